@@ -1,0 +1,11 @@
+#include "framework/helpers/math_helpers.h"
+
+#include <cmath>
+
+int32_t RoundFloatToInt(float value)
+{
+    // Round in float first; the range test on the rounded value keeps the cast defined.
+    float r = std::nearbyint(value);
+    if (!(r >= -2147483648.0f && r < 2147483648.0f)) return INT32_MIN;
+    return static_cast<int32_t>(r);
+}
