@@ -9,3 +9,10 @@ int32_t RoundFloatToInt(float value)
     if (!(r >= -2147483648.0f && r < 2147483648.0f)) return INT32_MIN;
     return static_cast<int32_t>(r);
 }
+
+int32_t TruncateFloatToInt(float value)
+{
+    float t = std::trunc(value);
+    if (!(t >= -2147483648.0f && t < 2147483648.0f)) return INT32_MIN;
+    return static_cast<int32_t>(t);
+}

@@ -5,3 +5,6 @@
 // Rounds to nearest, ties to even (2.5 -> 2, 3.5 -> 4, -1.5 -> -2). NaN and values outside
 // the int range give the integer-indefinite value 0x80000000.
 int32_t RoundFloatToInt(float value);
+
+// Truncates toward zero. NaN and values outside the int range give 0x80000000.
+int32_t TruncateFloatToInt(float value);
