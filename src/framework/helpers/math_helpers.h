@@ -8,3 +8,6 @@ int32_t RoundFloatToInt(float value);
 
 // Truncates toward zero. NaN and values outside the int range give 0x80000000.
 int32_t TruncateFloatToInt(float value);
+
+// rand() / 32767 in single precision: uniform in [0, 1].
+float RandomUnit();

@@ -1,7 +1,5 @@
 #include "framework/params/scaled_params.h"
 
-#include "platform/win32/crt_rand.h"
-
 void MediaSpeedParam::Advance(float now)
 {
     float l = last < now ? last : now;
@@ -9,11 +7,6 @@ void MediaSpeedParam::Advance(float now)
     last = l + d;
     step = result * (d > 0.2f ? 0.2f : d);
     total = total + step;
-}
-
-float RandomUnit()
-{
-    return static_cast<float>(crt::rand()) / 32767.0f;
 }
 
 void ZQI_JitterParam::ZQI_JitterParamDegrees(ZQI_JitterParam& p)

@@ -104,9 +104,6 @@ inline float JitteredValue(float value, float jitter, float r)
     return value * (jitter + (1.0f - jitter) * r);
 }
 
-// rand() / 32767 in single precision.
-float RandomUnit();
-
 // A value slider and a jitter slider (jitter = 1 - n/100), as members of many classes.
 struct ValueJitterPair {
     UINTSclaleTo<float> value;
