@@ -1,0 +1,12 @@
+#include "geometry/offset/offset_maker.h"
+
+bool ZQI_StripeTracer::NextPositiveSidePoint(uint32_t&, D3DXVECTOR3*) { return false; }
+bool ZQI_StripeTracer::NextNegativeSidePoint(uint32_t&, D3DXVECTOR3*) { return false; }
+
+void ZQI_PointCurveOffseter::SetPoints(int count, PointSource f) {
+  points_.resize(count > 0 ? static_cast<size_t>(count) : 0);
+  for (int i = 0; i < count; ++i) {
+    const D3DXVECTOR3 p = f(i);
+    points_[i] = geom::Vec2{p.x, p.y};
+  }
+}
