@@ -19,7 +19,7 @@ zqi_string Utf8ToWide(const char* text)
             out.push_back(static_cast<char16_t>(lead));
             continue;
         }
-        int extra;
+        int extra = 0;
         uint32_t cp;
         uint32_t minimum;
         if ((lead & 0xE0) == 0xC0) {
