@@ -7,11 +7,19 @@
 #include <stdexcept>
 #include <string>
 
+namespace {
+
+[[noreturn]] void bad()
+{
+    throw std::range_error("Utf8ToWide: invalid UTF-8");
+}
+
+}  // namespace
+
 zqi_string Utf8ToWide(const char* text)
 {
     zqi_string out;
     if (!text) return out;
-    auto bad = [] { throw std::range_error("Utf8ToWide: invalid UTF-8"); };
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     while (*p) {
         unsigned char lead = *p++;
@@ -20,8 +28,8 @@ zqi_string Utf8ToWide(const char* text)
             continue;
         }
         int extra = 0;
-        uint32_t cp;
-        uint32_t minimum;
+        uint32_t cp = 0;
+        uint32_t minimum = 0;
         if ((lead & 0xE0) == 0xC0) {
             extra = 1, cp = lead & 0x1Fu, minimum = 0x80;
         } else if ((lead & 0xF0) == 0xE0) {

@@ -5,12 +5,18 @@
 #include <utility>
 
 #include "framework/params/media_param.h"
+#include "platform/win32/win_types.h"
 
 // Equality used by Set and by the undo steps: for floats a NaN never equals; shared
 // holders compare the object they hold. Types with other rules specialise this.
 template <class T>
 struct ParamEqual {
     bool operator()(const T& a, const T& b) const { return a == b; }
+};
+
+template <>
+struct ParamEqual<POINT> {
+    bool operator()(const POINT& a, const POINT& b) const { return a.x == b.x && a.y == b.y; }
 };
 
 template <class T>
