@@ -4,6 +4,10 @@
 
 namespace geom {
 
+// A vertex at a corner whose sine is (nearly) zero would move without bound; its speed is
+// held to this.
+constexpr float kMaxWavefrontSpeed = 1.0e6f;
+
 // Calls emit(velocity) for unit directions strictly between the unit normals na and nb,
 // ordered from na to nb, halving the arc until no step is wider than about 45 degrees.
 template <typename Emit>

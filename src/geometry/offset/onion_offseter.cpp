@@ -23,9 +23,6 @@ struct WorkingOutline {
   std::vector<OnionVertex> vertices;
 };
 
-// A vertex at a corner whose sine is (nearly) zero would move without bound.
-constexpr float kMaxSpeed = 1.0e6f;
-
 OnionVertex MakeVertex(Vec2 q, Vec2 velocity) { return OnionVertex{q, velocity, 1.0f, FLT_MAX}; }
 
 void BuildVertices(WorkingOutline& w) {
@@ -55,7 +52,7 @@ void BuildVertices(WorkingOutline& w) {
     }
     OnionVertex vertex = MakeVertex(q, b);
     if (turn < 0.0f) {
-      vertex.speed = std::min(1.0f / std::fabs(u.y * b.x - b.y * u.x), kMaxSpeed);
+      vertex.speed = std::min(1.0f / std::fabs(u.y * b.x - b.y * u.x), geom::kMaxWavefrontSpeed);
     } else {
       vertex.velocity = -b;
     }

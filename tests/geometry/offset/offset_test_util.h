@@ -13,9 +13,14 @@ struct Pt {
   float x, y;
 };
 
-// Distance from p to the polyline, and the side of the nearest segment it lies on:
-// positive on the side of that segment's normal (dy, -dx).
+// Distance from p to the polyline, signed by the side it lies on: positive on the side of
+// the normal (dy, -dx). At a joint the side is taken across the sum of both normals.
 inline double SignedDistance(const std::vector<Pt>& line, double px, double py) {
+  auto normal = [&](size_t i) {
+    const double dx = line[i + 1].x - line[i].x, dy = line[i + 1].y - line[i].y;
+    const double l = std::sqrt(dx * dx + dy * dy);
+    return l > 0 ? std::pair<double, double>(dy / l, -dx / l) : std::pair<double, double>(0.0, 0.0);
+  };
   double best = 1e300, side = 0.0;
   for (size_t i = 0; i + 1 < line.size(); ++i) {
     const double ax = line[i].x, ay = line[i].y;
@@ -23,11 +28,19 @@ inline double SignedDistance(const std::vector<Pt>& line, double px, double py) 
     const double len2 = dx * dx + dy * dy;
     double t = len2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0.0;
     t = std::clamp(t, 0.0, 1.0);
-    const double cx = ax + t * dx - px, cy = ay + t * dy - py;
-    const double dist = std::sqrt(cx * cx + cy * cy);
+    const double cx = ax + t * dx, cy = ay + t * dy;
+    const double dist = std::hypot(px - cx, py - cy);
     if (dist < best - 1e-9) {
       best = dist;
-      side = (px - ax) * dy - (py - ay) * dx;
+      auto [nx, ny] = normal(i);
+      if (t == 0.0 && i > 0) {
+        nx += normal(i - 1).first;
+        ny += normal(i - 1).second;
+      } else if (t == 1.0 && i + 2 < line.size()) {
+        nx += normal(i + 1).first;
+        ny += normal(i + 1).second;
+      }
+      side = (px - cx) * nx + (py - cy) * ny;
     }
   }
   return side < 0 ? -best : best;

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+#include "geometry/offset/offset_test_util.h"
+#include "geometry/offset/straight_skeleton.h"
+
+using offset_test::Pt;
+
+namespace {
+
+void SetLine(ZQI_PointCurveOffseter& maker, const std::vector<Pt>& line) {
+  maker.SetPoints(static_cast<int>(line.size()), [&](int i) { return D3DXVECTOR3(line[i].x, line[i].y, 0.0f); });
+}
+
+std::vector<D3DXVECTOR3> Offsets(ZQI_StraightSkeletonOffset& maker, bool side, int index, float distance) {
+  std::vector<D3DXVECTOR3> out;
+  maker.OffsetPointsAt(side, index, distance, out);
+  return out;
+}
+
+TEST(StraightSkeleton, TwoPointLine) {
+  ZQI_StraightSkeletonOffset maker;
+  SetLine(maker, {{0, 0}, {10, 0}});
+  maker.Build(5.0f);
+  struct Case {
+    bool side;
+    int index;
+    float x, y;
+  };
+  // The positive side (false) lies along (dy, -dx) = -y, the negative side along +y.
+  const Case cases[] = {{false, 0, 0, -2}, {false, 1, 10, -2}, {true, 0, 0, 2}, {true, 1, 10, 2}};
+  for (const Case& c : cases) {
+    const std::vector<D3DXVECTOR3> out = Offsets(maker, c.side, c.index, 2.0f);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_FLOAT_EQ(out[0].x, c.x);
+    EXPECT_FLOAT_EQ(out[0].y, c.y);
+    EXPECT_EQ(out[0].z, 0.0f);
+  }
+  // Parallel neighbours never collide.
+  for (const auto& v : maker.PositiveSide()) EXPECT_EQ(v->deathDistance, FLT_MAX);
+}
+
+TEST(StraightSkeleton, RightAngleTurn) {
+  ZQI_StraightSkeletonOffset maker;
+  SetLine(maker, {{0, 0}, {10, 0}, {10, 10}});
+  maker.Build(20.0f);
+  // The positive side is convex at the corner: two edge normals and one fan vertex.
+  ASSERT_EQ(maker.PositiveFans()[1].size(), 3u);
+  ASSERT_EQ(maker.NegativeFans()[1].size(), 1u);
+  const ZQI_SkeletonEdge& bisector = *maker.NegativeSide()[maker.NegativeFans()[1][0]];
+  EXPECT_TRUE(bisector.onBisector);
+  EXPECT_NEAR(bisector.speed, std::sqrt(2.0f), 1e-5f);
+  const float d = 3.0f;
+  const std::vector<D3DXVECTOR3> outer = Offsets(maker, false, 1, d);
+  const float h = d * std::sqrt(0.5f);
+  const float expected[3][2] = {{10, -d}, {10 + h, -h}, {10 + d, 0}};
+  ASSERT_EQ(outer.size(), 3u);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(outer[k].x, expected[k][0], 1e-4f) << k;
+    EXPECT_NEAR(outer[k].y, expected[k][1], 1e-4f) << k;
+  }
+  const std::vector<D3DXVECTOR3> inner = Offsets(maker, true, 1, d);
+  ASSERT_EQ(inner.size(), 1u);
+  EXPECT_NEAR(inner[0].x, 10 - d, 1e-4f);
+  EXPECT_NEAR(inner[0].y, d, 1e-4f);
+  // The fan vertices share their origin and never collide with each other.
+  for (int k : maker.PositiveFans()[1]) EXPECT_EQ(maker.PositiveSide()[k]->deathDistance, FLT_MAX);
+}
+
+// Before any collision every offset point lies at the asked distance from the base line, on
+// the asked side.
+TEST(StraightSkeleton, OffsetPointsLieAtTheOffsetDistance) {
+  const std::vector<std::vector<Pt>> lines = {
+      {{0, 0}, {40, 0}},
+      {{0, 0}, {20, 0}, {40, 0}},
+      {{0, 0}, {30, 0}, {30, 30}},
+      {{0, 0}, {30, 0}, {30, -30}},
+      {{0, 0}, {10, 6}, {20, 0}, {30, 6}, {40, 0}},
+      {{0, 0}, {24, 18}, {6, 42}, {30, 60}},
+  };
+  for (const auto& line : lines) {
+    ZQI_StraightSkeletonOffset maker;
+    SetLine(maker, line);
+    maker.Build(2.0f);
+    for (float d : {0.0f, 0.5f, 1.25f, 2.0f}) {
+      for (int i = 0; i < static_cast<int>(line.size()); ++i) {
+        for (bool side : {false, true}) {
+          const std::vector<D3DXVECTOR3> out = Offsets(maker, side, i, d);
+          ASSERT_FALSE(out.empty());
+          for (const D3DXVECTOR3& p : out) {
+            EXPECT_NEAR(offset_test::SignedDistance(line, p.x, p.y), side ? -d : d, 1e-4)
+                << "point " << i << " side " << side << " d " << d;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(StraightSkeleton, NarrowTurnMergesTheInnerSide) {
+  // The arms of this U are 8 apart: the inner (negative) corners meet at offset 4.
+  ZQI_StraightSkeletonOffset maker;
+  SetLine(maker, {{0, 0}, {30, 0}, {30, 8}, {0, 8}});
+  maker.Build(6.0f);
+  const ZQI_SkeletonEdge& a = *maker.NegativeSide()[maker.NegativeFans()[1][0]];
+  const ZQI_SkeletonEdge& b = *maker.NegativeSide()[maker.NegativeFans()[2][0]];
+  EXPECT_NEAR(a.deathDistance, 4.0f, 1e-4f);
+  EXPECT_NEAR(b.deathDistance, 4.0f, 1e-4f);
+  ASSERT_TRUE(a.successor);
+  EXPECT_EQ(a.successor.Get(), b.successor.Get());
+  EXPECT_NEAR(a.successor->origin.x, 26.0f, 1e-4f);
+  EXPECT_NEAR(a.successor->origin.y, 4.0f, 1e-4f);
+  // Exactly at the death distance the dying vertex still answers.
+  const std::vector<D3DXVECTOR3> at = Offsets(maker, true, 1, a.deathDistance);
+  EXPECT_NEAR(at[0].x, 26.0f, 1e-3f);
+  EXPECT_NEAR(at[0].y, 4.0f, 1e-3f);
+  // Distance 0 runs no event.
+  maker.Build(0.0f);
+  for (const auto& v : maker.NegativeSide()) EXPECT_FALSE(v->successor);
+}
+
+TEST(StraightSkeleton, DegenerateInput) {
+  const std::vector<std::vector<Pt>> inputs = {
+      {}, {{1, 1}}, {{0, 0}, {0, 0}}, {{0, 0}, {0, 0}, {0, 0}, {5, 0}}, {{0, 0}, {5, 0}, {5, 0}, {0, 0}},
+  };
+  for (const auto& line : inputs) {
+    ZQI_StraightSkeletonOffset maker;
+    SetLine(maker, line);
+    maker.Build(3.0f);
+    for (int i = -1; i <= static_cast<int>(line.size()); ++i) {
+      for (bool side : {false, true}) {
+        const std::vector<D3DXVECTOR3> out = Offsets(maker, side, i, 2.0f);
+        if (i < 0 || i >= static_cast<int>(line.size()) || line.size() < 2) {
+          EXPECT_TRUE(out.empty());
+        }
+        for (const D3DXVECTOR3& p : out) EXPECT_TRUE(offset_test::Finite(p));
+      }
+    }
+  }
+}
+
+TEST(StraightSkeleton, RandomPolylinesStayFinite) {
+  crt::srand(77);
+  for (int round = 0; round < 60; ++round) {
+    const int count = 2 + crt::rand() % 60;
+    std::vector<Pt> line;
+    for (int i = 0; i < count; ++i) {
+      if (!line.empty() && crt::rand() % 6 == 0) {
+        line.push_back(line.back());
+      } else {
+        line.push_back({offset_test::Uniform(0, 100), offset_test::Uniform(0, 100)});
+      }
+    }
+    ZQI_StraightSkeletonOffset maker;
+    SetLine(maker, line);
+    const float distance = offset_test::Uniform(0, 40);
+    maker.Build(distance);
+    for (int i = 0; i < count; ++i) {
+      for (bool side : {false, true}) {
+        const std::vector<D3DXVECTOR3> out = Offsets(maker, side, i, offset_test::Uniform(0, distance));
+        EXPECT_FALSE(out.empty());
+        for (const D3DXVECTOR3& p : out) EXPECT_FALSE(std::isnan(p.x) || std::isnan(p.y)) << round;
+      }
+    }
+  }
+}
+
+}  // namespace
