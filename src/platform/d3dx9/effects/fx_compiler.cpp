@@ -1,0 +1,460 @@
+#include "platform/d3dx9/effects/fx_compiler.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <mutex>
+
+#include <spirv_glsl.hpp>
+
+#include "platform/d3dx9/effects/fx_conventions.h"
+#include "platform/d3dx9/effects/fx_glslang.h"
+#include "platform/d3dx9/effects/fx_preprocessor.h"
+
+namespace fx {
+namespace {
+
+constexpr std::size_t kCacheLimit = 128;
+
+std::string Upper(std::string_view s)
+{
+    std::string r(s);
+    for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return r;
+}
+
+std::string GlslType(BaseType base, int components)
+{
+    static const char* kFloat[] = {"float", "vec2", "vec3", "vec4"};
+    static const char* kInt[] = {"int", "ivec2", "ivec3", "ivec4"};
+    static const char* kUint[] = {"uint", "uvec2", "uvec3", "uvec4"};
+    int k = std::clamp(components, 1, 4) - 1;
+    return base == BaseType::Int ? kInt[k] : base == BaseType::Bool ? kUint[k] : kFloat[k];
+}
+
+// vec4 built from a value of `components` components: missing ones are 0, w is 1.
+std::string WidenToVec4(const std::string& value, BaseType base, int components)
+{
+    std::string v = base == BaseType::Float ? value : GlslType(BaseType::Float, components) + "(" + value + ")";
+    switch (components) {
+    case 1: return "vec4(" + v + ", 0.0, 0.0, 1.0)";
+    case 2: return "vec4(" + v + ", 0.0, 1.0)";
+    case 3: return "vec4(" + v + ", 1.0)";
+    default: return v;
+    }
+}
+
+std::string NarrowFromVec4(const std::string& value, BaseType base, int components)
+{
+    static const char* kSwizzle[] = {".x", ".xy", ".xyz", ""};
+    std::string v = value + kSwizzle[std::clamp(components, 1, 4) - 1];
+    return base == BaseType::Float ? v : GlslType(base, components) + "(" + v + ")";
+}
+
+// Replaces the whole line declaring `name` (an in/out variable) by `replacement`.
+bool ReplaceDeclaration(std::string& glsl, const std::string& name, const std::string& replacement)
+{
+    std::string needle = " " + name + ";";
+    std::size_t at = 0;
+    while ((at = glsl.find(needle, at)) != std::string::npos) {
+        std::size_t lineStart = glsl.rfind('\n', at);
+        lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+        std::string_view line(glsl.data() + lineStart, at - lineStart);
+        if (line.find("in ") != std::string_view::npos || line.find("out ") != std::string_view::npos) {
+            std::size_t lineEnd = at + needle.size();
+            glsl.replace(lineStart, lineEnd - lineStart, replacement);
+            return true;
+        }
+        at += needle.size();
+    }
+    return false;
+}
+
+// Wraps the generated main so that interface fix-ups run before and after it whatever
+// paths the body takes.
+void WrapMain(std::string& glsl, const std::string& prologue, const std::string& epilogue)
+{
+    if (prologue.empty() && epilogue.empty()) return;
+    std::size_t at = glsl.rfind("void main()");
+    if (at == std::string::npos) return;
+    glsl.replace(at, 11, "void fx_main()");
+    glsl += "\nvoid main()\n{\n" + prologue + "    fx_main();\n" + epilogue + "}\n";
+}
+
+void InsertDeclarations(std::string& glsl, const std::string& declarations)
+{
+    std::size_t at = glsl.find('\n');
+    glsl.insert(at == std::string::npos ? 0 : at + 1, declarations);
+}
+
+struct StageKey {
+    Stage stage;
+    std::string entry;
+    std::vector<std::string> args;
+    bool operator<(const StageKey& o) const
+    {
+        return std::tie(stage, entry, args) < std::tie(o.stage, o.entry, o.args);
+    }
+};
+
+bool BuildWrapper(const EffectDesc& fx, const ShaderEntry& e, std::string& wrapper, std::string& error)
+{
+    const Function* f = nullptr;
+    bool nameFound = false;
+    for (const Function& cand : fx.functions) {
+        if (cand.name != e.entry) continue;
+        nameFound = true;
+        auto uniforms = std::count_if(cand.params.begin(), cand.params.end(), [](const FunctionParam& p) { return p.isUniform; });
+        if (static_cast<std::size_t>(uniforms) == e.args.size()) {
+            f = &cand;
+            break;
+        }
+    }
+    if (!f) {
+        error = "line " + std::to_string(e.line) + ": " +
+                (nameFound ? "entry point " + e.entry + " does not take " + std::to_string(e.args.size()) + " uniform arguments"
+                           : "entry point " + e.entry + " not found");
+        return false;
+    }
+    std::string params, call;
+    std::size_t arg = 0;
+    for (const FunctionParam& p : f->params) {
+        if (!call.empty()) call += ", ";
+        if (p.isUniform) {
+            call += "(" + e.args[arg++] + ")";
+            continue;
+        }
+        if (!params.empty()) params += ", ";
+        params += p.text;
+        call += p.name;
+    }
+    wrapper = "\n" + f->returnType + " " + kHlslEntryName + "(" + params + ")";
+    if (!f->returnSemantic.empty()) wrapper += " : " + f->returnSemantic;
+    wrapper += "\n{\n    " + std::string(f->returnType == "void" ? "" : "return ") + f->name + "(" + call + ");\n}\n";
+    return true;
+}
+
+BaseType BaseOf(const spirv_cross::SPIRType& t)
+{
+    switch (t.basetype) {
+    case spirv_cross::SPIRType::Int: return BaseType::Int;
+    case spirv_cross::SPIRType::UInt:
+    case spirv_cross::SPIRType::Boolean: return BaseType::Bool;
+    case spirv_cross::SPIRType::Float: return BaseType::Float;
+    default: return BaseType::Other;
+    }
+}
+
+bool IsPositionSemantic(const std::string& canonical) { return canonical == "POSITION0" || canonical == "VPOS0"; }
+
+bool ToGlsl(std::vector<std::uint32_t> spirv, Stage stage, const EffectDesc& fx, CompiledStage& out, GlobalsLayout& layout,
+            std::string& error)
+{
+    spirv_cross::CompilerGLSL glsl(std::move(spirv));
+    spirv_cross::CompilerGLSL::Options opts = glsl.get_common_options();
+    opts.version = 330;
+    opts.es = false;
+    opts.enable_420pack_extension = false;
+    opts.vertex.fixup_clipspace = false;
+    opts.vertex.flip_vert_y = false;
+    glsl.set_common_options(opts);
+    spirv_cross::ShaderResources res = glsl.get_shader_resources();
+
+    for (const spirv_cross::Resource& ubo : res.uniform_buffers) {
+        const spirv_cross::SPIRType& block = glsl.get_type(ubo.base_type_id);
+        GlobalsLayout l;
+        l.size = static_cast<std::uint32_t>(glsl.get_declared_struct_size(block));
+        for (std::uint32_t i = 0; i < block.member_types.size(); ++i) {
+            const spirv_cross::SPIRType& mt = glsl.get_type(block.member_types[i]);
+            UniformMember m;
+            m.name = glsl.get_member_name(block.self, i);
+            m.offset = glsl.type_struct_member_offset(block, i);
+            m.base = BaseOf(mt);
+            m.columns = static_cast<int>(mt.columns);
+            m.vecSize = static_cast<int>(mt.vecsize);
+            if (mt.columns > 1) {
+                m.matrixStride = glsl.type_struct_member_matrix_stride(block, i);
+                m.rowMajor = glsl.has_member_decoration(block.self, i, spv::DecorationRowMajor);
+            }
+            if (!mt.array.empty()) {
+                m.arraySize = static_cast<int>(mt.array[0]);
+                m.arrayStride = glsl.type_struct_member_array_stride(block, i);
+            }
+            if (mt.basetype == spirv_cross::SPIRType::Struct) m.base = BaseType::Other;
+            l.members.push_back(std::move(m));
+        }
+        // All stages compile the same globals, so they agree on one layout.
+        if (layout.members.empty()) {
+            layout = std::move(l);
+        } else if (layout.size != l.size || layout.members.size() != l.members.size()) {
+            error = "stages disagree on the layout of the global parameters";
+            return false;
+        }
+        glsl.set_name(ubo.base_type_id, "FxGlobals");
+        glsl.set_name(ubo.id, "fx_g");
+        out.usesGlobals = true;
+    }
+
+    for (const spirv_cross::Resource& s : res.sampled_images) {
+        std::string name = glsl.get_name(s.id);
+        const Parameter* p = fx.FindParameter(name);
+        std::size_t index = p ? static_cast<std::size_t>(p - fx.parameters.data()) : out.samplers.size() + 1000;
+        std::string glslName = "fx_s" + std::to_string(index);
+        glsl.set_name(s.id, glslName);
+        glsl.unset_decoration(s.id, spv::DecorationBinding);
+        glsl.unset_decoration(s.id, spv::DecorationDescriptorSet);
+        out.samplers.push_back({name, glslName});
+    }
+    if (!res.separate_images.empty() || !res.separate_samplers.empty()) {
+        error = "separate texture objects are not supported in effects";
+        return false;
+    }
+
+    std::string prologue, epilogue;
+    std::vector<std::pair<std::string, std::string>> declFixes;  // name -> new declaration lines
+    auto handle = [&](const spirv_cross::Resource& r, bool input) -> bool {
+        const spirv_cross::SPIRType& t = glsl.get_type(r.type_id);
+        std::string semantic = CanonicalSemantic(glsl.get_decoration_string(r.id, spv::DecorationUserSemantic));
+        if (semantic.empty()) semantic = Upper(r.name);
+        if (!t.array.empty() || t.columns > 1) {
+            error = "interface variable with semantic " + semantic + " must be a scalar or vector";
+            return false;
+        }
+        BaseType base = BaseOf(t);
+        int n = static_cast<int>(t.vecsize);
+        glsl.unset_decoration(r.id, spv::DecorationLocation);
+        Varying v{semantic, "", n};
+        if (stage == Stage::Vertex && input) {
+            v.glslName = "fx_a_" + semantic;
+            glsl.set_name(r.id, v.glslName);
+            if (base != BaseType::Float) {
+                std::string held = "fx_ai_" + semantic;
+                glsl.set_name(r.id, held);
+                declFixes.push_back({held, GlslType(base, n) + " " + held + ";\nin vec4 " + v.glslName + ";"});
+                prologue += "    " + held + " = " + NarrowFromVec4(v.glslName, base, n) + ";\n";
+            }
+            out.inputs.push_back(v);
+        } else if (stage == Stage::Vertex) {
+            std::string held = "fx_o_" + semantic;
+            glsl.set_name(r.id, held);
+            if (semantic == "POSITION0") {
+                declFixes.push_back({held, GlslType(base, n) + " " + held + ";"});
+                epilogue += ClipPositionFromD3D(WidenToVec4(held, base, n));
+            } else {
+                v.glslName = "fx_v_" + semantic;
+                declFixes.push_back({held, GlslType(base, n) + " " + held + ";\nout vec4 " + v.glslName + ";"});
+                epilogue += "    " + v.glslName + " = " + WidenToVec4(held, base, n) + ";\n";
+                out.outputs.push_back(v);
+            }
+        } else if (input) {
+            std::string held = "fx_i_" + semantic;
+            glsl.set_name(r.id, held);
+            declFixes.push_back({held, GlslType(base, n) + " " + held + ";"});
+            if (IsPositionSemantic(semantic)) {
+                prologue += "    " + held + " = " + NarrowFromVec4(PixelPositionFromFragCoord(), base, n) + ";\n";
+            } else {
+                v.glslName = "fx_v_" + semantic;
+                declFixes.back().second += "\nin vec4 " + v.glslName + ";";
+                prologue += "    " + held + " = " + NarrowFromVec4(v.glslName, base, n) + ";\n";
+                out.inputs.push_back(v);
+            }
+        } else {
+            if (semantic.rfind("COLOR", 0) == 0) {
+                int target = std::atoi(semantic.c_str() + 5);
+                if (target > 3) {
+                    error = "pixel output " + semantic + " is out of range";
+                    return false;
+                }
+                v.glslName = "fx_t" + std::to_string(target);
+                glsl.set_name(r.id, v.glslName);
+                glsl.set_decoration(r.id, spv::DecorationLocation, static_cast<std::uint32_t>(target));
+                out.outputs.push_back(v);
+            } else if (semantic == "DEPTH0") {
+                std::string held = "fx_o_DEPTH0";
+                glsl.set_name(r.id, held);
+                declFixes.push_back({held, GlslType(base, n) + " " + held + ";"});
+                epilogue += "    gl_FragDepth = float(" + held + (n > 1 ? ".x" : "") + ");\n";
+            } else {
+                error = "unsupported pixel output semantic " + semantic;
+                return false;
+            }
+        }
+        return true;
+    };
+    for (const spirv_cross::Resource& r : res.stage_inputs)
+        if (!handle(r, true)) return false;
+    for (const spirv_cross::Resource& r : res.stage_outputs)
+        if (!handle(r, false)) return false;
+
+    try {
+        out.glsl = glsl.compile();
+    } catch (const spirv_cross::CompilerError& e) {
+        error = std::string("GLSL generation failed: ") + e.what();
+        return false;
+    }
+    for (const auto& [name, decl] : declFixes) {
+        if (!ReplaceDeclaration(out.glsl, name, decl)) {
+            error = "internal: no declaration of " + name;
+            return false;
+        }
+    }
+    // A vertex shader that writes SV_Position reaches gl_Position directly.
+    if (stage == Stage::Vertex && epilogue.find("gl_Position") == std::string::npos &&
+        out.glsl.find("gl_Position") != std::string::npos)
+        epilogue += ClipPositionFromD3D("gl_Position");
+    WrapMain(out.glsl, prologue, epilogue);
+    if (stage == Stage::Vertex || prologue.find("gl_FragCoord") != std::string::npos)
+        InsertDeclarations(out.glsl, ConventionDeclarations());
+    out.stage = stage;
+    return true;
+}
+
+struct CacheEntry {
+    std::shared_ptr<const CompiledEffect> effect;
+    std::string error;
+};
+
+std::mutex g_cacheMutex;
+std::map<std::string, CacheEntry, std::less<>> g_cache;
+
+CacheEntry CompileUncached(std::string_view source, const std::vector<std::pair<std::string, std::string>>& defines)
+{
+    CacheEntry result;
+    PreprocessResult pre = Preprocess(source, defines);
+    if (!pre.ok) {
+        result.error = pre.error;
+        return result;
+    }
+    ParseResult parsed = ParseEffect(pre.text);
+    if (!parsed.ok) {
+        result.error = parsed.error;
+        return result;
+    }
+    if (parsed.effect.techniques.empty()) {
+        result.error = "the effect has no technique";
+        return result;
+    }
+    auto fx = std::make_shared<CompiledEffect>();
+    fx->desc = std::move(parsed.effect);
+    std::map<StageKey, int> done;
+    auto stageFor = [&](const ShaderEntry& e, Stage stage, std::string& error) -> int {
+        if (!e.present) return -1;
+        StageKey key{stage, e.entry, e.args};
+        auto it = done.find(key);
+        if (it != done.end()) return it->second;
+        std::string wrapper;
+        if (!BuildWrapper(fx->desc, e, wrapper, error)) return -2;
+        std::vector<std::uint32_t> spirv;
+        std::string why;
+        if (!HlslToSpirv(fx->desc.hlsl + wrapper, stage == Stage::Vertex, spirv, why)) {
+            error = why + " (in " + e.entry + ", " + e.profile + ")";
+            return -2;
+        }
+        CompiledStage compiled;
+        if (!ToGlsl(std::move(spirv), stage, fx->desc, compiled, fx->globals, why)) {
+            error = "line " + std::to_string(e.line) + ": " + e.entry + ": " + why;
+            return -2;
+        }
+        fx->stages.push_back(std::move(compiled));
+        int index = static_cast<int>(fx->stages.size()) - 1;
+        done[key] = index;
+        return index;
+    };
+    for (const Technique& t : fx->desc.techniques) {
+        std::vector<CompiledPass> passes;
+        for (const Pass& p : t.passes) {
+            CompiledPass cp;
+            cp.vertexStage = stageFor(p.vertexShader, Stage::Vertex, result.error);
+            if (cp.vertexStage == -2) return result;
+            cp.pixelStage = stageFor(p.pixelShader, Stage::Pixel, result.error);
+            if (cp.pixelStage == -2) return result;
+            passes.push_back(cp);
+        }
+        fx->passes.push_back(std::move(passes));
+    }
+    result.effect = std::move(fx);
+    return result;
+}
+
+}  // namespace
+
+const UniformMember* GlobalsLayout::Find(std::string_view name) const
+{
+    for (const UniformMember& m : members)
+        if (m.name == name) return &m;
+    return nullptr;
+}
+
+std::string CanonicalSemantic(std::string_view semantic)
+{
+    std::string s = Upper(semantic);
+    if (s.empty()) return s;
+    std::size_t digits = s.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(s[digits - 1]))) --digits;
+    std::string base = s.substr(0, digits);
+    std::string index = digits == s.size() ? "0" : s.substr(digits);
+    if (base == "SV_TARGET") base = "COLOR";
+    if (base == "SV_POSITION") base = "POSITION";
+    if (base == "SV_DEPTH") base = "DEPTH";
+    if (base == "POSITIONT") base = "POSITION";
+    return base + std::to_string(std::atoi(index.c_str()));
+}
+
+std::string LinkPixelStage(const CompiledStage& pixel, const std::vector<std::string>& vertexOutputs)
+{
+    std::string glsl = pixel.glsl;
+    for (const Varying& v : pixel.inputs) {
+        if (std::find(vertexOutputs.begin(), vertexOutputs.end(), v.semantic) != vertexOutputs.end()) continue;
+        ReplaceDeclaration(glsl, v.glslName, "const vec4 " + v.glslName + " = vec4(0.0);");
+    }
+    return glsl;
+}
+
+CompiledStage FixedFunctionVertexStage(int texCoords, bool hasDiffuse, bool hasSpecular)
+{
+    CompiledStage s;
+    s.stage = Stage::Vertex;
+    std::string decl = "#version 330\nuniform mat4 fx_ff_wvp;\nin vec4 fx_a_POSITION0;\n", body;
+    s.inputs.push_back({"POSITION0", "fx_a_POSITION0", 4});
+    auto pass = [&](const std::string& semantic, bool present, const char* fallback) {
+        decl += "out vec4 fx_v_" + semantic + ";\n";
+        if (present) {
+            decl += "in vec4 fx_a_" + semantic + ";\n";
+            s.inputs.push_back({semantic, "fx_a_" + semantic, 4});
+            body += "    fx_v_" + semantic + " = fx_a_" + semantic + ";\n";
+        } else {
+            body += "    fx_v_" + semantic + " = " + fallback + ";\n";
+        }
+        s.outputs.push_back({semantic, "fx_v_" + semantic, 4});
+    };
+    pass("COLOR0", hasDiffuse, "vec4(1.0)");
+    pass("COLOR1", hasSpecular, "vec4(0.0)");
+    for (int i = 0; i < std::clamp(texCoords, 0, 8); ++i) pass("TEXCOORD" + std::to_string(i), true, "");
+    // D3D rows uploaded as GL columns: the column-vector product is the row-vector one.
+    s.glsl = decl + ConventionDeclarations() + "\nvoid main()\n{\n" + body + ClipPositionFromD3D("fx_ff_wvp * fx_a_POSITION0") + "}\n";
+    return s;
+}
+
+CompileResult CompileEffect(std::string_view source, const std::vector<std::pair<std::string, std::string>>& defines)
+{
+    std::string key(source);
+    for (const auto& [name, value] : defines) key += '\0' + name + '=' + value;
+    {
+        std::lock_guard<std::mutex> lock(g_cacheMutex);
+        auto it = g_cache.find(key);
+        if (it != g_cache.end()) return {it->second.effect, it->second.error, true};
+    }
+    CacheEntry entry = CompileUncached(source, defines);
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    if (g_cache.size() >= kCacheLimit) g_cache.clear();
+    g_cache.emplace(std::move(key), entry);
+    return {entry.effect, entry.error, false};
+}
+
+void ClearEffectCache()
+{
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    g_cache.clear();
+}
+
+}  // namespace fx

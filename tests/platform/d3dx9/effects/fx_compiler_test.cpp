@@ -1,0 +1,166 @@
+#include "platform/d3dx9/effects/fx_compiler.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string ReadFixture(const char* name)
+{
+    std::ifstream in(std::string(MORVELIN_FIXTURES_DIR) + "/effects/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool HasSemantic(const std::vector<fx::Varying>& list, const std::string& semantic)
+{
+    for (const fx::Varying& v : list)
+        if (v.semantic == semantic) return true;
+    return false;
+}
+
+TEST(FxCompiler, CompilesEachDistinctEntryOnceAndMapsPassesToStages)
+{
+    fx::CompileResult r = fx::CompileEffect(ReadFixture("public_style.fx"));
+    ASSERT_TRUE(r.effect) << r.error;
+    const fx::CompiledEffect& fx = *r.effect;
+    // MainVS is shared by two techniques; BlurPS is specialised twice by its arguments.
+    EXPECT_EQ(fx.stages.size(), 5u);
+    ASSERT_EQ(fx.passes.size(), 3u);
+    EXPECT_EQ(fx.passes[0][0].vertexStage, fx.passes[2][0].vertexStage);
+    EXPECT_NE(fx.passes[0][0].pixelStage, fx.passes[0][1].pixelStage);
+    EXPECT_EQ(fx.passes[0][1].vertexStage, -1);
+    EXPECT_EQ(fx.passes[1][0].vertexStage, -1);
+
+    const fx::CompiledStage& vs = fx.stages[static_cast<std::size_t>(fx.passes[0][0].vertexStage)];
+    EXPECT_TRUE(HasSemantic(vs.inputs, "POSITION0"));
+    EXPECT_TRUE(HasSemantic(vs.inputs, "COLOR0"));
+    EXPECT_TRUE(HasSemantic(vs.outputs, "TEXCOORD0"));
+    EXPECT_FALSE(HasSemantic(vs.outputs, "POSITION0"));  // it becomes gl_Position
+    EXPECT_NE(vs.glsl.find("gl_Position = fx_p"), std::string::npos);
+
+    const fx::CompiledStage& fancy = fx.stages[static_cast<std::size_t>(fx.passes[1][0].pixelStage)];
+    EXPECT_EQ(fancy.samplers.size(), 4u);
+    EXPECT_FALSE(HasSemantic(fancy.inputs, "VPOS0"));  // read from gl_FragCoord instead
+    EXPECT_NE(fancy.glsl.find("gl_FragCoord"), std::string::npos);
+
+    const fx::CompiledStage& targets = fx.stages[static_cast<std::size_t>(fx.passes[2][0].pixelStage)];
+    for (const char* t : {"COLOR0", "COLOR1", "COLOR2", "COLOR3"}) EXPECT_TRUE(HasSemantic(targets.outputs, t)) << t;
+    EXPECT_NE(targets.glsl.find("layout(location = 3) out vec4 fx_t3;"), std::string::npos);
+}
+
+TEST(FxCompiler, ReflectsTheGlobalBlockSoParametersAreSetByName)
+{
+    fx::CompileResult r = fx::CompileEffect(ReadFixture("public_style.fx"));
+    ASSERT_TRUE(r.effect) << r.error;
+    const fx::GlobalsLayout& g = r.effect->globals;
+    struct {
+        const char* name;
+        std::uint32_t offset;
+        fx::BaseType base;
+        int columns, vecSize, arraySize;
+    } expected[] = {
+        {"WorldViewProj", 0, fx::BaseType::Float, 4, 4, 0},
+        {"TexW", 64, fx::BaseType::Float, 1, 1, 0},
+        {"TexH", 68, fx::BaseType::Float, 1, 1, 0},
+        {"Tint", 80, fx::BaseType::Float, 1, 4, 0},
+        {"Weights", 96, fx::BaseType::Float, 1, 1, 4},
+        {"UseTint", 160, fx::BaseType::Bool, 1, 1, 0},
+        {"Mode", 164, fx::BaseType::Int, 1, 1, 0},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.name);
+        const fx::UniformMember* m = g.Find(e.name);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->offset, e.offset);
+        EXPECT_EQ(m->base, e.base);
+        EXPECT_EQ(m->columns, e.columns);
+        EXPECT_EQ(m->vecSize, e.vecSize);
+        EXPECT_EQ(m->arraySize, e.arraySize);
+    }
+    // HLSL's default column-major packing arrives as a row-major SPIR-V matrix.
+    EXPECT_TRUE(g.Find("WorldViewProj")->rowMajor);
+    EXPECT_EQ(g.Find("WorldViewProj")->matrixStride, 16u);
+    EXPECT_EQ(g.Find("Weights")->arrayStride, 16u);
+    EXPECT_EQ(g.Find("PixelSize"), nullptr);  // static: not a parameter of the block
+}
+
+struct BadEffect {
+    const char* name;
+    const char* source;
+    const char* error;
+};
+
+const BadEffect kBadEffects[] = {
+    {"no technique", "float4 PS() : COLOR { return 1; }", "no technique"},
+    {"missing entry", "technique T { pass P { PixelShader = compile ps_2_0 Nope(); } }", "entry point Nope not found"},
+    {"wrong argument count",
+     "float4 PS(uniform float k) : COLOR { return k; }\ntechnique T { pass P { PixelShader = compile ps_2_0 PS(); } }",
+     "does not take 0 uniform arguments"},
+    {"type error",
+     "float4 PS() : COLOR\n{\n    return undefined_name;\n}\ntechnique T { pass P { PixelShader = compile ps_2_0 PS(); } }",
+     "line 3"},
+    {"include", "#include \"x.fxh\"\n", "#include is not supported"},
+};
+
+TEST(FxCompiler, ReportsWhyASourceFails)
+{
+    for (const BadEffect& b : kBadEffects) {
+        SCOPED_TRACE(b.name);
+        fx::CompileResult r = fx::CompileEffect(b.source);
+        EXPECT_FALSE(r.effect);
+        EXPECT_NE(r.error.find(b.error), std::string::npos) << r.error;
+    }
+}
+
+TEST(FxCompiler, SecondCompileOfTheSameTextComesFromTheCache)
+{
+    const std::string src = "float4 C;\nfloat4 PS() : COLOR { return C; }\ntechnique T { pass { PixelShader = compile ps_2_0 PS(); } }";
+    fx::ClearEffectCache();
+    fx::CompileResult first = fx::CompileEffect(src);
+    fx::CompileResult second = fx::CompileEffect(src);
+    ASSERT_TRUE(first.effect) << first.error;
+    EXPECT_FALSE(first.fromCache);
+    EXPECT_TRUE(second.fromCache);
+    EXPECT_EQ(first.effect, second.effect);
+    fx::CompileResult other = fx::CompileEffect(src, {{"X", "1"}});
+    EXPECT_FALSE(other.fromCache);
+}
+
+TEST(FxCompiler, PixelInputsTheVertexStageDoesNotWriteReadZero)
+{
+    const std::string src =
+        "float4 PS(float2 uv : TEXCOORD0, float4 c : COLOR0) : COLOR { return c + uv.x; }\n"
+        "technique T { pass { PixelShader = compile ps_2_0 PS(); } }";
+    fx::CompileResult r = fx::CompileEffect(src);
+    ASSERT_TRUE(r.effect) << r.error;
+    const fx::CompiledStage& ps = r.effect->stages[0];
+    std::string linked = fx::LinkPixelStage(ps, {"COLOR0"});
+    EXPECT_NE(linked.find("in vec4 fx_v_COLOR0;"), std::string::npos);
+    EXPECT_NE(linked.find("const vec4 fx_v_TEXCOORD0 = vec4(0.0);"), std::string::npos);
+}
+
+TEST(FxCompiler, FixedFunctionVertexStageWritesWhatTheFormatHas)
+{
+    fx::CompiledStage s = fx::FixedFunctionVertexStage(2, true, false);
+    EXPECT_TRUE(HasSemantic(s.inputs, "COLOR0"));
+    EXPECT_FALSE(HasSemantic(s.inputs, "COLOR1"));
+    EXPECT_TRUE(HasSemantic(s.inputs, "TEXCOORD1"));
+    for (const char* o : {"COLOR0", "COLOR1", "TEXCOORD0", "TEXCOORD1"}) EXPECT_TRUE(HasSemantic(s.outputs, o)) << o;
+    EXPECT_NE(s.glsl.find("fx_v_COLOR1 = vec4(0.0)"), std::string::npos);
+}
+
+TEST(FxCompiler, CanonicalSemantics)
+{
+    struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"COLOR", "COLOR0"},          {"color1", "COLOR1"},       {"SV_Target2", "COLOR2"}, {"SV_Position", "POSITION0"},
+                 {"TEXCOORD07", "TEXCOORD7"}, {"POSITION", "POSITION0"}, {"VPOS", "VPOS0"}};
+    for (const auto& c : cases) EXPECT_EQ(fx::CanonicalSemantic(c.in), c.out) << c.in;
+}
+
+}  // namespace

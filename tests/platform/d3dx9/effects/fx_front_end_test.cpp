@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/d3dx9/effects/fx_compiler.h"
+#include "platform/d3dx9/effects/fx_parser.h"
+#include "platform/d3dx9/effects/fx_preprocessor.h"
+
+namespace {
+
+std::string ReadFixture(const char* name)
+{
+    std::ifstream in(std::string(MORVELIN_FIXTURES_DIR) + "/effects/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+fx::EffectDesc ParsePublicStyle()
+{
+    fx::PreprocessResult pre = fx::Preprocess(ReadFixture("public_style.fx"));
+    EXPECT_TRUE(pre.ok) << pre.error;
+    fx::ParseResult r = fx::ParseEffect(pre.text);
+    EXPECT_TRUE(r.ok) << r.error;
+    return r.effect;
+}
+
+TEST(FxParser, ReadsParametersWithTheirInitialValuesAndKinds)
+{
+    fx::EffectDesc fx = ParsePublicStyle();
+    struct Expect {
+        const char* name;
+        fx::ParamClass cls;
+        int rows, cols, array;
+        std::vector<float> initial;  // empty: no initial value
+    } expected[] = {
+        {"WorldViewProj", fx::ParamClass::Numeric, 4, 4, 0, {}},
+        {"TexW", fx::ParamClass::Numeric, 1, 1, 0, {64}},
+        {"TexH", fx::ParamClass::Numeric, 1, 1, 0, {48}},
+        {"Tint", fx::ParamClass::Numeric, 1, 4, 0, {1, 0.5f, 0.25f, 1}},
+        {"Weights", fx::ParamClass::Numeric, 1, 1, 4, {0.4f, 0.3f, 0.2f, 0.1f}},
+        {"UseTint", fx::ParamClass::Numeric, 1, 1, 0, {1}},
+        {"Mode", fx::ParamClass::Numeric, 1, 1, 0, {2}},
+        {"Description", fx::ParamClass::String, 1, 1, 0, {}},
+        {"Texture", fx::ParamClass::Texture, 1, 1, 0, {}},
+        {"Environment", fx::ParamClass::Texture, 1, 1, 0, {}},
+        {"TextureSampler", fx::ParamClass::Sampler, 1, 1, 0, {}},
+    };
+    for (const Expect& e : expected) {
+        SCOPED_TRACE(e.name);
+        const fx::Parameter* p = fx.FindParameter(e.name);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->cls, e.cls);
+        EXPECT_EQ(p->rows, e.rows);
+        EXPECT_EQ(p->cols, e.cols);
+        EXPECT_EQ(p->arraySize, e.array);
+        if (e.initial.empty()) {
+            EXPECT_FALSE(p->initial.has_value());
+        } else {
+            ASSERT_TRUE(p->initial.has_value());
+            EXPECT_EQ(*p->initial, e.initial);
+        }
+    }
+    EXPECT_TRUE(fx.FindParameter("WorldViewProj")->isShared);
+    EXPECT_EQ(fx.FindParameter("WorldViewProj")->semantic, "WORLDVIEWPROJECTION");
+    EXPECT_TRUE(fx.FindParameter("PixelSize")->isStatic);
+}
+
+TEST(FxParser, LinksSamplersToTexturesInEveryBlockForm)
+{
+    fx::EffectDesc fx = ParsePublicStyle();
+    struct {
+        const char* sampler;
+        const char* texture;
+        fx::TextureDim dim;
+    } expected[] = {
+        {"TextureSampler", "Texture", fx::TextureDim::Any},
+        {"BackSampler", "Background", fx::TextureDim::D2},
+        {"EnvSampler", "Environment", fx::TextureDim::Cube},
+        {"DeviceStage", "", fx::TextureDim::D2},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.sampler);
+        const fx::Parameter* s = fx.FindParameter(e.sampler);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->samplerTexture, e.texture);
+        EXPECT_EQ(s->dim, e.dim);
+    }
+    const fx::Parameter* ts = fx.FindParameter("TextureSampler");
+    ASSERT_EQ(ts->samplerStates.size(), 6u);
+    EXPECT_EQ(ts->samplerStates[1].name, "MinFilter");
+    EXPECT_EQ(ts->samplerStates[1].valueText, "Linear");
+    EXPECT_EQ(fx.FindParameter("DeviceStage")->samplerRegister, 1);
+}
+
+TEST(FxParser, ReadsTechniquesPassesStatesAndShaderEntries)
+{
+    fx::EffectDesc fx = ParsePublicStyle();
+    ASSERT_EQ(fx.techniques.size(), 3u);
+    EXPECT_EQ(fx.techniques[0].name, "Blur");
+    EXPECT_EQ(fx.techniques[1].name, "Fancy");
+    EXPECT_EQ(fx.techniques[2].name, "Targets");
+    const fx::Technique& blur = fx.techniques[0];
+    ASSERT_EQ(blur.passes.size(), 2u);
+    EXPECT_EQ(blur.passes[0].name, "Horizontal");
+    EXPECT_TRUE(blur.passes[0].vertexShader.present);
+    EXPECT_EQ(blur.passes[0].pixelShader.profile, "ps_2_0");
+    EXPECT_EQ(blur.passes[0].pixelShader.entry, "BlurPS");
+    EXPECT_EQ(blur.passes[0].pixelShader.args, (std::vector<std::string>{"float2(1, 0)", "4"}));
+    const fx::Pass& vertical = blur.passes[1];
+    EXPECT_FALSE(vertical.vertexShader.present);
+    ASSERT_EQ(vertical.states.size(), 5u);
+    EXPECT_EQ(vertical.states[3].valueText, "RED | GREEN | BLUE");
+    EXPECT_EQ(vertical.states[4].name, "Sampler");
+    EXPECT_EQ(vertical.states[4].index, 0);
+    EXPECT_EQ(vertical.states[4].reference, "TextureSampler");
+    EXPECT_EQ(fx.techniques[1].passes[0].states[1].index, 0);
+    EXPECT_EQ(fx.techniques[2].passes[0].name, "");
+    // The HLSL handed to glslang keeps functions and drops effect-only syntax.
+    EXPECT_NE(fx.hlsl.find("float smooth(float input)"), std::string::npos);
+    EXPECT_EQ(fx.hlsl.find("technique"), std::string::npos);
+    EXPECT_EQ(fx.hlsl.find("sampler_state"), std::string::npos);
+    EXPECT_EQ(fx.hlsl.find("UIName"), std::string::npos);
+}
+
+struct BadSource {
+    const char* name;
+    const char* source;
+    const char* error;
+};
+
+const BadSource kBadSources[] = {
+    {"asm pass", "technique T { pass P { PixelShader = asm { ps_1_1 mov r0, v0 }; } }", "assembly shaders"},
+    {"ps_1_x", "float4 PS() : COLOR { return 1; }\ntechnique T { pass P { PixelShader = compile ps_1_4 PS(); } }", "ps_1_4"},
+    {"asm variable", "PixelShader ps = asm { ps_2_0 };", "assembly shaders"},
+    {"missing brace", "technique T { pass P { ZEnable = 1; }", "end of file"},
+    {"no pass keyword", "technique T { ZEnable = 1; }", "expected 'pass'"},
+    {"bad array size", "float a[-1];", "bad array size"},
+    {"huge array", "float a[100000000];", "bad array size"},
+    {"unknown profile", "float4 PS() : COLOR { return 1; }\ntechnique T { pass P { PixelShader = compile fx_9 PS(); } }", "unknown shader profile"},
+    {"wrong slot", "float4 PS() : COLOR { return 1; }\ntechnique T { pass P { VertexShader = compile ps_2_0 PS(); } }", "wrong shader slot"},
+    {"garbage", "@@@", "expected a declaration"},
+};
+
+TEST(FxParser, RefusesBrokenSourcesWithTheLine)
+{
+    for (const BadSource& b : kBadSources) {
+        SCOPED_TRACE(b.name);
+        fx::ParseResult r = fx::ParseEffect(b.source);
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find(b.error), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.rfind("line ", 0), 0u) << r.error;
+    }
+}
+
+TEST(FxParser, EvaluatesConstantInitializers)
+{
+    struct {
+        const char* text;
+        std::vector<float> value;
+    } cases[] = {
+        {"1.5", {1.5f}},     {"-2", {-2}},          {"{1, 2, 3}", {1, 2, 3}}, {"float2(0.5, -0.5f)", {0.5f, -0.5f}},
+        {"2 * 3 + 1", {7}},  {"{ {1, 2}, {3} }", {1, 2, 3}},            {"true", {1}}, {"0x10", {16}},
+        {"(1 + 1) / 4", {0.5f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto v = fx::EvaluateConstant(c.text);
+        ASSERT_TRUE(v.has_value());
+        EXPECT_EQ(*v, c.value);
+    }
+    EXPECT_FALSE(fx::EvaluateConstant("TexW * 2").has_value());
+    EXPECT_FALSE(fx::EvaluateConstant("1 +").has_value());
+}
+
+}  // namespace

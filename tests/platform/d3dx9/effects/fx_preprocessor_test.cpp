@@ -1,0 +1,99 @@
+#include "platform/d3dx9/effects/fx_preprocessor.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ExpandCase {
+    const char* name;
+    const char* source;
+    const char* expected;  // output with runs of blanks collapsed, or nullptr for an error
+    const char* error;     // part of the error message
+};
+
+std::string Squash(const std::string& s)
+{
+    std::string out;
+    for (char c : s) {
+        bool blank = c == ' ' || c == '\t' || c == '\n';
+        if (blank && (out.empty() || out.back() == ' ')) continue;
+        out += blank ? ' ' : c;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+const ExpandCase kCases[] = {
+    {"object macro", "#define N 4\nfloat a[N];", "float a[4];", nullptr},
+    {"function macro", "#define MUL(a, b) ((a) * (b))\nx = MUL(1 + 2, y);", "x = ((1 + 2) * (y));", nullptr},
+    {"nested macros", "#define A B + 1\n#define B 2\nA", "2 + 1", nullptr},
+    {"self reference stops", "#define X X + 1\nX", "X + 1", nullptr},
+    {"paste", "#define CAT(a, b) a##b\nCAT(tex, 2D)", "tex2D", nullptr},
+    {"stringize", "#define S(a) #a\nS(hi there)", "\"hi there\"", nullptr},
+    {"macro name without call", "#define F(a) a\nF + 1", "F + 1", nullptr},
+    {"comments", "a // b\n/* c\n d */ e", "a e", nullptr},
+    {"continuation", "#define LONG 1 + \\\n 2\nLONG", "1 + 2", nullptr},
+    {"ifdef else", "#define Q\n#ifdef Q\nyes\n#else\nno\n#endif", "yes", nullptr},
+    {"ifndef", "#ifndef Q\nyes\n#endif", "yes", nullptr},
+    {"if elif", "#define V 3\n#if V == 1\none\n#elif V > 2 && defined(V)\nbig\n#else\nother\n#endif", "big", nullptr},
+    {"defined without parens", "#if defined V || !defined W\nok\n#endif", "ok", nullptr},
+    {"unknown name is 0", "#if UNKNOWN\nno\n#else\nyes\n#endif", "yes", nullptr},
+    {"nested skipped", "#if 0\n#if 1\nno\n#endif\n#include \"x\"\n#endif\nyes", "yes", nullptr},
+    {"ternary and shifts", "#if (1 << 4) == 16 ? 1 : 0\nok\n#endif", "ok", nullptr},
+    {"include refused", "#include \"common.fxh\"\n", nullptr, "#include is not supported"},
+    {"missing endif", "#if 1\nx\n", nullptr, "missing #endif"},
+    {"stray endif", "#endif\n", nullptr, "#endif without #if"},
+    {"else twice", "#if 1\n#else\n#else\n#endif", nullptr, "#else without #if"},
+    {"division by zero", "#if 1 / 0\n#endif", nullptr, "division by zero"},
+    {"wrong argument count", "#define F(a, b) a\nF(1)", nullptr, "takes 2 arguments"},
+    {"unterminated call", "#define F(a) a\nF(1", nullptr, "unterminated call"},
+    {"unterminated comment", "a /* b", nullptr, "unterminated comment"},
+    {"error directive", "#error stop here", nullptr, "#error stop here"},
+    {"unknown directive", "#frobnicate", nullptr, "unknown directive"},
+};
+
+TEST(FxPreprocessor, ExpandsAndRefusesAsTheTableSays)
+{
+    for (const ExpandCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        fx::PreprocessResult r = fx::Preprocess(c.source);
+        if (c.expected) {
+            ASSERT_TRUE(r.ok) << r.error;
+            EXPECT_EQ(Squash(r.text), c.expected);
+        } else {
+            EXPECT_FALSE(r.ok);
+            EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+        }
+    }
+}
+
+TEST(FxPreprocessor, KeepsLineNumbersAndNamesTheLineOfAnError)
+{
+    fx::PreprocessResult r = fx::Preprocess("a\n/* x\ny */\n#define Q 1\nb\\\nc\nd");
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(std::count(r.text.begin(), r.text.end(), '\n'), 7);
+    EXPECT_EQ(r.text.find('d'), r.text.rfind('\n', r.text.size() - 2) + 1);
+
+    fx::PreprocessResult bad = fx::Preprocess("x\ny\n#include <a.h>\n");
+    EXPECT_EQ(bad.error.rfind("line 3:", 0), 0u) << bad.error;
+}
+
+TEST(FxPreprocessor, ExponentialMacrosStopAtTheBudget)
+{
+    std::string src = "#define A0 x x\n";
+    for (int i = 1; i < 40; ++i)
+        src += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" + std::to_string(i - 1) + "\n";
+    src += "A39\n";
+    fx::PreprocessResult r = fx::Preprocess(src);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("too large"), std::string::npos) << r.error;
+}
+
+TEST(FxPreprocessor, DefinesGivenByTheCallerApply)
+{
+    fx::PreprocessResult r = fx::Preprocess("#if QUALITY > 1\nhigh\n#endif", {{"QUALITY", "2"}});
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(Squash(r.text), "high");
+}
+
+}  // namespace
