@@ -48,8 +48,10 @@ void DS_IOF_Archive::ReadFloatVector(std::vector<float>& values)
     const std::uint32_t count = ReadDword();
     values.clear();
     CheckCount(count, 4);
-    values.reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) values.push_back(ReadFloat());
+    if (count == 0) return;
+    if (count > 0xFFFFFFFFu / 4) throw DS_Error(u"stored count exceeds the data left");
+    values.resize(count);
+    ReadBytes(count * 4, values.data());
 }
 
 void DS_IOF_Archive::WriteResourceFileList(const std::vector<ResourceFileRecord>& records)
@@ -70,6 +72,12 @@ void DS_IOF_Archive::ReadResourceFileList(std::vector<ResourceFileRecord>& recor
         ReadResourceFile(record);
         records.push_back(std::move(record));
     }
+}
+
+DS_IOF_Archive::NestingGuard::NestingGuard(unsigned& depth) : m_depth(depth)
+{
+    if (m_depth >= kMaxObjectNesting) throw DS_Error(u"objects nested too deeply");
+    ++m_depth;
 }
 
 void DS_IOF_Archive::ThrowUnknownClass(const zqi_string& name)

@@ -111,7 +111,22 @@ private:
     }
     [[noreturn]] static void ThrowUnknownClass(const zqi_string& name);
 
+    // Held objects are stored in place, so a hostile file could nest records deeply enough to
+    // exhaust the stack; real projects stay far below this.
+    static constexpr unsigned kMaxObjectNesting = 256;
+    class NestingGuard {
+    public:
+        explicit NestingGuard(unsigned& depth);
+        ~NestingGuard() { --m_depth; }
+        NestingGuard(const NestingGuard&) = delete;
+        NestingGuard& operator=(const NestingGuard&) = delete;
+
+    private:
+        unsigned& m_depth;
+    };
+
     std::unique_ptr<DS_IOF_Virtual> m_stream;
+    unsigned m_nesting = 0;
 };
 
 template <class Base>
@@ -122,6 +137,7 @@ std::unique_ptr<Base> DS_IOF_Archive::ReadObjectByName()
     const std::uint32_t version = ReadDword();
     const auto* reader = FindReader<Base>(name);
     if (!reader) ThrowUnknownClass(name);
+    NestingGuard guard(m_nesting);
     return reader->Create(*this, version);
 }
 

@@ -58,7 +58,7 @@ void ResourceBuffer::Require(std::uint64_t n) const
     if (n > BytesLeft()) ThrowEndOfData();
 }
 
-void ResourceBuffer::Read(void* dst, std::size_t n)
+void ResourceBuffer::ReadChecked(void* dst, std::size_t n)
 {
     if (m_cursor) {
         if (n > m_memoryLeft) ThrowEndOfData();
@@ -97,10 +97,9 @@ void ResourceBuffer::ReadWStringBody(zqi_string& value, bool keepOnEmpty)
         return;
     }
     Require(std::uint64_t(length) * 2);
-    zqi_string text(length, u'\0');
-    Read(text.data(), std::size_t(length) * 2);
-    text.resize(std::char_traits<char16_t>::length(text.c_str()));
-    value = std::move(text);
+    value.resize(length);
+    Read(value.data(), std::size_t(length) * 2);
+    value.resize(std::char_traits<char16_t>::length(value.c_str()));
 }
 
 void ResourceBuffer::ReadWString(zqi_string& value)
@@ -117,10 +116,9 @@ void ResourceBuffer::ReadString(std::string& value)
 {
     const std::uint32_t length = ReadLength();
     Require(length);
-    std::string text(length, '\0');
-    Read(text.data(), length);
-    text.resize(std::strlen(text.c_str()));
-    value = std::move(text);
+    value.resize(length);
+    Read(value.data(), length);
+    value.resize(std::strlen(value.c_str()));
 }
 
 void ResourceBuffer::ReadUInt32Vector(std::vector<std::uint32_t>& values)

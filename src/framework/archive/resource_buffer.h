@@ -4,6 +4,7 @@
 // left: a read that does not fit throws DS_Error and touches nothing past the end.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -30,7 +31,16 @@ public:
     std::uint64_t BytesLeft() const;
 
     // Copies n bytes into dst and advances. Without a source it does nothing.
-    void Read(void* dst, std::size_t n);
+    void Read(void* dst, std::size_t n)
+    {
+        if (m_cursor && n != 0 && n <= m_memoryLeft) {
+            std::memcpy(dst, m_cursor, n);
+            m_cursor += n;
+            m_memoryLeft -= n;
+            return;
+        }
+        ReadChecked(dst, n);
+    }
     // Throws when n bytes are not left; used before anything is sized from a stored count.
     void Require(std::uint64_t n) const;
 
@@ -47,6 +57,7 @@ public:
     void ReadResourceFileRecord(ResourceFileRecord& record);
 
 private:
+    void ReadChecked(void* dst, std::size_t n);
     std::uint32_t ReadLength();
     void ReadWStringBody(zqi_string& value, bool keepOnEmpty);
 

@@ -71,8 +71,21 @@ struct TestGroup : DS_IOF_Item {
     }
 };
 
+// Holds one more object of the family when its flag is set.
+struct TestNest : ZQI_IOF_Item {
+    std::unique_ptr<ZQI_IOF_Item> inner;
+
+    bool Read(DS_IOF_Archive& ar, std::uint32_t)
+    {
+        if (ar.ReadDword() != 0) inner = ar.ReadObjectByName<ZQI_IOF_Item>();
+        return true;
+    }
+    bool Save(DS_IOF_Archive&) override { return true; }
+};
+
 void RegisterTestClasses()
 {
+    RegisterReader<TestNest, ZQI_IOF_Item>(u"TestNest");
     RegisterReader<TestCircle, ZQI_IOF_Item>(u"TestCircle", u"TestDisc");
     RegisterReader<TestRing, ZQI_IOF_Item>(u"TestRing");
     RegisterReader<TestGroup>(u"TestGroup");
@@ -189,4 +202,19 @@ TEST(ClassFactory, CreateDefaultByNameNeedsARegisteredName)
     EXPECT_EQ(static_cast<TestCircle*>(circle.get())->untouched, 0);
     EXPECT_EQ(CreateDefaultByName<ZQI_IOF_Item>(u"NoSuchClass"), nullptr);
     EXPECT_TRUE(GetNodeAttachmentRegistry().empty());
+}
+
+TEST(ClassFactory, DeeplyNestedRecordsFailInsteadOfExhaustingTheStack)
+{
+    RegisterTestClasses();
+    auto nested = [](int depth) {
+        Bytes bytes;
+        for (int i = 0; i < depth; ++i) {
+            const Bytes level = Cat({WStr("TestNest"), Le32(1), Le32(1)});
+            bytes.insert(bytes.end(), level.begin(), level.end());
+        }
+        return Cat({bytes, kCircle});
+    };
+    EXPECT_NE(ReadByName<ZQI_IOF_Item>(nested(100)), nullptr);
+    EXPECT_THROW(ReadByName<ZQI_IOF_Item>(nested(100000)), DS_Error);
 }
