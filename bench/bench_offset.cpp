@@ -1,0 +1,95 @@
+// Offsetting a 1000-point polyline, reported as a multiple of a plain pass over the same
+// points that measures the polyline's length (counter "x_length_pass").
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "geometry/offset/onion_offseter.h"
+#include "geometry/offset/straight_skeleton.h"
+#include "platform/win32/crt_rand.h"
+
+namespace {
+
+std::vector<D3DXVECTOR3> Wiggle(int count) {
+  crt::srand(42);
+  std::vector<D3DXVECTOR3> points;
+  float x = 0.0f, y = 0.0f, heading = 0.0f;
+  for (int i = 0; i < count; ++i) {
+    points.emplace_back(x, y, 0.0f);
+    heading += (static_cast<float>(crt::rand()) / crt::RAND_MAX_VALUE - 0.5f) * 0.8f;
+    x += 4.0f * std::cos(heading);
+    y += 4.0f * std::sin(heading);
+  }
+  return points;
+}
+
+const std::vector<D3DXVECTOR3>& Points() {
+  static const std::vector<D3DXVECTOR3> points = Wiggle(1000);
+  return points;
+}
+
+float PolylineLength(const std::vector<D3DXVECTOR3>& points) {
+  float total = 0.0f;
+  for (size_t i = 1; i < points.size(); ++i) total += geom::Length(points[i] - points[i - 1]);
+  return total;
+}
+
+// Nanoseconds of one length pass, measured now so that both sides see the same machine.
+double BaselineNanoseconds() {
+  const int rounds = 20000;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < rounds; ++i) benchmark::DoNotOptimize(PolylineLength(Points()));
+  const auto end = std::chrono::steady_clock::now();
+  return std::chrono::duration<double, std::nano>(end - start).count() / rounds;
+}
+
+template <typename Work>
+void RunAgainstBaseline(benchmark::State& state, Work&& work) {
+  const double baseline = BaselineNanoseconds();
+  int64_t iterations = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    work();
+    ++iterations;
+  }
+  const auto end = std::chrono::steady_clock::now();
+  const double each = std::chrono::duration<double, std::nano>(end - start).count() / static_cast<double>(iterations);
+  state.counters["x_length_pass"] = each / baseline;
+}
+
+void BM_PolylineLength(benchmark::State& state) {
+  RunAgainstBaseline(state, [] { benchmark::DoNotOptimize(PolylineLength(Points())); });
+}
+
+void BM_OnionOffset(benchmark::State& state) {
+  ZQI_OnionOffseter maker;
+  const std::vector<D3DXVECTOR3>& points = Points();
+  maker.SetPoints(static_cast<int>(points.size()), [&](int i) { return points[i]; });
+  const float distance = static_cast<float>(state.range(0));
+  RunAgainstBaseline(state, [&] {
+    maker.Build(distance);
+    benchmark::DoNotOptimize(maker.TotalValue());
+  });
+}
+
+void BM_StraightSkeletonOffset(benchmark::State& state) {
+  ZQI_StraightSkeletonOffset maker;
+  const std::vector<D3DXVECTOR3>& points = Points();
+  maker.SetPoints(static_cast<int>(points.size()), [&](int i) { return points[i]; });
+  const float distance = static_cast<float>(state.range(0));
+  std::vector<D3DXVECTOR3> out;
+  RunAgainstBaseline(state, [&] {
+    maker.Build(distance);
+    out.clear();
+    for (int i = 0; i < static_cast<int>(points.size()); ++i) maker.OffsetPointsAt(false, i, distance, out);
+    benchmark::DoNotOptimize(out.data());
+  });
+}
+
+}  // namespace
+
+BENCHMARK(BM_PolylineLength);
+BENCHMARK(BM_OnionOffset)->Arg(2)->Arg(10);
+BENCHMARK(BM_StraightSkeletonOffset)->Arg(2)->Arg(10);
