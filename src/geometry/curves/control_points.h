@@ -6,6 +6,7 @@
 
 #include "framework/params/ds_safe_ptr.h"
 #include "framework/params/media_param_t.h"
+#include "geometry/curves/spline_math.h"
 #include "geometry/vec3.h"
 
 class DS_IOF_Archive;
@@ -111,3 +112,12 @@ void ReadBSplinePointVector(DS_IOF_Archive& ar, std::vector<DS_SafePtr<T>>& poin
 
 template <class T>
 void WriteBSplinePointVector(DS_IOF_Archive& ar, const std::vector<DS_SafePtr<T>>& points);
+
+// The points of a B-spline vector as the chain tessellation reads them.
+template <class T>
+std::vector<BSplineChainPoint> ChainPoints(const std::vector<DS_SafePtr<T>>& points) {
+  std::vector<BSplineChainPoint> chain;
+  chain.reserve(points.size());
+  for (const DS_SafePtr<T>& p : points) chain.push_back({p->value, p->outHandle.value, p->inHandle.value});
+  return chain;
+}

@@ -136,12 +136,3 @@ class SplinePath : public SmartPath<DX_BSplinePnt> {
   float totalLength = 0.0f;
   int steps = 20;
 };
-
-// The points of a B-spline vector as the chain tessellation reads them.
-template <class T>
-std::vector<BSplineChainPoint> ChainPoints(const std::vector<DS_SafePtr<T>>& points) {
-  std::vector<BSplineChainPoint> chain;
-  chain.reserve(points.size());
-  for (const DS_SafePtr<T>& p : points) chain.push_back({p->value, p->outHandle.value, p->inHandle.value});
-  return chain;
-}

@@ -198,6 +198,7 @@ void ZQI_OnionOffseter::Build(float distance) {
   positiveRings_.clear();
   negativeRings_.clear();
   if (!std::isfinite(distance)) distance = 0.0f;
+  builtDistance_ = distance;
   const size_t count = points_.size();
   // Every event removes a vertex, so a side needs about as many steps as it has
   // vertices; the bound keeps degenerate input from stepping for ever.

@@ -27,12 +27,15 @@ class ZQI_OnionOffseter : public ZQI_PointCurveOffseter {
   // A tracer over both ring stacks; valid while this maker lives and is not rebuilt.
   DS_SafePtr<ZQI_StripeTracer> MakeTracer() override;
 
+  // The distance of the last Build (0 before any).
+  float BuiltDistance() const { return builtDistance_; }
   const std::vector<OnionRing>& PositiveRings() const { return positiveRings_; }
   const std::vector<OnionRing>& NegativeRings() const { return negativeRings_; }
 
  private:
   std::vector<OnionRing> positiveRings_;
   std::vector<OnionRing> negativeRings_;
+  float builtDistance_ = 0.0f;
 };
 
 class ZQI_OnionTracer : public ZQI_StripeTracer {
