@@ -48,6 +48,25 @@ void SetUndoRecorder(UndoRecorder* recorder);
 // At most this many entries per history.
 constexpr size_t kUndoHistoryLimit = 20;
 
+// The push step of every undo history (newest first): drop the redo entries in front of the
+// cursor, insert a copy of the snapshot, evict the oldest beyond the limit.
+template <class E>
+void PushUndoEntry(std::list<E>& history, typename std::list<E>::iterator& cursor, const E& snapshot)
+{
+    if (!history.empty() && cursor != history.begin()) history.erase(history.begin(), cursor);
+    history.push_front(snapshot);
+    if (history.size() > kUndoHistoryLimit) history.pop_back();
+    cursor = history.begin();
+}
+
+// Step 1 of every undo control's OnChanged: a change with a sender that does not skip undo
+// is offered to the recorder, when one is installed.
+inline void OfferToRecorder(UndoCtrl* control, MediaControl* sender)
+{
+    UndoRecorder* recorder = GetUndoRecorder();
+    if (sender && !sender->SkipsUndo() && recorder) recorder->Record(control, sender);
+}
+
 template <class T>
 class MediaParamT;
 
@@ -141,18 +160,14 @@ private:
 template <class T>
 void UndoCtrlT<T>::OnChanged(MediaControl* sender)
 {
-    UndoRecorder* recorder = GetUndoRecorder();
-    if (sender && !sender->SkipsUndo() && recorder) recorder->Record(this, sender);
+    OfferToRecorder(this, sender);
     if (param_) snapshot_ = param_->value;
 }
 
 template <class T>
 void UndoCtrlT<T>::PushState()
 {
-    if (!history_.empty() && cursor_ != history_.begin()) history_.erase(history_.begin(), cursor_);
-    history_.push_front(snapshot_);
-    if (history_.size() > kUndoHistoryLimit) history_.pop_back();
-    cursor_ = history_.begin();
+    PushUndoEntry(history_, cursor_, snapshot_);
 }
 
 template <class T>
