@@ -1,0 +1,211 @@
+#include "platform/d3dx9/textures/test_images.h"
+
+#include <cstring>
+#include <string>
+
+namespace test_images {
+namespace {
+
+void Be32(Bytes& out, std::uint32_t v)
+{
+    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(v >> s));
+}
+void Le16(Bytes& out, std::uint32_t v)
+{
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void Le32(Bytes& out, std::uint32_t v)
+{
+    Le16(out, v & 0xFFFF);
+    Le16(out, v >> 16);
+}
+
+std::uint32_t Crc32(const std::uint8_t* p, std::size_t n)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+void Chunk(Bytes& png, const char* type, const Bytes& data)
+{
+    Be32(png, static_cast<std::uint32_t>(data.size()));
+    Bytes body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    png.insert(png.end(), body.begin(), body.end());
+    Be32(png, Crc32(body.data(), body.size()));
+}
+
+}  // namespace
+
+Rgba Pattern(std::uint32_t x, std::uint32_t y)
+{
+    return {static_cast<std::uint8_t>(x * 2), static_cast<std::uint8_t>(y * 4), static_cast<std::uint8_t>(200 - x),
+            static_cast<std::uint8_t>(255 - y)};
+}
+
+Bytes Png(std::uint32_t w, std::uint32_t h, bool alpha, Rgba (*pixel)(std::uint32_t, std::uint32_t))
+{
+    Bytes raw;
+    for (std::uint32_t y = 0; y < h; ++y) {
+        raw.push_back(0);  // no row filter
+        for (std::uint32_t x = 0; x < w; ++x) {
+            Rgba p = pixel(x, y);
+            raw.insert(raw.end(), {p.r, p.g, p.b});
+            if (alpha) raw.push_back(p.a);
+        }
+    }
+    Bytes z = {0x78, 0x01};
+    std::size_t at = 0;
+    do {
+        std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
+        z.push_back(at + n == raw.size() ? 1 : 0);
+        Le16(z, static_cast<std::uint32_t>(n));
+        Le16(z, static_cast<std::uint32_t>(~n & 0xFFFF));
+        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at), raw.begin() + static_cast<std::ptrdiff_t>(at + n));
+        at += n;
+    } while (at < raw.size());
+    std::uint32_t a = 1, b = 0;
+    for (std::uint8_t c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    Be32(z, (b << 16) | a);
+
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes ihdr;
+    Be32(ihdr, w);
+    Be32(ihdr, h);
+    ihdr.insert(ihdr.end(), {8, static_cast<std::uint8_t>(alpha ? 6 : 2), 0, 0, 0});
+    Chunk(png, "IHDR", ihdr);
+    Chunk(png, "IDAT", z);
+    Chunk(png, "IEND", {});
+    return png;
+}
+
+Bytes Bmp24(std::uint32_t w, std::uint32_t h)
+{
+    const std::uint32_t stride = (w * 3 + 3) & ~3u;
+    Bytes out = {'B', 'M'};
+    Le32(out, 54 + stride * h);
+    Le32(out, 0);
+    Le32(out, 54);
+    Le32(out, 40);
+    Le32(out, w);
+    Le32(out, h);  // positive: bottom row first
+    Le16(out, 1);
+    Le16(out, 24);
+    for (int i = 0; i < 6; ++i) Le32(out, 0);
+    for (std::uint32_t row = 0; row < h; ++row) {
+        std::uint32_t y = h - 1 - row;
+        for (std::uint32_t x = 0; x < w; ++x) {
+            Rgba p = Pattern(x, y);
+            out.insert(out.end(), {p.b, p.g, p.r});
+        }
+        out.resize(out.size() + (stride - w * 3), 0);
+    }
+    return out;
+}
+
+Bytes Tga32(std::uint32_t w, std::uint32_t h)
+{
+    Bytes out = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Le16(out, w);
+    Le16(out, h);
+    out.push_back(32);
+    out.push_back(0x28);  // 8 alpha bits, top-left origin
+    for (std::uint32_t y = 0; y < h; ++y) {
+        for (std::uint32_t x = 0; x < w; ++x) {
+            Rgba p = Pattern(x, y);
+            out.insert(out.end(), {p.b, p.g, p.r, p.a});
+        }
+    }
+    return out;
+}
+
+const Rgba kGifPalette[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+
+Bytes Gif(std::uint32_t w, std::uint32_t h)
+{
+    Bytes out = {'G', 'I', 'F', '8', '9', 'a'};
+    Le16(out, w);
+    Le16(out, h);
+    out.insert(out.end(), {0x81, 0, 0});  // global table of 4 colours
+    for (const Rgba& c : kGifPalette) out.insert(out.end(), {c.r, c.g, c.b});
+    out.push_back(0x2C);
+    Le16(out, 0);
+    Le16(out, 0);
+    Le16(out, w);
+    Le16(out, h);
+    out.push_back(0);
+    out.push_back(2);  // minimum code size: 3-bit codes, clear 4, end 5
+    // A clear code before every two pixels keeps the code width at 3 bits.
+    std::vector<std::uint32_t> codes;
+    for (std::uint32_t i = 0; i < w * h; ++i) {
+        if (i % 2 == 0) codes.push_back(4);
+        codes.push_back(((i % w) + 2 * (i / w)) % 4);
+    }
+    codes.push_back(5);
+    Bytes packed;
+    std::uint32_t acc = 0, bits = 0;
+    for (std::uint32_t c : codes) {
+        acc |= c << bits;
+        bits += 3;
+        while (bits >= 8) {
+            packed.push_back(static_cast<std::uint8_t>(acc));
+            acc >>= 8;
+            bits -= 8;
+        }
+    }
+    if (bits) packed.push_back(static_cast<std::uint8_t>(acc));
+    for (std::size_t at = 0; at < packed.size(); at += 255) {
+        std::size_t n = std::min<std::size_t>(255, packed.size() - at);
+        out.push_back(static_cast<std::uint8_t>(n));
+        out.insert(out.end(), packed.begin() + static_cast<std::ptrdiff_t>(at),
+                   packed.begin() + static_cast<std::ptrdiff_t>(at + n));
+    }
+    out.push_back(0);
+    out.push_back(0x3B);
+    return out;
+}
+
+Bytes Jpeg()
+{
+    static const std::uint8_t kBytes[] = {
+#include "platform/d3dx9/textures/tiny_jpeg.inc"
+    };
+    return Bytes(std::begin(kBytes), std::end(kBytes));
+}
+
+Bytes Dds(std::uint32_t w, std::uint32_t h, std::uint32_t pfFlags, std::uint32_t fourCC, std::uint32_t bits,
+          std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a, const Bytes& payload,
+          std::uint32_t mipCount)
+{
+    Bytes out = {'D', 'D', 'S', ' '};
+    Le32(out, 124);
+    Le32(out, 0x1007 | (mipCount > 1 ? 0x20000 : 0));
+    Le32(out, h);
+    Le32(out, w);
+    Le32(out, 0);
+    Le32(out, 0);
+    Le32(out, mipCount);
+    for (int i = 0; i < 11; ++i) Le32(out, 0);
+    Le32(out, 32);
+    Le32(out, pfFlags);
+    Le32(out, fourCC);
+    Le32(out, bits);
+    Le32(out, r);
+    Le32(out, g);
+    Le32(out, b);
+    Le32(out, a);
+    Le32(out, 0x1000);
+    for (int i = 0; i < 4; ++i) Le32(out, 0);
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
+}  // namespace test_images

@@ -1,0 +1,34 @@
+#pragma once
+// Small image files built byte by byte for the decoder and texture tests.
+#include <cstdint>
+#include <vector>
+
+namespace test_images {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// One pixel as the test writes it.
+struct Rgba {
+    std::uint8_t r, g, b, a;
+};
+
+// Pixel (x, y) of the tests' pattern: a colour that differs in every row and column.
+Rgba Pattern(std::uint32_t x, std::uint32_t y);
+
+// PNG with stored (uncompressed) deflate blocks; colour type 6 (RGBA) or 2 (RGB).
+Bytes Png(std::uint32_t w, std::uint32_t h, bool alpha, Rgba (*pixel)(std::uint32_t, std::uint32_t) = Pattern);
+// 24-bit bottom-up BMP.
+Bytes Bmp24(std::uint32_t w, std::uint32_t h);
+// 32-bit top-down uncompressed TGA.
+Bytes Tga32(std::uint32_t w, std::uint32_t h);
+// GIF of four palette colours, pixel (x, y) = colour (x + 2y) % 4.
+Bytes Gif(std::uint32_t w, std::uint32_t h);
+extern const Rgba kGifPalette[4];
+// 16 x 8 JPEG, left half red, right half blue.
+Bytes Jpeg();
+// DDS header (magic included) for the given pixel format description, then `payload`.
+Bytes Dds(std::uint32_t w, std::uint32_t h, std::uint32_t pfFlags, std::uint32_t fourCC, std::uint32_t bits,
+          std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a, const Bytes& payload,
+          std::uint32_t mipCount = 1);
+
+}  // namespace test_images
