@@ -184,3 +184,19 @@ TEST(SharedByteBuffer, CopiesShareTheBlockUntilReallocated)
     EXPECT_EQ(a.HolderCount(), 1);
     EXPECT_EQ(std::memcmp(a.Data(), "abcd", 4), 0);
 }
+
+// The player's reading archive keeps the empty writes: saving through it changes nothing.
+TEST(ArchiveBounds, ReadingArchiveIgnoresWrites)
+{
+    const Bytes bytes = Le32(0x11223344u);
+    ArchiveReader reader(bytes.data(), bytes.size());
+    DS_IOF_Archive& ar = reader.Archive();
+    ar.WriteDword(7);
+    ar.WriteWString(u"text");
+    ar.WriteGuid(GUID_NULL);
+    ResourceFileRecord record;
+    ar.WriteResourceFile(record);
+    ar.WriteBytes(4, bytes.data());
+    EXPECT_EQ(reader.Buffer().BytesLeft(), 4u);
+    EXPECT_EQ(ar.ReadDword(), 0x11223344u);
+}
