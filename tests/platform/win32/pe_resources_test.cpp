@@ -91,6 +91,60 @@ TEST(PeResources, WrittenModuleReadsBackThroughTheWin32Calls)
     EXPECT_TRUE(FreeLibrary(module));
 }
 
+// A 64-bit module laid out by hand from the format's offsets, with two sections, the
+// resources in the second: a named type ("DDS" 107) and a string block.
+std::vector<BYTE> HandMadeModule()
+{
+    std::vector<BYTE> b(0x800, 0);
+    auto u16 = [&](size_t at, unsigned v) { b[at] = BYTE(v), b[at + 1] = BYTE(v >> 8); };
+    auto u32 = [&](size_t at, unsigned v) { u16(at, v & 0xFFFF), u16(at + 2, v >> 16); };
+    b[0] = 'M', b[1] = 'Z';
+    u32(0x3C, 0x80);
+    b[0x80] = 'P', b[0x81] = 'E';
+    u16(0x84, 0x8664);  // machine
+    u16(0x86, 2);       // sections
+    u16(0x94, 0xF0);    // optional header size
+    u16(0x98, 0x20B);   // PE32+
+    u32(0x98 + 108, 16);
+    u32(0x98 + 112 + 16, 0x3000);  // resource directory RVA and size
+    u32(0x98 + 112 + 20, 0x100);
+    const size_t sections = 0x98 + 0xF0;
+    u32(sections + 8, 0x100), u32(sections + 12, 0x1000), u32(sections + 16, 0x200), u32(sections + 20, 0x400);
+    u32(sections + 48, 0x100), u32(sections + 52, 0x3000), u32(sections + 56, 0x200), u32(sections + 60, 0x600);
+    const size_t r = 0x600;
+    u16(r + 12, 1), u16(r + 14, 1);                      // root: one named type, one id type
+    u32(r + 16, 0x80000080), u32(r + 20, 0x80000020);   // "DDS"
+    u32(r + 24, 6), u32(r + 28, 0x80000038);            // RT_STRING
+    u16(r + 0x20 + 14, 1), u32(r + 0x30, 107), u32(r + 0x34, 0x80000050);
+    u16(r + 0x38 + 14, 1), u32(r + 0x48, 1), u32(r + 0x4C, 0x80000068);
+    u16(r + 0x50 + 14, 1), u32(r + 0x60, 0x409), u32(r + 0x64, 0x90);
+    u16(r + 0x68 + 14, 1), u32(r + 0x78, 0x409), u32(r + 0x7C, 0xA0);
+    u16(r + 0x80, 3), u16(r + 0x82, 'D'), u16(r + 0x84, 'D'), u16(r + 0x86, 'S');
+    u32(r + 0x90, 0x30C0), u32(r + 0x94, 4);
+    u32(r + 0xA0, 0x30D0), u32(r + 0xA4, 0x30);
+    b[r + 0xC0] = 0xDE, b[r + 0xC1] = 0xAD, b[r + 0xC2] = 0xBE, b[r + 0xC3] = 0xEF;
+    size_t at = r + 0xD0 + 12;  // string ids 0..5 are empty
+    for (const char16_t* text : {u"Hi", u"640", u"480"}) {
+        const std::u16string t(text);
+        u16(at, unsigned(t.size()));
+        for (size_t i = 0; i < t.size(); ++i) u16(at + 2 + 2 * i, t[i]);
+        at += 2 + 2 * t.size();
+    }
+    return b;
+}
+
+TEST(PeResources, ReadsAModuleLaidOutByHand)
+{
+    HMODULE module = LoadModule(WriteTemp(HandMadeModule(), "morvelin_handmade.dll"));
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(DataOf(module, MAKEINTRESOURCEW(107), u"DDS"), (std::vector<BYTE>{0xDE, 0xAD, 0xBE, 0xEF}));
+    EXPECT_EQ(StringOf(module, 6), u"Hi");
+    EXPECT_EQ(StringOf(module, 7), u"640");
+    EXPECT_EQ(StringOf(module, 8), u"480");
+    EXPECT_EQ(StringOf(module, 9), u"");
+    FreeLibrary(module);
+}
+
 TEST(PeResources, RefusesWhatIsNotAModuleAndMissingFiles)
 {
     EXPECT_EQ(LoadModule("/nonexistent/module.dll"), nullptr);
