@@ -22,5 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto bytes = image.DataOf(image.FindEntry(lookup[0], lookup[1]));
         if (!bytes.empty() && (bytes.data() < data || bytes.data() + bytes.size() > data + size)) std::abort();
     }
+    // String blocks of any module: every slot stays inside the block.
+    auto strings = image.DataOf(image.FindEntry(win32::ResourceKey{6, {}}, win32::ResourceKey{1, {}}));
+    for (UINT index = 0; index < 16; ++index) {
+        size_t at = 0, length = 0;
+        if (win32::FindStringInBlock(strings, index, at, length) && at + 2 * length > strings.size()) std::abort();
+    }
     return 0;
 }

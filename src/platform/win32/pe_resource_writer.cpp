@@ -81,12 +81,10 @@ std::vector<BYTE> ResourceModuleWriter::Write() const
         if (block.empty()) block.assign(32, 0);
         // Rebuild the block with this string in its slot.
         std::vector<std::u16string> slots(16);
-        size_t at = 0;
-        for (auto& slot : slots) {
-            if (at + 2 > block.size()) break;
-            const size_t length = std::min<size_t>(Le16(block, at), (block.size() - at - 2) / 2);
-            for (size_t i = 0; i < length; ++i) slot.push_back(char16_t(Le16(block, at + 2 + 2 * i)));
-            at += 2 + 2 * length;
+        for (UINT index = 0; index < 16; ++index) {
+            size_t at = 0, length = 0;
+            if (!FindStringInBlock(block, index, at, length)) break;
+            for (size_t i = 0; i < length; ++i) slots[index].push_back(char16_t(Le16(block, at + 2 * i)));
         }
         slots[id & 15] = text;
         Bytes rebuilt;

@@ -1,5 +1,6 @@
 #include "platform/win32/pe_resources.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -187,6 +188,20 @@ std::span<const BYTE> ResourceImage::DataOf(const BYTE* entry) const
     if (!Owns(entry)) return {};
     const size_t at = size_t(entry - root_.data());
     return RvaSpan(ReadU32(root_, at), ReadU32(root_, at + 4));
+}
+
+bool FindStringInBlock(std::span<const BYTE> block, UINT index, size_t& offset, size_t& length)
+{
+    size_t at = 0;
+    for (UINT i = 0;; ++i) {
+        if (!Fits(block.size(), at, 2)) return false;
+        length = std::min<size_t>(ReadU16(block, at), (block.size() - at - 2) / 2);
+        at += 2;
+        if (i == index) break;
+        at += length * 2;
+    }
+    offset = at;
+    return true;
 }
 
 }  // namespace win32

@@ -48,4 +48,8 @@ private:
     std::vector<Section> sections_;
 };
 
+// Locates string `index` (0..15) of a string-table block: its first unit's byte offset
+// and its length in units, cut to what the block holds. False past the block's end.
+bool FindStringInBlock(std::span<const BYTE> block, UINT index, size_t& offset, size_t& length);
+
 }  // namespace win32

@@ -79,18 +79,10 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int max)
     // Strings live in blocks of sixteen, each a 16-bit length and that many units.
     HRSRC block = FindResourceW(instance, MAKEINTRESOURCEW(static_cast<WORD>((id >> 4) + 1)), RT_STRING);
     const auto* bytes = static_cast<const BYTE*>(LoadResource(instance, block));
-    const size_t size = SizeofResource(instance, block);
     size_t at = 0, length = 0;
-    for (UINT index = 0;; ++index) {
-        if (!bytes || at + 2 > size) {
-            if (max > 0) buffer[0] = 0;
-            return 0;
-        }
-        length = size_t(bytes[at]) | (size_t(bytes[at + 1]) << 8);
-        at += 2;
-        if (length > (size - at) / 2) length = (size - at) / 2;
-        if (index == (id & 15)) break;
-        at += length * 2;
+    if (!bytes || !win32::FindStringInBlock({bytes, SizeofResource(instance, block)}, id & 15, at, length)) {
+        if (max > 0) buffer[0] = 0;
+        return 0;
     }
     if (max == 0) {
         *reinterpret_cast<LPCWSTR*>(buffer) = reinterpret_cast<LPCWSTR>(bytes + at);
