@@ -1,0 +1,540 @@
+// Drawing: render states to GL, vertex streams, samplers, the fixed-function program or an
+// external one, and the draw calls.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/d3d9/device.h"
+
+namespace d3d9gl {
+
+namespace {
+
+float BitsFloat(DWORD d)
+{
+    float f;
+    std::memcpy(&f, &d, 4);
+    return f;
+}
+
+void ColourToVec(D3DCOLOR c, float out[4])
+{
+    out[0] = float((c >> 16) & 0xFF) / 255.0f;
+    out[1] = float((c >> 8) & 0xFF) / 255.0f;
+    out[2] = float(c & 0xFF) / 255.0f;
+    out[3] = float(c >> 24) / 255.0f;
+}
+
+GLenum BlendFactor(DWORD b)
+{
+    switch (b) {
+    case D3DBLEND_ZERO: return GL_ZERO;
+    case D3DBLEND_ONE: return GL_ONE;
+    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
+    case D3DBLEND_BLENDFACTOR: return GL_CONSTANT_COLOR;
+    case D3DBLEND_INVBLENDFACTOR: return GL_ONE_MINUS_CONSTANT_COLOR;
+    default: return GL_ONE;
+    }
+}
+
+GLenum BlendEquation(DWORD op)
+{
+    switch (op) {
+    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
+    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
+    case D3DBLENDOP_MIN: return GL_MIN;
+    case D3DBLENDOP_MAX: return GL_MAX;
+    default: return GL_FUNC_ADD;
+    }
+}
+
+// BOTHSRCALPHA and BOTHINVSRCALPHA set both factors from the source one.
+void BlendPair(DWORD src, DWORD dst, GLenum* s, GLenum* d)
+{
+    if (src == D3DBLEND_BOTHSRCALPHA) {
+        *s = GL_SRC_ALPHA;
+        *d = GL_ONE_MINUS_SRC_ALPHA;
+    } else if (src == D3DBLEND_BOTHINVSRCALPHA) {
+        *s = GL_ONE_MINUS_SRC_ALPHA;
+        *d = GL_SRC_ALPHA;
+    } else {
+        *s = BlendFactor(src);
+        *d = BlendFactor(dst);
+    }
+}
+
+GLenum CompareFunc(DWORD f)
+{
+    switch (f) {
+    case D3DCMP_NEVER: return GL_NEVER;
+    case D3DCMP_LESS: return GL_LESS;
+    case D3DCMP_EQUAL: return GL_EQUAL;
+    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
+    case D3DCMP_GREATER: return GL_GREATER;
+    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
+    default: return GL_ALWAYS;
+    }
+}
+
+GLenum StencilOp(DWORD op)
+{
+    switch (op) {
+    case D3DSTENCILOP_ZERO: return GL_ZERO;
+    case D3DSTENCILOP_REPLACE: return GL_REPLACE;
+    case D3DSTENCILOP_INCRSAT: return GL_INCR;
+    case D3DSTENCILOP_DECRSAT: return GL_DECR;
+    case D3DSTENCILOP_INVERT: return GL_INVERT;
+    case D3DSTENCILOP_INCR: return GL_INCR_WRAP;
+    case D3DSTENCILOP_DECR: return GL_DECR_WRAP;
+    default: return GL_KEEP;
+    }
+}
+
+GLint AddressMode(DWORD a)
+{
+    switch (a) {
+    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
+    case D3DTADDRESS_MIRRORONCE: return GL_MIRROR_CLAMP_TO_EDGE;
+    default: return GL_REPEAT;
+    }
+}
+
+GLint MinFilter(DWORD min, DWORD mip)
+{
+    bool linear = min == D3DTEXF_LINEAR || min == D3DTEXF_ANISOTROPIC;
+    if (mip == D3DTEXF_NONE) return linear ? GL_LINEAR : GL_NEAREST;
+    if (mip == D3DTEXF_POINT) return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+}
+
+struct AttribFormat {
+    GLint size;
+    GLenum type;
+    GLboolean normalized;
+};
+
+AttribFormat DeclFormat(BYTE type)
+{
+    switch (type) {
+    case D3DDECLTYPE_FLOAT1: return {1, GL_FLOAT, GL_FALSE};
+    case D3DDECLTYPE_FLOAT2: return {2, GL_FLOAT, GL_FALSE};
+    case D3DDECLTYPE_FLOAT3: return {3, GL_FLOAT, GL_FALSE};
+    case D3DDECLTYPE_FLOAT4: return {4, GL_FLOAT, GL_FALSE};
+    case D3DDECLTYPE_D3DCOLOR: return {GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE};
+    case D3DDECLTYPE_UBYTE4: return {4, GL_UNSIGNED_BYTE, GL_FALSE};
+    case D3DDECLTYPE_SHORT2: return {2, GL_SHORT, GL_FALSE};
+    case D3DDECLTYPE_SHORT4: return {4, GL_SHORT, GL_FALSE};
+    case D3DDECLTYPE_UBYTE4N: return {4, GL_UNSIGNED_BYTE, GL_TRUE};
+    case D3DDECLTYPE_SHORT2N: return {2, GL_SHORT, GL_TRUE};
+    case D3DDECLTYPE_SHORT4N: return {4, GL_SHORT, GL_TRUE};
+    case D3DDECLTYPE_USHORT2N: return {2, GL_UNSIGNED_SHORT, GL_TRUE};
+    case D3DDECLTYPE_USHORT4N: return {4, GL_UNSIGNED_SHORT, GL_TRUE};
+    case D3DDECLTYPE_UDEC3: return {4, GL_UNSIGNED_INT_2_10_10_10_REV, GL_FALSE};
+    case D3DDECLTYPE_DEC3N: return {4, GL_INT_2_10_10_10_REV, GL_TRUE};
+    case D3DDECLTYPE_FLOAT16_2: return {2, GL_HALF_FLOAT, GL_FALSE};
+    case D3DDECLTYPE_FLOAT16_4: return {4, GL_HALF_FLOAT, GL_FALSE};
+    default: return {0, GL_NONE, GL_FALSE};
+    }
+}
+
+UINT DeclSize(BYTE type)
+{
+    static const UINT sizes[] = {4, 8, 12, 16, 4, 4, 4, 8, 4, 4, 8, 4, 8, 4, 4, 4, 8};
+    return type < sizeof sizes / sizeof sizes[0] ? sizes[type] : 0;
+}
+
+// Vertices a primitive count spans, and the GL mode.
+bool PrimitiveShape(D3DPRIMITIVETYPE type, UINT count, GLenum* mode, UINT* vertices)
+{
+    switch (type) {
+    case D3DPT_POINTLIST: *mode = GL_POINTS; *vertices = count; return true;
+    case D3DPT_LINELIST: *mode = GL_LINES; *vertices = count * 2; return true;
+    case D3DPT_LINESTRIP: *mode = GL_LINE_STRIP; *vertices = count + 1; return true;
+    case D3DPT_TRIANGLELIST: *mode = GL_TRIANGLES; *vertices = count * 3; return true;
+    case D3DPT_TRIANGLESTRIP: *mode = GL_TRIANGLE_STRIP; *vertices = count + 2; return true;
+    case D3DPT_TRIANGLEFAN: *mode = GL_TRIANGLE_FAN; *vertices = count + 2; return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+void Device::ApplyViewportAndScissor()
+{
+    glViewport(GLint(viewport_.X), GLint(viewport_.Y), GLsizei(viewport_.Width), GLsizei(viewport_.Height));
+    glDepthRange(double(viewport_.MinZ), double(viewport_.MaxZ));
+    if (renderStates_[D3DRS_SCISSORTESTENABLE]) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(scissor_.left, scissor_.top, std::max(0, int(scissor_.right - scissor_.left)),
+                  std::max(0, int(scissor_.bottom - scissor_.top)));
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
+void Device::ApplyRenderStates()
+{
+    const auto& rs = renderStates_;
+    // Depth.
+    if (rs[D3DRS_ZENABLE] && depthStencil_) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(CompareFunc(rs[D3DRS_ZFUNC]));
+        glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+    }
+    // Culling in screen terms: with row 0 of every target at the top, Direct3D's clockwise
+    // is GL's counter-clockwise on the y-flipping path, and GL's clockwise under an
+    // upper-left clip origin.
+    DWORD cull = rs[D3DRS_CULLMODE];
+    if (cull == D3DCULL_CW || cull == D3DCULL_CCW) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        bool cullGlCcw = (cull == D3DCULL_CW) != cullSenseFlipped_;
+        glFrontFace(cullGlCcw ? GL_CW : GL_CCW);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+    // Blending.
+    if (rs[D3DRS_ALPHABLENDENABLE]) {
+        glEnable(GL_BLEND);
+        GLenum s, d, sa, da;
+        BlendPair(rs[D3DRS_SRCBLEND], rs[D3DRS_DESTBLEND], &s, &d);
+        if (rs[D3DRS_SEPARATEALPHABLENDENABLE]) {
+            BlendPair(rs[D3DRS_SRCBLENDALPHA], rs[D3DRS_DESTBLENDALPHA], &sa, &da);
+            glBlendFuncSeparate(s, d, sa, da);
+            glBlendEquationSeparate(BlendEquation(rs[D3DRS_BLENDOP]), BlendEquation(rs[D3DRS_BLENDOPALPHA]));
+        } else {
+            glBlendFunc(s, d);
+            glBlendEquation(BlendEquation(rs[D3DRS_BLENDOP]));
+        }
+        float f[4];
+        ColourToVec(rs[D3DRS_BLENDFACTOR], f);
+        glBlendColor(f[0], f[1], f[2], f[3]);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    DWORD cw = rs[D3DRS_COLORWRITEENABLE];
+    glColorMask((cw & 1) != 0, (cw & 2) != 0, (cw & 4) != 0, (cw & 8) != 0);
+    // Stencil.
+    if (rs[D3DRS_STENCILENABLE] && depthStencil_) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(CompareFunc(rs[D3DRS_STENCILFUNC]), GLint(rs[D3DRS_STENCILREF] & 0xFF),
+                      rs[D3DRS_STENCILMASK]);
+        glStencilOp(StencilOp(rs[D3DRS_STENCILFAIL]), StencilOp(rs[D3DRS_STENCILZFAIL]),
+                    StencilOp(rs[D3DRS_STENCILPASS]));
+        glStencilMask(rs[D3DRS_STENCILWRITEMASK]);
+    } else {
+        glDisable(GL_STENCIL_TEST);
+    }
+    switch (rs[D3DRS_FILLMODE]) {
+    case D3DFILL_POINT: glPolygonMode(GL_FRONT_AND_BACK, GL_POINT); break;
+    case D3DFILL_WIREFRAME: glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); break;
+    default: glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); break;
+    }
+    float slope = BitsFloat(rs[D3DRS_SLOPESCALEDEPTHBIAS]), bias = BitsFloat(rs[D3DRS_DEPTHBIAS]);
+    if (slope != 0.0f || bias != 0.0f) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(slope, bias * float(1 << 24));
+    } else {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+}
+
+void Device::ApplySamplers(GLuint)
+{
+    for (DWORD i = 0; i < kD3dMaxSamplers; ++i) {
+        IDirect3DBaseTexture9* t = textures_[i].Get();
+        glActiveTexture(GL_TEXTURE0 + i);
+        if (!t) {
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glBindSampler(i, 0);
+            continue;
+        }
+        auto* tex = static_cast<Texture*>(static_cast<IDirect3DTexture9*>(t));
+        glBindTexture(GL_TEXTURE_2D, tex->GlName());
+        const auto& ss = samplerStates_[i];
+        GLuint s = samplers_[i];
+        DWORD mip = tex->LevelCount() > 1 ? ss[D3DSAMP_MIPFILTER] : DWORD(D3DTEXF_NONE);
+        glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, MinFilter(ss[D3DSAMP_MINFILTER], mip));
+        bool magLinear = ss[D3DSAMP_MAGFILTER] == D3DTEXF_LINEAR || ss[D3DSAMP_MAGFILTER] == D3DTEXF_ANISOTROPIC;
+        glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+        glSamplerParameteri(s, GL_TEXTURE_WRAP_S, AddressMode(ss[D3DSAMP_ADDRESSU]));
+        glSamplerParameteri(s, GL_TEXTURE_WRAP_T, AddressMode(ss[D3DSAMP_ADDRESSV]));
+        float border[4];
+        ColourToVec(ss[D3DSAMP_BORDERCOLOR], border);
+        glSamplerParameterfv(s, GL_TEXTURE_BORDER_COLOR, border);
+        glSamplerParameterf(s, GL_TEXTURE_LOD_BIAS, BitsFloat(ss[D3DSAMP_MIPMAPLODBIAS]));
+        glSamplerParameterf(s, GL_TEXTURE_MIN_LOD, float(std::max(ss[D3DSAMP_MAXMIPLEVEL], tex->GetLOD())));
+        glBindSampler(i, s);
+    }
+}
+
+const std::vector<D3DVERTEXELEMENT9>* Device::CurrentElements()
+{
+    if (declaration_) return &declaration_->Elements();
+    if (fvf_) return &fvfElements_;
+    return nullptr;
+}
+
+bool Device::BindVertexStreams(const std::vector<D3DVERTEXELEMENT9>& elements, INT baseVertex,
+                               const std::uint8_t* upData, UINT upStride, UINT upBytes)
+{
+    glBindVertexArray(vao_);
+    for (int i = 0; i < kMaxAttributeLocations; ++i) glDisableVertexAttribArray(GLuint(i));
+    if (upData) {
+        glBindBuffer(GL_ARRAY_BUFFER, upVertexBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upBytes), upData, GL_STREAM_DRAW);
+    }
+    for (const D3DVERTEXELEMENT9& e : elements) {
+        int loc = AttributeLocation(e.Usage, e.UsageIndex);
+        AttribFormat f = DeclFormat(e.Type);
+        if (loc < 0 || f.type == GL_NONE) continue;
+        UINT stride;
+        std::uintptr_t offset;
+        if (upData) {
+            if (e.Stream != 0) continue;
+            stride = upStride;
+            offset = e.Offset;
+        } else {
+            const Stream& st = streams_[e.Stream];
+            if (!st.buffer || !st.buffer->GlName()) return false;
+            st.buffer->Flush();
+            glBindBuffer(GL_ARRAY_BUFFER, st.buffer->GlName());
+            stride = st.stride;
+            std::int64_t start = std::int64_t(st.offset) + std::int64_t(baseVertex) * stride + e.Offset;
+            if (start < 0) return false;
+            offset = std::uintptr_t(start);
+        }
+        glEnableVertexAttribArray(GLuint(loc));
+        glVertexAttribPointer(GLuint(loc), f.size, f.type, f.normalized, GLsizei(stride),
+                              reinterpret_cast<const void*>(offset));
+    }
+    return true;
+}
+
+const FixedFunctionProgram* Device::PrepareFixedFunction(const std::vector<D3DVERTEXELEMENT9>& elements)
+{
+    FixedFunctionKey key;
+    for (const D3DVERTEXELEMENT9& e : elements) {
+        switch (e.Usage) {
+        case D3DDECLUSAGE_POSITIONT: key.rhw = true; break;
+        case D3DDECLUSAGE_NORMAL: key.normal = e.UsageIndex == 0; break;
+        case D3DDECLUSAGE_COLOR:
+            if (e.UsageIndex == 0) key.diffuse = true;
+            if (e.UsageIndex == 1) key.specular = true;
+            break;
+        case D3DDECLUSAGE_TEXCOORD:
+            if (e.UsageIndex < 8) {
+                key.texCoordCount = std::max<BYTE>(key.texCoordCount, BYTE(e.UsageIndex + 1));
+                key.texCoordSize[e.UsageIndex] = BYTE(DeclSize(e.Type) / 4);
+            }
+            break;
+        default: break;
+        }
+    }
+    const auto& rs = renderStates_;
+    key.lighting = rs[D3DRS_LIGHTING] && !key.rhw;
+    if (key.lighting) {
+        BYTE n = 0;
+        for (const auto& [index, slot] : lights_)
+            if (slot.enabled && slot.light.Type == D3DLIGHT_DIRECTIONAL && n < 8) ++n;
+        key.lightCount = n;
+        key.localViewer = rs[D3DRS_LOCALVIEWER] != 0;
+        key.normalizeNormals = rs[D3DRS_NORMALIZENORMALS] != 0;
+        bool colourVertex = rs[D3DRS_COLORVERTEX] != 0;
+        key.diffuseSource = colourVertex ? BYTE(rs[D3DRS_DIFFUSEMATERIALSOURCE]) : 0;
+        key.specularSource = colourVertex ? BYTE(rs[D3DRS_SPECULARMATERIALSOURCE]) : 0;
+        key.ambientSource = colourVertex ? BYTE(rs[D3DRS_AMBIENTMATERIALSOURCE]) : 0;
+        key.emissiveSource = colourVertex ? BYTE(rs[D3DRS_EMISSIVEMATERIALSOURCE]) : 0;
+    }
+    key.specularEnable = rs[D3DRS_SPECULARENABLE] != 0;
+    for (DWORD s = 0; s < kD3dMaxTextureStages; ++s) {
+        const auto& ts = stageStates_[s];
+        if (ts[D3DTSS_COLOROP] == D3DTOP_DISABLE) break;
+        FixedFunctionKey::Stage& st = key.stages[s];
+        st.colorOp = BYTE(ts[D3DTSS_COLOROP]);
+        st.colorArg0 = BYTE(ts[D3DTSS_COLORARG0]);
+        st.colorArg1 = BYTE(ts[D3DTSS_COLORARG1]);
+        st.colorArg2 = BYTE(ts[D3DTSS_COLORARG2]);
+        st.alphaOp = BYTE(ts[D3DTSS_ALPHAOP]);
+        st.alphaArg0 = BYTE(ts[D3DTSS_ALPHAARG0]);
+        st.alphaArg1 = BYTE(ts[D3DTSS_ALPHAARG1]);
+        st.alphaArg2 = BYTE(ts[D3DTSS_ALPHAARG2]);
+        st.resultTemp = (ts[D3DTSS_RESULTARG] & D3DTA_SELECTMASK) == D3DTA_TEMP;
+        st.texCoordIndex = BYTE(ts[D3DTSS_TEXCOORDINDEX] & 7);
+        st.texGen = BYTE((ts[D3DTSS_TEXCOORDINDEX] >> 16) & 0xF);
+        st.transformCount = BYTE(ts[D3DTSS_TEXTURETRANSFORMFLAGS] & 7);
+        st.projected = (ts[D3DTSS_TEXTURETRANSFORMFLAGS] & D3DTTFF_PROJECTED) != 0;
+        st.hasTexture = bool(textures_[s]);
+        key.stageCount = BYTE(s + 1);
+    }
+    key.alphaTest = rs[D3DRS_ALPHATESTENABLE] != 0;
+    key.alphaFunc = key.alphaTest ? BYTE(rs[D3DRS_ALPHAFUNC]) : 0;
+    return fixedFunction_.Get(key);
+}
+
+void Device::SetFixedFunctionUniforms(const FixedFunctionProgram& p)
+{
+    glUniformMatrix4fv(p.world, 1, GL_FALSE, &world_[0].m[0][0]);
+    glUniformMatrix4fv(p.view, 1, GL_FALSE, &view_.m[0][0]);
+    glUniformMatrix4fv(p.projection, 1, GL_FALSE, &projection_.m[0][0]);
+    if (p.texMatrix >= 0) glUniformMatrix4fv(p.texMatrix, 8, GL_FALSE, &textureTransforms_[0].m[0][0]);
+    glUniform4f(p.viewport, float(viewport_.X), float(viewport_.Y), float(viewport_.Width), float(viewport_.Height));
+    auto colour = [](GLint loc, const D3DCOLORVALUE& c) {
+        if (loc >= 0) glUniform4f(loc, c.r, c.g, c.b, c.a);
+    };
+    colour(p.matDiffuse, material_.Diffuse);
+    colour(p.matAmbient, material_.Ambient);
+    colour(p.matSpecular, material_.Specular);
+    colour(p.matEmissive, material_.Emissive);
+    if (p.matPower >= 0) glUniform1f(p.matPower, material_.Power);
+    float v[4];
+    ColourToVec(renderStates_[D3DRS_AMBIENT], v);
+    if (p.globalAmbient >= 0) glUniform4fv(p.globalAmbient, 1, v);
+    if (p.lightDir >= 0) {
+        float dir[8][3] = {}, dif[8][4] = {}, spe[8][4] = {}, amb[8][4] = {};
+        int n = 0;
+        for (const auto& [index, slot] : lights_) {
+            if (!slot.enabled || slot.light.Type != D3DLIGHT_DIRECTIONAL || n >= 8) continue;
+            const D3DLIGHT9& l = slot.light;
+            dir[n][0] = l.Direction.x, dir[n][1] = l.Direction.y, dir[n][2] = l.Direction.z;
+            const D3DCOLORVALUE* cs[3] = {&l.Diffuse, &l.Specular, &l.Ambient};
+            float(*outs[3])[4] = {dif, spe, amb};
+            for (int k = 0; k < 3; ++k) {
+                outs[k][n][0] = cs[k]->r, outs[k][n][1] = cs[k]->g, outs[k][n][2] = cs[k]->b, outs[k][n][3] = cs[k]->a;
+            }
+            ++n;
+        }
+        glUniform3fv(p.lightDir, 8, &dir[0][0]);
+        glUniform4fv(p.lightDiffuse, 8, &dif[0][0]);
+        glUniform4fv(p.lightSpecular, 8, &spe[0][0]);
+        glUniform4fv(p.lightAmbient, 8, &amb[0][0]);
+    }
+    ColourToVec(renderStates_[D3DRS_TEXTUREFACTOR], v);
+    if (p.textureFactor >= 0) glUniform4fv(p.textureFactor, 1, v);
+    if (p.bumpEnv >= 0 || p.stageConstant >= 0) {
+        float bump[8][4], constant[8][4];
+        for (DWORD s = 0; s < kD3dMaxTextureStages; ++s) {
+            const auto& ts = stageStates_[s];
+            bump[s][0] = BitsFloat(ts[D3DTSS_BUMPENVMAT00]);
+            bump[s][1] = BitsFloat(ts[D3DTSS_BUMPENVMAT01]);
+            bump[s][2] = BitsFloat(ts[D3DTSS_BUMPENVMAT10]);
+            bump[s][3] = BitsFloat(ts[D3DTSS_BUMPENVMAT11]);
+            ColourToVec(ts[D3DTSS_CONSTANT], constant[s]);
+        }
+        if (p.bumpEnv >= 0) glUniform4fv(p.bumpEnv, 8, &bump[0][0]);
+        if (p.stageConstant >= 0) glUniform4fv(p.stageConstant, 8, &constant[0][0]);
+    }
+    if (p.alphaRef >= 0) glUniform1f(p.alphaRef, float(renderStates_[D3DRS_ALPHAREF] & 0xFF));
+}
+
+void Device::SetClipFixupUniform(GLuint program)
+{
+    GLint loc = glGetUniformLocation(program, kClipFixupUniform);
+    if (loc < 0) return;
+    ClipFixup f = ComputeClipFixup(viewport_, clipControl_);
+    glUniform4f(loc, f.x, f.y, f.ySign, f.zRemap);
+}
+
+HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT startVertex, INT baseVertex, UINT startIndex,
+                     bool indexed, const void* upVertices, UINT upStride, UINT upVertexCount, const void* upIndices,
+                     D3DFORMAT upIndexFormat)
+{
+    GLenum mode;
+    UINT count;
+    if (!PrimitiveShape(type, primitiveCount, &mode, &count)) return D3DERR_INVALIDCALL;
+    if (primitiveCount == 0) return D3D_OK;
+    if (lossState_) return D3D_OK;
+    const std::vector<D3DVERTEXELEMENT9>* elements = CurrentElements();
+    if (!elements) return D3DERR_INVALIDCALL;
+    if (!BindTargets()) return D3DERR_INVALIDCALL;
+    ApplyViewportAndScissor();
+    ApplyRenderStates();
+
+    GLuint program = externalProgram_;
+    const FixedFunctionProgram* ff = nullptr;
+    if (!program) {
+        ff = PrepareFixedFunction(*elements);
+        if (!ff) return D3DERR_INVALIDCALL;
+        program = ff->program;
+    }
+    glUseProgram(program);
+    if (ff) SetFixedFunctionUniforms(*ff);
+    SetClipFixupUniform(program);
+    ApplySamplers(program);
+
+    const std::uint8_t* upData = static_cast<const std::uint8_t*>(upVertices);
+    if (!BindVertexStreams(*elements, indexed && !upData ? 0 : 0, upData, upStride, upStride * upVertexCount))
+        return D3DERR_INVALIDCALL;
+    if (!indexed) {
+        glDrawArrays(mode, GLint(startVertex), GLsizei(count));
+        return D3D_OK;
+    }
+    GLenum indexType;
+    UINT indexSize;
+    if (upIndices) {
+        indexType = upIndexFormat == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+        indexSize = upIndexFormat == D3DFMT_INDEX32 ? 4 : 2;
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, upIndexBuffer_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(count) * indexSize, upIndices, GL_STREAM_DRAW);
+    } else {
+        if (!indices_ || !indices_->GlName()) return D3DERR_INVALIDCALL;
+        indexType = indices_->IndexFormat() == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+        indexSize = indices_->IndexFormat() == D3DFMT_INDEX32 ? 4 : 2;
+        if ((std::uint64_t(startIndex) + count) * indexSize > indices_->Memory().size()) return D3DERR_INVALIDCALL;
+        indices_->Flush();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_->GlName());
+    }
+    glDrawElementsBaseVertex(mode, GLsizei(count), indexType,
+                             reinterpret_cast<const void*>(std::uintptr_t(startIndex) * indexSize),
+                             upIndices ? 0 : baseVertex);
+    return D3D_OK;
+}
+
+HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
+{
+    return Draw(type, primitiveCount, startVertex, 0, 0, false, nullptr, 0, 0, nullptr, D3DFMT_UNKNOWN);
+}
+
+HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT, UINT, UINT startIndex,
+                                     UINT primitiveCount)
+{
+    return Draw(type, primitiveCount, 0, baseVertex, startIndex, true, nullptr, 0, 0, nullptr, D3DFMT_UNKNOWN);
+}
+
+HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride)
+{
+    GLenum mode;
+    UINT count;
+    if (!vertices || !stride || !PrimitiveShape(type, primitiveCount, &mode, &count)) return D3DERR_INVALIDCALL;
+    HRESULT hr = Draw(type, primitiveCount, 0, 0, 0, false, vertices, stride, count, nullptr, D3DFMT_UNKNOWN);
+    // As in Direct3D, a UP draw leaves stream 0 and the indices unset.
+    streams_[0] = Stream{};
+    return hr;
+}
+
+HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT primitiveCount,
+                                       const void* indices, D3DFORMAT indexFormat, const void* vertices, UINT stride)
+{
+    if (!vertices || !indices || !stride) return D3DERR_INVALIDCALL;
+    if (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32) return D3DERR_INVALIDCALL;
+    HRESULT hr = Draw(type, primitiveCount, 0, 0, 0, true, vertices, stride, minIndex + numVertices, indices,
+                      indexFormat);
+    streams_[0] = Stream{};
+    indices_.Reset();
+    return hr;
+}
+
+} // namespace d3d9gl

@@ -1,0 +1,79 @@
+#pragma once
+// The fixed-function pipeline emulated by GLSL 330 programs generated from the states that
+// shape them, cached by those states.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/d3d9/d3d9_types.h"
+#include "platform/d3d9/gl_api.h"
+
+namespace d3d9gl {
+
+// Everything that changes the generated code. Values that only feed uniforms stay out.
+struct FixedFunctionKey {
+    // Vertex inputs.
+    bool rhw = false;
+    bool normal = false;
+    bool diffuse = false;
+    bool specular = false;
+    BYTE texCoordCount = 0;
+    BYTE texCoordSize[8] = {};
+    // Lighting.
+    bool lighting = false;
+    BYTE lightCount = 0;
+    bool specularEnable = false;
+    bool localViewer = false;
+    bool normalizeNormals = false;
+    BYTE diffuseSource = 0;
+    BYTE specularSource = 0;
+    BYTE ambientSource = 0;
+    BYTE emissiveSource = 0;
+    // Texture stages up to the first disabled one.
+    struct Stage {
+        BYTE colorOp = 0, colorArg0 = 0, colorArg1 = 0, colorArg2 = 0;
+        BYTE alphaOp = 0, alphaArg0 = 0, alphaArg1 = 0, alphaArg2 = 0;
+        BYTE resultTemp = 0;
+        BYTE texCoordIndex = 0;
+        BYTE texGen = 0; // TCI mode >> 16
+        BYTE transformCount = 0;
+        BYTE projected = 0;
+        BYTE hasTexture = 0;
+    };
+    BYTE stageCount = 0;
+    Stage stages[8];
+    bool alphaTest = false;
+    BYTE alphaFunc = 0;
+
+    std::string Bytes() const;
+};
+
+// One linked program with the locations of its uniforms.
+struct FixedFunctionProgram {
+    GLuint program = 0;
+    GLint world = -1, view = -1, projection = -1, texMatrix = -1, viewport = -1, clipFixup = -1;
+    GLint matDiffuse = -1, matAmbient = -1, matSpecular = -1, matEmissive = -1, matPower = -1;
+    GLint globalAmbient = -1, lightDir = -1, lightDiffuse = -1, lightSpecular = -1, lightAmbient = -1;
+    GLint textureFactor = -1, bumpEnv = -1, stageConstant = -1, alphaRef = -1;
+};
+
+// Sources generated for a key (exposed for tests and for effects that lack one stage).
+std::string FixedFunctionVertexSource(const FixedFunctionKey& key);
+std::string FixedFunctionFragmentSource(const FixedFunctionKey& key);
+
+class FixedFunctionCache {
+public:
+    ~FixedFunctionCache();
+    // The program for key, built on first use; null when it does not compile (reported once).
+    const FixedFunctionProgram* Get(const FixedFunctionKey& key);
+    // Deletes the GL programs; the context must be current.
+    void Clear();
+
+private:
+    std::map<std::string, std::unique_ptr<FixedFunctionProgram>> programs_;
+};
+
+// Compiles and links a vertex and fragment source; 0 with a message on stderr on failure.
+GLuint LinkProgram(const std::string& vertex, const std::string& fragment);
+
+} // namespace d3d9gl

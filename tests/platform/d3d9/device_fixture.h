@@ -1,0 +1,112 @@
+#pragma once
+// A headless 64 x 48 device for pixel tests, with read-back helpers.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/readback.h"
+
+namespace d3d9test {
+
+constexpr UINT kWidth = 64;
+constexpr UINT kHeight = 48;
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+inline Rgba Split(std::uint32_t c)
+{
+    return {int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF), int(c >> 24)};
+}
+
+inline std::string Hex(std::uint32_t c)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08X", c);
+    return buf;
+}
+
+// True when every channel of actual is within tolerance of expected.
+inline bool Near(std::uint32_t actual, std::uint32_t expected, int tolerance, bool checkAlpha = true)
+{
+    Rgba a = Split(actual), e = Split(expected);
+    return std::abs(a.r - e.r) <= tolerance && std::abs(a.g - e.g) <= tolerance && std::abs(a.b - e.b) <= tolerance &&
+           (!checkAlpha || std::abs(a.a - e.a) <= tolerance);
+}
+
+class DeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override { Create(); }
+
+    void Create(D3DFORMAT backFormat = D3DFMT_A8R8G8B8, bool depth = true)
+    {
+        d3d = ComPtr<IDirect3D9>::Attach(Direct3DCreate9(D3D_SDK_VERSION));
+        ASSERT_TRUE(d3d);
+        D3DPRESENT_PARAMETERS pp;
+        pp.BackBufferWidth = kWidth;
+        pp.BackBufferHeight = kHeight;
+        pp.BackBufferFormat = backFormat;
+        pp.Windowed = TRUE;
+        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        pp.EnableAutoDepthStencil = depth ? TRUE : FALSE;
+        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+        pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        params = pp;
+        ASSERT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                    &pp, device.ReleaseAndGetAddressOf()),
+                  D3D_OK);
+        ASSERT_TRUE(device);
+    }
+
+    d3d9gl::Image ReadBack()
+    {
+        d3d9gl::Image image;
+        EXPECT_EQ(d3d9gl::ReadBackBuffer(device.Get(), &image), D3D_OK);
+        return image;
+    }
+
+    d3d9gl::Image ReadTarget(IDirect3DTexture9* texture)
+    {
+        ComPtr<IDirect3DSurface9> level;
+        EXPECT_EQ(texture->GetSurfaceLevel(0, level.ReleaseAndGetAddressOf()), D3D_OK);
+        d3d9gl::Image image;
+        EXPECT_EQ(d3d9gl::ReadSurface(level.Get(), &image), D3D_OK);
+        return image;
+    }
+
+    ComPtr<IDirect3D9> d3d;
+    ComPtr<IDirect3DDevice9> device;
+    D3DPRESENT_PARAMETERS params;
+};
+
+// Vertex layouts the tests draw with.
+struct ScreenVertex { // XYZRHW | DIFFUSE
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+};
+struct ScreenTexVertex { // XYZRHW | DIFFUSE | TEX1
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+    float u, v;
+};
+constexpr DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+constexpr DWORD kScreenTexFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+inline float Bits(DWORD d)
+{
+    float f;
+    std::memcpy(&f, &d, 4);
+    return f;
+}
+inline DWORD FloatBits(float f)
+{
+    DWORD d;
+    std::memcpy(&d, &f, 4);
+    return d;
+}
+
+} // namespace d3d9test

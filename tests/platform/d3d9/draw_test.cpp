@@ -1,0 +1,91 @@
+// Drawing: winding and culling, orientation in render targets, the half-pixel rule, FVF
+// streams, buffers and indices.
+#include <cstring>
+#include <vector>
+
+#include "platform/d3d9/device.h"
+#include "platform/d3d9/device_fixture.h"
+
+namespace d3d9test {
+namespace {
+
+// Runs on both clip paths: glClipControl (false) and the GL 3.3 fallback (true).
+class DrawTest : public DeviceTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        d3d9gl::ForceClipControlFallback(GetParam());
+        DeviceTest::SetUp();
+        d3d9gl::ForceClipControlFallback(false);
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_ZENABLE, FALSE);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        device->SetFVF(kScreenFvf);
+    }
+
+    HRESULT DrawScreen(D3DPRIMITIVETYPE type, UINT count, const ScreenVertex* v)
+    {
+        return device->DrawPrimitiveUP(type, count, v, sizeof(ScreenVertex));
+    }
+};
+
+// Clockwise on the screen (y down): top-left, top-right, bottom-left.
+const ScreenVertex kClockwise[3] = {
+    {8, 8, 0.5f, 1, 0xFFFF0000}, {56, 8, 0.5f, 1, 0xFFFF0000}, {8, 40, 0.5f, 1, 0xFFFF0000}};
+const ScreenVertex kCounterClockwise[3] = {
+    {8, 8, 0.5f, 1, 0xFF00FF00}, {8, 40, 0.5f, 1, 0xFF00FF00}, {56, 8, 0.5f, 1, 0xFF00FF00}};
+
+TEST_P(DrawTest, CullModesFollowDirect3DWinding)
+{
+    struct Case {
+        DWORD cull;
+        const ScreenVertex* triangle;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {D3DCULL_NONE, kClockwise, true},  {D3DCULL_NONE, kCounterClockwise, true},
+        {D3DCULL_CCW, kClockwise, true},   {D3DCULL_CCW, kCounterClockwise, false},
+        {D3DCULL_CW, kClockwise, false},   {D3DCULL_CW, kCounterClockwise, true},
+    };
+    for (const Case& c : cases) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->SetRenderState(D3DRS_CULLMODE, c.cull);
+        ASSERT_EQ(DrawScreen(D3DPT_TRIANGLELIST, 1, c.triangle), D3D_OK);
+        d3d9gl::Image image = ReadBack();
+        std::uint32_t inside = image.At(16, 14);
+        EXPECT_EQ(inside != 0xFF000000, c.drawn) << "cull " << c.cull << " pixel " << Hex(inside);
+        EXPECT_EQ(Hex(image.At(50, 38)), "FF000000"); // outside the triangle either way
+        // The triangle's right angle is at the top-left: the top row of the image holds it.
+        if (c.drawn) {
+            EXPECT_NE(image.At(50, 9), 0xFF000000u);
+        }
+    }
+}
+
+TEST_P(DrawTest, ScreenVerticesCoverPixelsAsDirect3D9Does)
+{
+    // A rectangle from 0.25 to 32.25 covers the pixels whose centres (integers) lie inside.
+    const ScreenVertex quad[4] = {{0.25f, 0.25f, 0, 1, 0xFFFFFFFF},
+                                  {32.25f, 0.25f, 0, 1, 0xFFFFFFFF},
+                                  {0.25f, 16.25f, 0, 1, 0xFFFFFFFF},
+                                  {32.25f, 16.25f, 0, 1, 0xFFFFFFFF}};
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    ASSERT_EQ(DrawScreen(D3DPT_TRIANGLESTRIP, 2, quad), D3D_OK);
+    d3d9gl::Image image = ReadBack();
+    struct Case {
+        UINT x, y;
+        bool covered;
+    };
+    const Case cases[] = {{0, 5, false}, {1, 5, true},   {32, 5, true},  {33, 5, false},
+                          {5, 0, false}, {5, 1, true},   {5, 16, true},  {5, 17, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(image.At(c.x, c.y) == 0xFFFFFFFF, c.covered) << c.x << "," << c.y << " " << Hex(image.At(c.x, c.y));
+}
+
+INSTANTIATE_TEST_SUITE_P(ClipPaths, DrawTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Fallback") : std::string("ClipControl");
+                         });
+
+} // namespace
+} // namespace d3d9test
