@@ -227,10 +227,16 @@ bool ToGlsl(std::vector<std::uint32_t> spirv, Stage stage, const EffectDesc& fx,
         if (stage == Stage::Vertex && input) {
             v.glslName = "fx_a_" + semantic;
             glsl.set_name(r.id, v.glslName);
+            int location = AttributeLocationOf(semantic);
+            if (location >= 0) glsl.set_decoration(r.id, spv::DecorationLocation, static_cast<std::uint32_t>(location));
             if (base != BaseType::Float) {
                 std::string held = "fx_ai_" + semantic;
                 glsl.set_name(r.id, held);
-                declFixes.push_back({held, GlslType(base, n) + " " + held + ";\nin vec4 " + v.glslName + ";"});
+                int location = AttributeLocationOf(semantic);
+                glsl.unset_decoration(r.id, spv::DecorationLocation);
+                declFixes.push_back({held, GlslType(base, n) + " " + held + ";\n" +
+                                               (location >= 0 ? "layout(location = " + std::to_string(location) + ") " : "") +
+                                               "in vec4 " + v.glslName + ";"});
                 prologue += "    " + held + " = " + NarrowFromVec4(v.glslName, base, n) + ";\n";
             }
             out.inputs.push_back(v);
@@ -303,8 +309,7 @@ bool ToGlsl(std::vector<std::uint32_t> spirv, Stage stage, const EffectDesc& fx,
         out.glsl.find("gl_Position") != std::string::npos)
         epilogue += ClipPositionFromD3D("gl_Position");
     WrapMain(out.glsl, prologue, epilogue);
-    if (stage == Stage::Vertex || prologue.find("gl_FragCoord") != std::string::npos)
-        InsertDeclarations(out.glsl, ConventionDeclarations());
+    if (stage == Stage::Vertex) InsertDeclarations(out.glsl, ConventionDeclarations());
     out.stage = stage;
     return true;
 }
@@ -410,28 +415,51 @@ std::string LinkPixelStage(const CompiledStage& pixel, const std::vector<std::st
     return glsl;
 }
 
-CompiledStage FixedFunctionVertexStage(int texCoords, bool hasDiffuse, bool hasSpecular)
+CompiledStage FixedFunctionVertexStage(bool pretransformed)
 {
     CompiledStage s;
     s.stage = Stage::Vertex;
-    std::string decl = "#version 330\nuniform mat4 fx_ff_wvp;\nin vec4 fx_a_POSITION0;\n", body;
-    s.inputs.push_back({"POSITION0", "fx_a_POSITION0", 4});
-    auto pass = [&](const std::string& semantic, bool present, const char* fallback) {
+    std::string decl = "#version 330\n" + ConventionDeclarations() + "uniform mat4 fx_ff_wvp;\nuniform vec4 fx_ff_viewport;\n";
+    std::string body;
+    std::vector<std::string> semantics = {"POSITION0", "COLOR0", "COLOR1"};
+    for (int i = 0; i < 8; ++i) semantics.push_back("TEXCOORD" + std::to_string(i));
+    for (const std::string& semantic : semantics) {
+        std::string in = "fx_a_" + semantic;
+        decl += "layout(location = " + std::to_string(AttributeLocationOf(semantic)) + ") in vec4 " + in + ";\n";
+        s.inputs.push_back({semantic, in, 4});
+        if (semantic == "POSITION0") continue;
         decl += "out vec4 fx_v_" + semantic + ";\n";
-        if (present) {
-            decl += "in vec4 fx_a_" + semantic + ";\n";
-            s.inputs.push_back({semantic, "fx_a_" + semantic, 4});
-            body += "    fx_v_" + semantic + " = fx_a_" + semantic + ";\n";
-        } else {
-            body += "    fx_v_" + semantic + " = " + fallback + ";\n";
-        }
+        body += "    fx_v_" + semantic + " = " + in + ";\n";
         s.outputs.push_back({semantic, "fx_v_" + semantic, 4});
-    };
-    pass("COLOR0", hasDiffuse, "vec4(1.0)");
-    pass("COLOR1", hasSpecular, "vec4(0.0)");
-    for (int i = 0; i < std::clamp(texCoords, 0, 8); ++i) pass("TEXCOORD" + std::to_string(i), true, "");
-    // D3D rows uploaded as GL columns: the column-vector product is the row-vector one.
-    s.glsl = decl + ConventionDeclarations() + "\nvoid main()\n{\n" + body + ClipPositionFromD3D("fx_ff_wvp * fx_a_POSITION0") + "}\n";
+    }
+    if (pretransformed) {
+        // Screen x, y in pixels of the viewport (X, Y, W, H), z, and 1/w.
+        body += "    vec4 p = fx_a_POSITION0;\n"
+                "    float w = p.w != 0.0 ? 1.0 / p.w : 1.0;\n"
+                "    vec4 clip = vec4((p.x - fx_ff_viewport.x) / fx_ff_viewport.z * 2.0 - 1.0,\n"
+                "                     1.0 - (p.y - fx_ff_viewport.y) / fx_ff_viewport.w * 2.0, p.z, 1.0) * w;\n" +
+                ClipPositionFromD3D("clip");
+    } else {
+        // D3D rows uploaded as GL columns: the column-vector product is the row-vector one.
+        body += ClipPositionFromD3D("fx_ff_wvp * vec4(fx_a_POSITION0.xyz, 1.0)");
+    }
+    s.glsl = decl + "\nvoid main()\n{\n" + body + "}\n";
+    return s;
+}
+
+CompiledStage FixedFunctionPixelStage(bool textured)
+{
+    CompiledStage s;
+    s.stage = Stage::Pixel;
+    s.inputs = {{"COLOR0", "fx_v_COLOR0", 4}, {"TEXCOORD0", "fx_v_TEXCOORD0", 4}};
+    s.outputs = {{"COLOR0", "fx_t0", 4}};
+    s.samplers = {{"", "fx_ff_tex0"}};
+    // Stage 0 with its default operations: colour = texture * diffuse, alpha = texture.
+    s.glsl = std::string("#version 330\nin vec4 fx_v_COLOR0;\nin vec4 fx_v_TEXCOORD0;\nuniform sampler2D fx_ff_tex0;\n"
+                         "layout(location = 0) out vec4 fx_t0;\n\nvoid main()\n{\n") +
+             (textured ? "    vec4 t = texture(fx_ff_tex0, fx_v_TEXCOORD0.xy);\n    fx_t0 = vec4(t.rgb * fx_v_COLOR0.rgb, t.a);\n"
+                       : "    fx_t0 = fx_v_COLOR0;\n") +
+             "}\n";
     return s;
 }
 

@@ -88,9 +88,14 @@ std::string CanonicalSemantic(std::string_view semantic);
 // zero. vertexOutputs lists the canonical semantics the vertex stage writes.
 std::string LinkPixelStage(const CompiledStage& pixel, const std::vector<std::string>& vertexOutputs);
 
-// The vertex stage for a pass without a vertex shader: WORLD*VIEW*PROJECTION (uniform
-// fx_ff_wvp, rows as D3D stores them) and the attributes of the bound vertex format.
-// texCoords is the number of texture coordinate sets, hasDiffuse/hasSpecular the colours.
-CompiledStage FixedFunctionVertexStage(int texCoords, bool hasDiffuse, bool hasSpecular);
+// The vertex stage for a pass without a vertex shader: every attribute the device can bind,
+// passed through, and the position transformed by WORLD*VIEW*PROJECTION (uniform mat4
+// fx_ff_wvp, D3D rows as GL columns) or, for pre-transformed vertices, mapped from the
+// screen through the viewport (uniform vec4 fx_ff_viewport = X, Y, W, H).
+CompiledStage FixedFunctionVertexStage(bool pretransformed);
+
+// The pixel stage for a pass without a pixel shader: texture stage 0 with its default
+// operations (sampler uniform fx_ff_tex0 on unit 0) when textured, else the diffuse colour.
+CompiledStage FixedFunctionPixelStage(bool textured);
 
 }  // namespace fx

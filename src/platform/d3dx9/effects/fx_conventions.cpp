@@ -1,29 +1,36 @@
 #include "platform/d3dx9/effects/fx_conventions.h"
 
+#include <cstdlib>
+
+#include "platform/d3d9/gl_conventions.h"
+
 namespace fx {
 
-std::string ConventionDeclarations() { return std::string("uniform vec4 ") + kTargetHeightUniform + ";\n"; }
+std::string ConventionDeclarations() { return d3d9gl::kClipFixupGlsl; }
 
-// fx_target_size = (width, height, flip, 0). flip is 1 when GL's row 0 is the bottom of the
-// D3D picture (D3D's top stays up) and -1 when the target is stored top row first.
 std::string ClipPositionFromD3D(const std::string& value)
 {
-    const std::string t = kTargetHeightUniform;
-    return "    {\n        vec4 fx_p = " + value +
-           ";\n"
-           // D3D9 puts pixel centres on integer coordinates: half a pixel right and down.
-           "        fx_p.x += fx_p.w / " + t + ".x;\n"
-           "        fx_p.y -= fx_p.w / " + t + ".y;\n"
-           "        fx_p.y *= " + t + ".z;\n"
-           "        fx_p.z = 2.0 * fx_p.z - fx_p.w;\n"
-           "        gl_Position = fx_p;\n    }\n";
+    return "    gl_Position = MorvelinD3dToGlClip(" + value + ");\n";
 }
 
-std::string PixelPositionFromFragCoord()
+// Every target is stored top row first, so window rows already count from the top.
+std::string PixelPositionFromFragCoord() { return "vec4(floor(gl_FragCoord.xy), gl_FragCoord.z, gl_FragCoord.w)"; }
+
+int AttributeLocationOf(const std::string& semantic)
 {
-    const std::string t = kTargetHeightUniform;
-    return "vec4(floor(gl_FragCoord.x), (" + t + ".z > 0.0 ? floor(" + t + ".y - gl_FragCoord.y) : floor(gl_FragCoord.y)), " +
-           "gl_FragCoord.z, gl_FragCoord.w)";
+    static const std::pair<const char*, BYTE> kUsages[] = {
+        {"POSITIONT", D3DDECLUSAGE_POSITIONT}, {"POSITION", D3DDECLUSAGE_POSITION}, {"BLENDWEIGHT", D3DDECLUSAGE_BLENDWEIGHT},
+        {"BLENDINDICES", D3DDECLUSAGE_BLENDINDICES}, {"NORMAL", D3DDECLUSAGE_NORMAL}, {"PSIZE", D3DDECLUSAGE_PSIZE},
+        {"TEXCOORD", D3DDECLUSAGE_TEXCOORD}, {"TANGENT", D3DDECLUSAGE_TANGENT}, {"BINORMAL", D3DDECLUSAGE_BINORMAL},
+        {"COLOR", D3DDECLUSAGE_COLOR}};
+    std::size_t digits = semantic.size();
+    while (digits > 0 && semantic[digits - 1] >= '0' && semantic[digits - 1] <= '9') --digits;
+    std::string base = semantic.substr(0, digits);
+    int index = digits < semantic.size() ? std::atoi(semantic.c_str() + digits) : 0;
+    if (index > 255) return -1;
+    for (const auto& [name, usage] : kUsages)
+        if (base == name) return d3d9gl::AttributeLocation(usage, static_cast<BYTE>(index));
+    return -1;
 }
 
 }  // namespace fx

@@ -1,23 +1,24 @@
 #pragma once
-// GLSL for the D3D conventions a cross-compiled vertex stage must apply exactly once:
-// D3D clip-space depth [0, w] becomes GL's [-w, w], the half-pixel offset of D3D9
-// rasterisation is reproduced, and pixel positions read by pixel shaders are D3D's
-// (top-left origin, integer pixel centres).
+// The device's D3D-to-GL conventions as the effect stages apply them: a generated or
+// cross-compiled vertex stage ends with the device's clip fix-up (applied exactly once),
+// pixel positions read by pixel shaders are D3D's, and vertex inputs sit at the device's
+// attribute locations.
 #include <string>
 
 namespace fx {
 
-// Uniforms the conventions need; the caller sets them before each draw.
-inline constexpr const char* kHalfPixelUniform = "fx_half_pixel";     // (1/width, 1/height) * flip
-inline constexpr const char* kTargetHeightUniform = "fx_target_size";  // (width, height, yflip, 0)
-
-// Declarations added to a stage that uses the two helpers below.
+// Declarations a vertex stage needs for ClipPositionFromD3D.
 std::string ConventionDeclarations();
 
-// Statement that stores the D3D clip position `value` (a vec4 expression) in gl_Position.
+// Statement storing the D3D clip position `value` (a vec4 expression) in gl_Position.
 std::string ClipPositionFromD3D(const std::string& value);
 
-// Expression (vec4) of the D3D pixel position of the fragment: VPOS / POSITION in ps.
+// Expression (vec4) of the D3D pixel position of the fragment (VPOS, POSITION in a pixel
+// shader): integer pixel coordinates from the top-left corner, then depth and 1/w.
 std::string PixelPositionFromFragCoord();
+
+// Attribute location of a canonical vertex input semantic (POSITION0, TEXCOORD3 ...);
+// -1 when the device has no location for it.
+int AttributeLocationOf(const std::string& canonicalSemantic);
 
 }  // namespace fx

@@ -143,14 +143,17 @@ TEST(FxCompiler, PixelInputsTheVertexStageDoesNotWriteReadZero)
     EXPECT_NE(linked.find("const vec4 fx_v_TEXCOORD0 = vec4(0.0);"), std::string::npos);
 }
 
-TEST(FxCompiler, FixedFunctionVertexStageWritesWhatTheFormatHas)
+TEST(FxCompiler, VertexInputsSitAtTheDeviceAttributeLocations)
 {
-    fx::CompiledStage s = fx::FixedFunctionVertexStage(2, true, false);
-    EXPECT_TRUE(HasSemantic(s.inputs, "COLOR0"));
-    EXPECT_FALSE(HasSemantic(s.inputs, "COLOR1"));
-    EXPECT_TRUE(HasSemantic(s.inputs, "TEXCOORD1"));
-    for (const char* o : {"COLOR0", "COLOR1", "TEXCOORD0", "TEXCOORD1"}) EXPECT_TRUE(HasSemantic(s.outputs, o)) << o;
-    EXPECT_NE(s.glsl.find("fx_v_COLOR1 = vec4(0.0)"), std::string::npos);
+    fx::CompileResult r = fx::CompileEffect(ReadFixture("public_style.fx"));
+    ASSERT_TRUE(r.effect) << r.error;
+    const fx::CompiledStage& vs = r.effect->stages[static_cast<std::size_t>(r.effect->passes[0][0].vertexStage)];
+    EXPECT_NE(vs.glsl.find("layout(location = 0) in vec4 fx_a_POSITION0;"), std::string::npos) << vs.glsl;
+    EXPECT_NE(vs.glsl.find("layout(location = 4) in vec2 fx_a_TEXCOORD0;"), std::string::npos) << vs.glsl;
+    EXPECT_NE(vs.glsl.find("layout(location = 2) in vec4 fx_a_COLOR0;"), std::string::npos) << vs.glsl;
+    fx::CompiledStage ff = fx::FixedFunctionVertexStage(false);
+    EXPECT_TRUE(HasSemantic(ff.outputs, "TEXCOORD7"));
+    EXPECT_NE(ff.glsl.find("layout(location = 11) in vec4 fx_a_TEXCOORD7;"), std::string::npos);
 }
 
 TEST(FxCompiler, CanonicalSemantics)

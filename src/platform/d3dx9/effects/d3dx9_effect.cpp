@@ -1,0 +1,559 @@
+#include "platform/d3dx9/effects/d3dx9_effect.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/d3d9/draw_hook.h"
+#include "platform/d3d9/gl_api.h"
+#include "platform/d3d9/fixed_function.h"
+#include "platform/d3dx9/effects/fx_compiler.h"
+#include "platform/d3dx9/effects/fx_conventions.h"
+#include "platform/d3dx9/effects/fx_parameters.h"
+#include "platform/d3dx9/effects/fx_states.h"
+
+namespace {
+
+// Uniform-buffer binding point of the $Global block; the device's own shaders use none.
+constexpr GLuint kGlobalsBinding = 1;
+constexpr std::size_t kMaxDefines = 1024;
+
+std::string OneLine(std::string s)
+{
+    for (char& c : s)
+        if (c == '\n' || c == '\r') c = ' ';
+    return s;
+}
+
+// Effects compiled from memory have no name: they are named by a hash of their text.
+std::string EffectLabel(std::string_view source)
+{
+    std::uint32_t h = 2166136261u;
+    for (char c : source) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "#%08X (%zu bytes)", h, source.size());
+    return buf;
+}
+
+struct SamplerBinding {
+    int parameter;  // the sampler
+    int stage;
+};
+
+struct PassPlan {
+    std::vector<fx::DeviceState> states;
+    std::vector<SamplerBinding> samplers;   // samplers the programs read, with their stages
+    int vertexStage = -1, pixelStage = -1;
+};
+
+struct LinkedProgram {
+    GLuint program = 0;
+    bool failed = false;
+    GLint wvp = -1, viewport = -1;
+};
+
+// One saved device state, restored by End.
+struct SavedState {
+    fx::StateKind kind;
+    DWORD type;
+    int index;
+    DWORD value = 0;
+    ComPtr<IDirect3DBaseTexture9> texture;
+};
+
+void MultiplyRows(const D3DMATRIX& a, const D3DMATRIX& b, float (&out)[16])
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k) sum += a.m[r][k] * b.m[k][c];
+            out[r * 4 + c] = sum;
+        }
+}
+
+class Effect final : public ComObject<ID3DXEffect> {
+public:
+    Effect(IDirect3DDevice9* device, std::shared_ptr<const fx::CompiledEffect> compiled, std::vector<std::vector<PassPlan>> plans,
+           std::vector<std::vector<fx::DeviceState>> samplerStates)
+        : device_(ComPtr<IDirect3DDevice9>::Share(device)), fx_(std::move(compiled)), values_(fx_), plans_(std::move(plans)),
+          samplerStates_(std::move(samplerStates)), textures_(fx_->desc.parameters.size())
+    {
+        programs_.resize(plans_.size());
+        for (std::size_t t = 0; t < plans_.size(); ++t) programs_[t].resize(plans_[t].size());
+    }
+
+    ~Effect() override
+    {
+        if (!d3d9gl::MakeDeviceContextCurrent(device_.Get())) return;
+        GLuint installed = d3d9gl::GetExternalProgram(device_.Get());
+        for (auto& tech : programs_)
+            for (auto& variants : tech)
+                for (LinkedProgram& p : variants) {
+                    if (p.program == 0) continue;
+                    if (p.program == installed) d3d9gl::SetExternalProgram(device_.Get(), 0);
+                    glDeleteProgram(p.program);
+                }
+        if (ubo_) glDeleteBuffers(1, &ubo_);
+    }
+
+    HRESULT GetDevice(IDirect3DDevice9** device) override
+    {
+        if (!device) return D3DERR_INVALIDCALL;
+        *device = ComPtr<IDirect3DDevice9>::Share(device_.Get()).Detach();
+        return D3D_OK;
+    }
+
+    D3DXHANDLE GetParameterByName(D3DXHANDLE parent, LPCSTR name) override
+    {
+        if (parent || !name) return nullptr;  // members of structs are not addressed
+        int index = values_.Find(name);
+        return index < 0 ? nullptr : fx_->desc.parameters[static_cast<std::size_t>(index)].name.c_str();
+    }
+
+    D3DXHANDLE GetTechniqueByName(LPCSTR name) override
+    {
+        int t = TechniqueOf(name);
+        return t < 0 ? nullptr : fx_->desc.techniques[static_cast<std::size_t>(t)].name.c_str();
+    }
+
+    D3DXHANDLE GetTechnique(UINT index) override
+    {
+        return index < fx_->desc.techniques.size() ? fx_->desc.techniques[index].name.c_str() : nullptr;
+    }
+
+    D3DXHANDLE GetCurrentTechnique() override { return fx_->desc.techniques[static_cast<std::size_t>(technique_)].name.c_str(); }
+
+    HRESULT SetTechnique(D3DXHANDLE technique) override
+    {
+        int t = TechniqueOf(technique);
+        if (t < 0) return D3DERR_INVALIDCALL;  // the current technique stays
+        technique_ = t;
+        return D3D_OK;
+    }
+
+    HRESULT SetFloat(D3DXHANDLE parameter, FLOAT value) override { return SetFloatArray(parameter, &value, 1); }
+    HRESULT GetFloat(D3DXHANDLE parameter, FLOAT* value) override { return GetFloatArray(parameter, value, 1); }
+
+    HRESULT SetFloatArray(D3DXHANDLE parameter, const FLOAT* values, UINT count) override
+    {
+        int p = ParameterOf(parameter);
+        if (p < 0 || !values || count == 0) return D3DERR_INVALIDCALL;
+        return values_.SetFloats(p, values, count) ? D3D_OK : D3DERR_INVALIDCALL;
+    }
+
+    HRESULT GetFloatArray(D3DXHANDLE parameter, FLOAT* values, UINT count) override
+    {
+        int p = ParameterOf(parameter);
+        if (p < 0 || !values) return D3DERR_INVALIDCALL;
+        return values_.GetFloats(p, values, count) ? D3D_OK : D3DERR_INVALIDCALL;
+    }
+
+    HRESULT SetVector(D3DXHANDLE parameter, const D3DXVECTOR4* v) override
+    {
+        if (!v) return D3DERR_INVALIDCALL;
+        const float f[4] = {v->x, v->y, v->z, v->w};
+        return SetFloatArray(parameter, f, 4);
+    }
+
+    HRESULT SetInt(D3DXHANDLE parameter, INT value) override
+    {
+        float f = static_cast<float>(value);
+        return SetFloatArray(parameter, &f, 1);
+    }
+
+    HRESULT SetBool(D3DXHANDLE parameter, BOOL value) override
+    {
+        float f = value ? 1.0f : 0.0f;
+        return SetFloatArray(parameter, &f, 1);
+    }
+
+    HRESULT SetMatrix(D3DXHANDLE parameter, const D3DXMATRIX* m) override
+    {
+        int p = ParameterOf(parameter);
+        if (p < 0 || !m) return D3DERR_INVALIDCALL;
+        float f[16];
+        std::memcpy(f, &m->_11, sizeof f);
+        return values_.SetMatrix(p, f) ? D3D_OK : D3DERR_INVALIDCALL;
+    }
+
+    HRESULT SetTexture(D3DXHANDLE parameter, IDirect3DBaseTexture9* texture) override
+    {
+        int p = ParameterOf(parameter);
+        if (p < 0 || fx_->desc.parameters[static_cast<std::size_t>(p)].cls != fx::ParamClass::Texture) return D3DERR_INVALIDCALL;
+        textures_[static_cast<std::size_t>(p)] = ComPtr<IDirect3DBaseTexture9>::Share(texture);
+        return D3D_OK;
+    }
+
+    HRESULT GetTexture(D3DXHANDLE parameter, IDirect3DBaseTexture9** texture) override
+    {
+        int p = ParameterOf(parameter);
+        if (p < 0 || !texture || fx_->desc.parameters[static_cast<std::size_t>(p)].cls != fx::ParamClass::Texture)
+            return D3DERR_INVALIDCALL;
+        *texture = ComPtr<IDirect3DBaseTexture9>::Share(textures_[static_cast<std::size_t>(p)].Get()).Detach();
+        return D3D_OK;
+    }
+
+    HRESULT Begin(UINT* passes, DWORD flags) override
+    {
+        if (begun_) return D3DERR_INVALIDCALL;
+        begun_ = true;
+        activeTechnique_ = technique_;
+        saved_.clear();
+        if (!(flags & D3DXFX_DONOTSAVESTATE)) SaveStates(flags);
+        if (passes) *passes = static_cast<UINT>(plans_[static_cast<std::size_t>(activeTechnique_)].size());
+        return D3D_OK;
+    }
+
+    HRESULT BeginPass(UINT pass) override
+    {
+        const auto& plans = plans_[static_cast<std::size_t>(activeTechnique_)];
+        if (!begun_ || activePass_ >= 0 || pass >= plans.size()) return D3DERR_INVALIDCALL;
+        activePass_ = static_cast<int>(pass);
+        const PassPlan& plan = plans[pass];
+        for (const fx::DeviceState& s : plan.states) Apply(s);
+        return Commit();
+    }
+
+    HRESULT CommitChanges() override { return activePass_ < 0 ? D3DERR_INVALIDCALL : Commit(); }
+
+    HRESULT EndPass() override
+    {
+        if (activePass_ < 0) return D3DERR_INVALIDCALL;
+        activePass_ = -1;
+        d3d9gl::SetExternalProgram(device_.Get(), 0);
+        return D3D_OK;
+    }
+
+    HRESULT End() override
+    {
+        if (!begun_) return D3DERR_INVALIDCALL;
+        if (activePass_ >= 0) EndPass();
+        begun_ = false;
+        // Restored in reverse so that a state saved twice ends at its first value.
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) Restore(*it);
+        saved_.clear();
+        return D3D_OK;
+    }
+
+    // GL objects survive a reset on OpenGL; there is nothing to release or rebuild.
+    HRESULT OnLostDevice() override { return D3D_OK; }
+    HRESULT OnResetDevice() override { return D3D_OK; }
+
+private:
+    ComPtr<IDirect3DDevice9> device_;
+    std::shared_ptr<const fx::CompiledEffect> fx_;
+    fx::ParameterValues values_;
+    std::vector<std::vector<PassPlan>> plans_;
+    std::vector<std::vector<fx::DeviceState>> samplerStates_;  // per parameter: its sampler_state block
+    std::vector<ComPtr<IDirect3DBaseTexture9>> textures_;      // per parameter
+    std::vector<std::vector<std::array<LinkedProgram, 4>>> programs_;
+    GLuint ubo_ = 0;
+    std::uint64_t uploadedVersion_ = 0;
+    int technique_ = 0;
+    int activeTechnique_ = 0;
+    int activePass_ = -1;
+    bool begun_ = false;
+    std::vector<SavedState> saved_;
+
+    int TechniqueOf(D3DXHANDLE handle) const
+    {
+        if (!handle) return -1;
+        const auto& techs = fx_->desc.techniques;
+        for (std::size_t t = 0; t < techs.size(); ++t)
+            if (techs[t].name.c_str() == handle) return static_cast<int>(t);
+        for (std::size_t t = 0; t < techs.size(); ++t)
+            if (techs[t].name == handle) return static_cast<int>(t);
+        return -1;
+    }
+
+    int ParameterOf(D3DXHANDLE handle) const
+    {
+        if (!handle) return -1;
+        const auto& params = fx_->desc.parameters;
+        for (std::size_t p = 0; p < params.size(); ++p)
+            if (params[p].name.c_str() == handle) return static_cast<int>(p);
+        return values_.Find(handle);
+    }
+
+    IDirect3DBaseTexture9* TextureOfSampler(int sampler) const
+    {
+        const fx::Parameter& s = fx_->desc.parameters[static_cast<std::size_t>(sampler)];
+        int t = s.samplerTexture.empty() ? -1 : values_.Find(s.samplerTexture);
+        return t < 0 ? nullptr : textures_[static_cast<std::size_t>(t)].Get();
+    }
+
+    bool SamplerHasTexture(int sampler) const
+    {
+        const fx::Parameter& s = fx_->desc.parameters[static_cast<std::size_t>(sampler)];
+        return !s.samplerTexture.empty() && values_.Find(s.samplerTexture) >= 0;
+    }
+
+    void ApplySampler(int sampler, int stage)
+    {
+        for (const fx::DeviceState& s : samplerStates_[static_cast<std::size_t>(sampler)])
+            if (s.kind == fx::StateKind::Sampler) device_->SetSamplerState(static_cast<DWORD>(stage), static_cast<D3DSAMPLERSTATETYPE>(s.type), s.value);
+        // A sampler without a texture parameter reads whatever the device has on its stage.
+        if (SamplerHasTexture(sampler)) device_->SetTexture(static_cast<DWORD>(stage), TextureOfSampler(sampler));
+    }
+
+    void Apply(const fx::DeviceState& s)
+    {
+        DWORD index = static_cast<DWORD>(s.index);
+        switch (s.kind) {
+        case fx::StateKind::Render: device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(s.type), s.value); break;
+        case fx::StateKind::Stage:
+            device_->SetTextureStageState(index, static_cast<D3DTEXTURESTAGESTATETYPE>(s.type), s.value);
+            break;
+        case fx::StateKind::Sampler: device_->SetSamplerState(index, static_cast<D3DSAMPLERSTATETYPE>(s.type), s.value); break;
+        case fx::StateKind::Texture:
+            device_->SetTexture(index, s.parameter < 0 ? nullptr : textures_[static_cast<std::size_t>(s.parameter)].Get());
+            break;
+        case fx::StateKind::SamplerBlock: ApplySampler(s.parameter, s.index); break;
+        case fx::StateKind::Ignored: break;
+        }
+    }
+
+    // Every state the passes of the active technique change, with its current value.
+    void SaveStates(DWORD flags)
+    {
+        auto save = [&](fx::StateKind kind, DWORD type, int index) {
+            for (const SavedState& s : saved_)
+                if (s.kind == kind && s.type == type && s.index == index) return;
+            SavedState s{kind, type, index, 0, nullptr};
+            DWORD i = static_cast<DWORD>(index);
+            switch (kind) {
+            case fx::StateKind::Render: device_->GetRenderState(static_cast<D3DRENDERSTATETYPE>(type), &s.value); break;
+            case fx::StateKind::Stage: device_->GetTextureStageState(i, static_cast<D3DTEXTURESTAGESTATETYPE>(type), &s.value); break;
+            case fx::StateKind::Sampler: device_->GetSamplerState(i, static_cast<D3DSAMPLERSTATETYPE>(type), &s.value); break;
+            case fx::StateKind::Texture: device_->GetTexture(i, s.texture.ReleaseAndGetAddressOf()); break;
+            default: return;
+            }
+            saved_.push_back(std::move(s));
+        };
+        auto saveSampler = [&](int sampler, int stage) {
+            if (flags & D3DXFX_DONOTSAVESAMPLERSTATE) return;
+            for (const fx::DeviceState& s : samplerStates_[static_cast<std::size_t>(sampler)])
+                if (s.kind == fx::StateKind::Sampler) save(fx::StateKind::Sampler, s.type, stage);
+            if (SamplerHasTexture(sampler)) save(fx::StateKind::Texture, 0, stage);
+        };
+        for (const PassPlan& plan : plans_[static_cast<std::size_t>(activeTechnique_)]) {
+            for (const fx::DeviceState& s : plan.states) {
+                if (s.kind == fx::StateKind::SamplerBlock) {
+                    saveSampler(s.parameter, s.index);
+                } else if (s.kind == fx::StateKind::Texture) {
+                    save(s.kind, 0, s.index);
+                } else if (!(s.kind == fx::StateKind::Sampler && (flags & D3DXFX_DONOTSAVESAMPLERSTATE))) {
+                    save(s.kind, s.type, s.index);
+                }
+            }
+            for (const SamplerBinding& b : plan.samplers) saveSampler(b.parameter, b.stage);
+        }
+    }
+
+    void Restore(const SavedState& s)
+    {
+        DWORD i = static_cast<DWORD>(s.index);
+        switch (s.kind) {
+        case fx::StateKind::Render: device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(s.type), s.value); break;
+        case fx::StateKind::Stage: device_->SetTextureStageState(i, static_cast<D3DTEXTURESTAGESTATETYPE>(s.type), s.value); break;
+        case fx::StateKind::Sampler: device_->SetSamplerState(i, static_cast<D3DSAMPLERSTATETYPE>(s.type), s.value); break;
+        case fx::StateKind::Texture: device_->SetTexture(i, s.texture.Get()); break;
+        default: break;
+        }
+    }
+
+    // Binds textures and sampler states of the pass, picks the program and uploads the values.
+    HRESULT Commit()
+    {
+        const PassPlan& plan = plans_[static_cast<std::size_t>(activeTechnique_)][static_cast<std::size_t>(activePass_)];
+        for (const SamplerBinding& b : plan.samplers) ApplySampler(b.parameter, b.stage);
+        if (plan.vertexStage < 0 && plan.pixelStage < 0) return d3d9gl::SetExternalProgram(device_.Get(), 0);
+        if (!d3d9gl::MakeDeviceContextCurrent(device_.Get())) return D3DERR_INVALIDCALL;
+
+        DWORD fvf = 0;
+        device_->GetFVF(&fvf);
+        bool pretransformed = plan.vertexStage < 0 && (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
+        ComPtr<IDirect3DBaseTexture9> stage0;
+        if (plan.pixelStage < 0) device_->GetTexture(0, stage0.ReleaseAndGetAddressOf());
+        bool textured = plan.pixelStage < 0 && stage0;
+        LinkedProgram& prog = programs_[static_cast<std::size_t>(activeTechnique_)][static_cast<std::size_t>(activePass_)]
+                                       [(pretransformed ? 1 : 0) | (textured ? 2 : 0)];
+        if (!prog.program && !prog.failed) Link(plan, pretransformed, textured, prog);
+        if (!prog.program) return E_FAIL;
+
+        GLint previous = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+        glUseProgram(prog.program);
+        if (plan.vertexStage < 0) {
+            // No vertex shader: D3D's fixed-function transform with the device's matrices.
+            D3DMATRIX world{}, view{}, projection{};
+            device_->GetTransform(D3DTS_WORLD, &world);
+            device_->GetTransform(D3DTS_VIEW, &view);
+            device_->GetTransform(D3DTS_PROJECTION, &projection);
+            float wv[16], wvp[16];
+            MultiplyRows(world, view, wv);
+            D3DMATRIX wvm{};
+            std::memcpy(&wvm.m[0][0], wv, sizeof wv);
+            MultiplyRows(wvm, projection, wvp);
+            glUniformMatrix4fv(prog.wvp, 1, GL_FALSE, wvp);
+            D3DVIEWPORT9 vp{};
+            device_->GetViewport(&vp);
+            glUniform4f(prog.viewport, static_cast<float>(vp.X), static_cast<float>(vp.Y), static_cast<float>(vp.Width),
+                        static_cast<float>(vp.Height));
+            // Attributes the vertex format lacks read D3D's defaults: white diffuse.
+            glVertexAttrib4f(static_cast<GLuint>(fx::AttributeLocationOf("COLOR0")), 1, 1, 1, 1);
+            glVertexAttrib4f(static_cast<GLuint>(fx::AttributeLocationOf("COLOR1")), 0, 0, 0, 0);
+        }
+        glUseProgram(static_cast<GLuint>(previous));
+        if (fx_->globals.size > 0) {
+            if (!ubo_) glGenBuffers(1, &ubo_);
+            glBindBuffer(GL_UNIFORM_BUFFER, ubo_);
+            if (uploadedVersion_ != values_.Version()) {
+                const std::vector<std::uint8_t>& bytes = values_.Packed();
+                glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(bytes.size()), bytes.data(), GL_DYNAMIC_DRAW);
+                uploadedVersion_ = values_.Version();
+            }
+            glBindBufferBase(GL_UNIFORM_BUFFER, kGlobalsBinding, ubo_);
+        }
+        return d3d9gl::SetExternalProgram(device_.Get(), prog.program);
+    }
+
+    void Link(const PassPlan& plan, bool pretransformed, bool textured, LinkedProgram& out)
+    {
+        fx::CompiledStage ffVertex, ffPixel;
+        const fx::CompiledStage* vs = nullptr;
+        const fx::CompiledStage* ps = nullptr;
+        if (plan.vertexStage >= 0) {
+            vs = &fx_->stages[static_cast<std::size_t>(plan.vertexStage)];
+        } else {
+            ffVertex = fx::FixedFunctionVertexStage(pretransformed);
+            vs = &ffVertex;
+        }
+        if (plan.pixelStage >= 0) {
+            ps = &fx_->stages[static_cast<std::size_t>(plan.pixelStage)];
+        } else {
+            ffPixel = fx::FixedFunctionPixelStage(textured);
+            ps = &ffPixel;
+        }
+        std::vector<std::string> written;
+        for (const fx::Varying& v : vs->outputs) written.push_back(v.semantic);
+        out.program = d3d9gl::LinkProgram(vs->glsl, fx::LinkPixelStage(*ps, written));
+        if (!out.program) {
+            out.failed = true;
+            return;
+        }
+        GLuint block = glGetUniformBlockIndex(out.program, "FxGlobals");
+        if (block != GL_INVALID_INDEX) glUniformBlockBinding(out.program, block, kGlobalsBinding);
+        GLint previous = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+        glUseProgram(out.program);
+        for (const fx::CompiledStage* stage : {vs, ps}) {
+            for (const fx::SamplerUse& s : stage->samplers) {
+                int unit = 0;
+                for (const SamplerBinding& b : plan.samplers)
+                    if (fx_->desc.parameters[static_cast<std::size_t>(b.parameter)].name == s.name) unit = b.stage;
+                GLint loc = glGetUniformLocation(out.program, s.glslName.c_str());
+                if (loc >= 0) glUniform1i(loc, unit);
+            }
+        }
+        out.wvp = glGetUniformLocation(out.program, "fx_ff_wvp");
+        out.viewport = glGetUniformLocation(out.program, "fx_ff_viewport");
+        glUseProgram(static_cast<GLuint>(previous));
+    }
+};
+
+// Resolves every pass's states and gives each sampler the programs read a stage: its
+// register(sN) when it has one, else the lowest free stage in declaration order.
+bool BuildPlans(const fx::CompiledEffect& fx, std::vector<std::vector<PassPlan>>& plans,
+                std::vector<std::vector<fx::DeviceState>>& samplerStates, std::string& error)
+{
+    const auto& params = fx.desc.parameters;
+    samplerStates.assign(params.size(), {});
+    for (std::size_t p = 0; p < params.size(); ++p) {
+        for (const fx::StateAssignment& a : params[p].samplerStates) {
+            fx::DeviceState s;
+            if (!fx::ResolveState(a, fx.desc, true, s, error)) return false;
+            samplerStates[p].push_back(s);
+        }
+    }
+    for (std::size_t t = 0; t < fx.desc.techniques.size(); ++t) {
+        std::vector<PassPlan> passes;
+        for (std::size_t i = 0; i < fx.desc.techniques[t].passes.size(); ++i) {
+            PassPlan plan;
+            const fx::CompiledPass& cp = fx.passes[t][i];
+            plan.vertexStage = cp.vertexStage;
+            plan.pixelStage = cp.pixelStage;
+            for (const fx::StateAssignment& a : fx.desc.techniques[t].passes[i].states) {
+                fx::DeviceState s;
+                if (!fx::ResolveState(a, fx.desc, false, s, error)) return false;
+                plan.states.push_back(s);
+            }
+            std::vector<int> used;
+            for (int stage : {cp.pixelStage, cp.vertexStage}) {
+                if (stage < 0) continue;
+                for (const fx::SamplerUse& s : fx.stages[static_cast<std::size_t>(stage)].samplers) {
+                    const fx::Parameter* p = fx.desc.FindParameter(s.name);
+                    if (!p) continue;
+                    int index = static_cast<int>(p - params.data());
+                    if (std::find(used.begin(), used.end(), index) == used.end()) used.push_back(index);
+                }
+            }
+            std::sort(used.begin(), used.end());
+            std::vector<bool> taken(16, false);
+            for (int index : used) {
+                int reg = params[static_cast<std::size_t>(index)].samplerRegister;
+                if (reg >= 0 && reg < 16) taken[static_cast<std::size_t>(reg)] = true;
+            }
+            for (int index : used) {
+                int reg = params[static_cast<std::size_t>(index)].samplerRegister;
+                if (reg < 0 || reg >= 16) {
+                    reg = 0;
+                    while (reg < 16 && taken[static_cast<std::size_t>(reg)]) ++reg;
+                    if (reg == 16) {
+                        error = "too many samplers in a pass of technique " + fx.desc.techniques[t].name;
+                        return false;
+                    }
+                    taken[static_cast<std::size_t>(reg)] = true;
+                }
+                plan.samplers.push_back({index, reg});
+            }
+            passes.push_back(std::move(plan));
+        }
+        plans.push_back(std::move(passes));
+    }
+    return true;
+}
+
+}  // namespace
+
+HRESULT D3DXCreateEffect(IDirect3DDevice9* device, LPCVOID srcData, UINT srcDataLen, const D3DXMACRO* defines,
+                         ID3DXInclude* /*include*/, DWORD /*flags*/, ID3DXEffectPool* /*pool*/, ID3DXEffect** effect,
+                         ID3DXBuffer** errors)
+{
+    if (errors) *errors = nullptr;
+    if (effect) *effect = nullptr;
+    if (!device || !srcData || srcDataLen == 0 || !effect) return D3DERR_INVALIDCALL;
+    std::string_view source(static_cast<const char*>(srcData), srcDataLen);
+    while (!source.empty() && source.back() == '\0') source.remove_suffix(1);  // resources end in NULs
+    std::vector<std::pair<std::string, std::string>> macros;
+    for (const D3DXMACRO* d = defines; d && d->Name && macros.size() < kMaxDefines; ++d)
+        macros.emplace_back(d->Name, d->Definition ? d->Definition : "");
+
+    fx::CompileResult compiled = fx::CompileEffect(source, macros);
+    std::string error = compiled.error;
+    std::vector<std::vector<PassPlan>> plans;
+    std::vector<std::vector<fx::DeviceState>> samplerStates;
+    if (compiled.effect) BuildPlans(*compiled.effect, plans, samplerStates, error);
+    if (!compiled.effect || !error.empty()) {
+        std::fprintf(stderr, "D3DXCreateEffect: effect %s: %s\n", EffectLabel(source).c_str(), OneLine(error).c_str());
+        return E_FAIL;
+    }
+    *effect = new Effect(device, std::move(compiled.effect), std::move(plans), std::move(samplerStates));
+    return D3D_OK;
+}
