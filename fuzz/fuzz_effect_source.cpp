@@ -2,10 +2,12 @@
 // must refuse any bytes cleanly.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/d3dx9/effects/fx_parser.h"
 #include "platform/d3dx9/effects/fx_preprocessor.h"
+#include "platform/d3dx9/effects/fx_states.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -14,7 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (pre.ok) {
         fx::ParseResult parsed = fx::ParseEffect(pre.text);
         if (parsed.ok) {
-            for (const fx::Parameter& p : parsed.effect.parameters) (void)p.initial;
+            // State values are read from the same text.
+            fx::DeviceState state;
+            std::string error;
+            for (const fx::Parameter& p : parsed.effect.parameters)
+                for (const fx::StateAssignment& a : p.samplerStates) fx::ResolveState(a, parsed.effect, true, state, error);
+            for (const fx::Technique& t : parsed.effect.techniques)
+                for (const fx::Pass& pass : t.passes)
+                    for (const fx::StateAssignment& a : pass.states) fx::ResolveState(a, parsed.effect, false, state, error);
         }
     }
     // The front end is also handed text that skipped the preprocessor.
