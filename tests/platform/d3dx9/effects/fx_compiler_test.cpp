@@ -40,7 +40,7 @@ TEST(FxCompiler, CompilesEachDistinctEntryOnceAndMapsPassesToStages)
     EXPECT_TRUE(HasSemantic(vs.inputs, "COLOR0"));
     EXPECT_TRUE(HasSemantic(vs.outputs, "TEXCOORD0"));
     EXPECT_FALSE(HasSemantic(vs.outputs, "POSITION0"));  // it becomes gl_Position
-    EXPECT_NE(vs.glsl.find("gl_Position = fx_p"), std::string::npos);
+    EXPECT_NE(vs.glsl.find("gl_Position = MorvelinD3dToGlClip(fx_o_POSITION0)"), std::string::npos) << vs.glsl;
 
     const fx::CompiledStage& fancy = fx.stages[static_cast<std::size_t>(fx.passes[1][0].pixelStage)];
     EXPECT_EQ(fancy.samplers.size(), 4u);
