@@ -15,6 +15,7 @@ namespace fx {
 namespace {
 
 constexpr std::size_t kCacheLimit = 128;
+constexpr std::size_t kMaxParameterFloats = 1u << 20;
 
 std::string Upper(std::string_view s)
 {
@@ -333,6 +334,15 @@ CacheEntry CompileUncached(std::string_view source, const std::vector<std::pair<
     ParseResult parsed = ParseEffect(pre.text);
     if (!parsed.ok) {
         result.error = parsed.error;
+        return result;
+    }
+    // Parameter values are stored per effect object: bound their total before anything is
+    // sized from the declared array lengths.
+    std::size_t floats = 0;
+    for (const Parameter& p : parsed.effect.parameters)
+        floats += static_cast<std::size_t>(p.rows * p.cols) * static_cast<std::size_t>(std::max(1, p.arraySize));
+    if (floats > kMaxParameterFloats) {
+        result.error = "the parameters hold more than " + std::to_string(kMaxParameterFloats) + " values";
         return result;
     }
     if (parsed.effect.techniques.empty()) {
