@@ -8,6 +8,7 @@
 #include "geometry/figures/figures.h"
 #include "geometry/geometry_readers.h"
 #include "geometry/gradients/gradients.h"
+#include "geometry/shapes/curve_shapes.h"
 #include "geometry/shapes/shape.h"
 #include "platform/win32/crt_rand.h"
 
@@ -28,6 +29,12 @@ void Exercise(ZQI_VGeom2D& shape, float t)
     shape.LengthAlongU(t);
     shape.Centre(&q);
     shape.Clone();
+    if (auto* curve = dynamic_cast<ZQI_VGeom2D_Curve*>(&shape)) {
+        curve->PointAtDistance(t, -t, &q, &d);
+        DS_SafePtr<ZQI_VGeom2D_Curve> converted;
+        curve->ConvertTo(&converted, "ZQI_VGeom2D_Loop");
+        if (converted) converted->Curve().Rebuild();
+    }
 }
 
 void Exercise(ZQI_VFigure& figure, float t)

@@ -4,6 +4,8 @@
 #include "geometry/figures/figures.h"
 #include "geometry/gradients/gradients.h"
 #include "geometry/shapes/area_shapes.h"
+#include "geometry/shapes/curve_shapes.h"
+#include "geometry/shapes/stripe.h"
 
 void RegisterGeometryReaders()
 {
@@ -18,10 +20,17 @@ void RegisterGeometryReaders()
     RegisterReader<ZQI_VGeom2D_Spiral, ZQI_VGeom2D>(u"ZQI_VGeom2D_Spiral");
     RegisterReader<ZQI_VGeom2D_Sector, ZQI_VGeom2D>(u"ZQI_VGeom2D_Sector");
     RegisterReader<ZQI_VGeom2D_Rect, ZQI_VGeom2D>(u"ZQI_VGeom2D_Rect");
+    RegisterReader<ZQI_VGeom2D_Stripe, ZQI_VGeom2D>(u"ZQI_VGeom2D_Stripe");
+    RegisterReader<ZQI_VGeom2D_LineSegment, ZQI_VGeom2D>(u"ZQI_VGeom2D_LineSegment");
+    RegisterReader<ZQI_VGeom2D_CubicSpline, ZQI_VGeom2D>(u"ZQI_VGeom2D_CubicSpline");
+    RegisterReader<ZQI_VGeom2D_Loop, ZQI_VGeom2D>(u"ZQI_VGeom2D_Loop");
+    RegisterReader<ZQI_VGeom2D_Polyline, ZQI_VGeom2D>(u"ZQI_VGeom2D_Polyline");
+    RegisterReader<ZQI_VGeom2D_BSpline, ZQI_VGeom2D>(u"ZQI_VGeom2D_BSpline");
 
     // ZQI_VFigure
     RegisterReader<ZQI_VFigure_Rect, ZQI_VFigure>(u"ZQI_VFigure_Rect");
     RegisterReader<ZQI_VFigure_Sector, ZQI_VFigure>(u"ZQI_VFigure_Sector");
+    RegisterReader<ZQI_VFigure_BSpline, ZQI_VFigure>(u"ZQI_VFigure_BSpline");
 
     // ZQI_VGradient
     RegisterReader<ZQI_VGradient_Linear, ZQI_VGradient>(u"ZQI_VGradient_Linear");

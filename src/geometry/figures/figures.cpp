@@ -179,6 +179,38 @@ D3DXVECTOR3* ZQI_VFigure_Sector::GridPoint(D3DXVECTOR3* outPoint, uint32_t index
     return outPoint;
 }
 
+// ---- spline band ----
+
+bool ZQI_VFigure_BSpline::Save(DS_IOF_Archive& ar)
+{
+    ar.WriteClassHeader(u"ZQI_VFigure_BSpline", 1);
+    WriteBSplinePointVector(ar, path.points);
+    SaveBaseLevel(ar);
+    return true;
+}
+
+bool ZQI_VFigure_BSpline::Read(DS_IOF_Archive& ar, uint32_t)
+{
+    ReadBSplinePointVector(ar, path.points);
+    path.Rebuild();
+    ReadBaseLevel(ar);
+    return true;
+}
+
+void ZQI_VFigure_BSpline::RandomPointDir(D3DXVECTOR3* p, D3DXVECTOR3* outDirection, bool)
+{
+    const float length = CurveTableLength(path.samples);
+    const float w = static_cast<float>(halfWidth.value);
+    const float s = Random() * length;
+    const float o = Random() * 2.0f * w - w;
+    CurveCursor cursor;
+    cursor.samples = &path.samples;
+    D3DXVECTOR3 q(0.0f, 0.0f, 0.0f);
+    cursor.SeekOffset(s, o, &q, outDirection);
+    *outDirection = shape_math::UnitOrX(*outDirection);
+    *p += position.value + q;
+}
+
 // ---- creation and the figure parameter ----
 
 std::unique_ptr<ZQI_VFigure> CreateVFigureByName(const char* name)

@@ -9,6 +9,7 @@
 #include "framework/params/ds_safe_ptr.h"
 #include "framework/params/media_controls.h"
 #include "framework/params/media_param_t.h"
+#include "geometry/curves/paths.h"
 #include "platform/d3dx9/math/d3dx9_math.h"
 
 class ZQI_VFigure : public DS_IOF_Item {
@@ -62,6 +63,19 @@ public:
     MediaParamT<unsigned int> innerRadius{0u};
     MediaParamT<unsigned int> outerRadius{0u};
     MediaSector sector;  // direction and spread in degrees
+};
+
+// A band along a spline path: points at a random arc length and a random offset within the
+// half-width, launched along the path.
+class ZQI_VFigure_BSpline : public ZQI_VFigure {
+public:
+    bool Save(DS_IOF_Archive& ar) override;
+    bool Read(DS_IOF_Archive& ar, uint32_t version);
+    const char* TypeNameA() const override { return "ZQI_VFigure_BSpline"; }
+    void RandomPointDir(D3DXVECTOR3* p, D3DXVECTOR3* outDirection, bool ignored) override;
+
+    SplinePath path;
+    MediaParamT<unsigned int> halfWidth{0u};  // not stored
 };
 
 // The default figure of a registered class name (UTF-8), or null.

@@ -197,3 +197,32 @@ TEST(CustomFigure, HoldsARectangleAndMakesSectors)
     EXPECT_EQ(log.size(), 2u);
     param.RemoveControl(&watcher);
 }
+
+TEST(SplineFigure, StoredPathAndPointsOnIt)
+{
+    const Bytes bytes = Cat({Header("ZQI_VFigure_BSpline"), Le32(2), Le32(1), Vec3Bytes(0, 0, 0), Vec3Bytes(30, 0, 0),
+                             Vec3Bytes(0, 0, 0), Le32(1), Vec3Bytes(90, 0, 0), Vec3Bytes(0, 0, 0), Vec3Bytes(-30, 0, 0),
+                             Header("ZQI_VFigure"), Vec3Bytes(1, 2, 0)});
+    std::size_t left = 99;
+    auto figure = ReadByName<ZQI_VFigure>(bytes, &left);
+    EXPECT_EQ(left, 0u);
+    auto* spline = dynamic_cast<ZQI_VFigure_BSpline*>(figure.get());
+    ASSERT_NE(spline, nullptr);
+    EXPECT_EQ(SaveToBytes(*spline), bytes);
+    ASSERT_GE(spline->path.samples.size(), 2u);
+
+    const Draws r(12, 2);
+    D3DXVECTOR3 p(0, 0, 0), d;
+    spline->RandomPointDir(&p, &d, false);
+    EXPECT_NEAR(p.x, 1 + 90 * r.r[0], 0.5f);  // half-width 0: on the path
+    EXPECT_NEAR(p.y, 2, 1e-3f);
+    ExpectVec3Near(d, D3DXVECTOR3(1, 0, 0), 1e-3f);
+    D3DXVECTOR3 cell;
+    spline->GridPoint(&cell, 3, 2, 2);
+    ExpectVec3Near(cell, D3DXVECTOR3(1, 2, 0), 0.0f);
+
+    ZQI_VFigure_BSpline empty;
+    p = D3DXVECTOR3(0, 0, 0);
+    empty.RandomPointDir(&p, &d, false);
+    ExpectVec3Near(p, D3DXVECTOR3(0, 0, 0), 0.0f);
+}

@@ -1,0 +1,119 @@
+#include "geometry/shapes/stripe.h"
+
+#include <gtest/gtest.h>
+
+#include "geometry/shapes/shape_test_util.h"
+
+namespace {
+
+Bytes PointRecord(float x, float y)
+{
+    return Cat({Le32(1), Vec3Bytes(x, y, 0), Vec3Bytes(0, 0, 0), Vec3Bytes(0, 0, 0)});
+}
+
+Bytes StraightPolyline()
+{
+    return Cat({Header("ZQI_VGeom2D_Polyline"), Le32(2), PointRecord(0, 0), PointRecord(100, 0), WStr("ZQI_VGeom2D_Curve"), Le32(2),
+                Header("ZQI_VGeom2D")});
+}
+
+Bytes ConstGraph() { return Cat({Header("ZQI_VGraph_Const"), Header("ZQI_VGraph")}); }
+
+// A stripe 40 wide along the straight polyline.
+std::unique_ptr<ZQI_VGeom2D_Stripe> Stripe(uint32_t version, const Bytes& tail)
+{
+    const Bytes bytes = Cat({WStr("ZQI_VGeom2D_Stripe"), Le32(version), StraightPolyline(), ConstGraph(), Le32(40), Le32(0), tail,
+                             Header("ZQI_VGeom2D")});
+    std::size_t left = 99;
+    auto shape = ReadByName<ZQI_VGeom2D>(bytes, &left);
+    EXPECT_EQ(left, 0u);
+    auto* stripe = dynamic_cast<ZQI_VGeom2D_Stripe*>(shape.get());
+    if (stripe) shape.release();
+    if (stripe && version == 2) {
+        EXPECT_EQ(SaveToBytes(*stripe), bytes);
+    }
+    return std::unique_ptr<ZQI_VGeom2D_Stripe>(stripe);
+}
+
+}  // namespace
+
+TEST(StripeStoredForm, VersionsAndTheCurveShape)
+{
+    auto v2 = Stripe(2, Cat({Le32(50), Le32(100)}));
+    ASSERT_TRUE(v2);
+    EXPECT_FLOAT_EQ(v2->from.result, 0.5f);
+    EXPECT_FLOAT_EQ(v2->to.result, 1.0f);
+    EXPECT_FLOAT_EQ(v2->WidthFactor(), 40.0f);
+    ASSERT_TRUE(v2->curveShape.value);
+    EXPECT_NEAR(v2->LengthAlongU(0), 100.0f, 1e-3f);
+
+    auto v1 = Stripe(1, {});
+    ASSERT_TRUE(v1);
+    EXPECT_EQ(v1->from.value, 0u);
+    EXPECT_EQ(v1->to.value, 100u);
+}
+
+TEST(StripeStoredForm, AShapeThatIsNoCurveIsDropped)
+{
+    const Bytes rect = Cat({Header("ZQI_VGeom2D_Rect"), Le32(10), Le32(10), Header("ZQI_VGeom2D_Figure"), Vec3Bytes(0, 0, 0),
+                            Header("ZQI_VGeom2D")});
+    const Bytes bytes = Cat({WStr("ZQI_VGeom2D_Stripe"), Le32(2), rect, ConstGraph(), Le32(40), Le32(0), Le32(0), Le32(100),
+                             Header("ZQI_VGeom2D")});
+    std::size_t left = 99;
+    auto shape = ReadByName<ZQI_VGeom2D>(bytes, &left);
+    EXPECT_EQ(left, 0u);
+    auto& stripe = dynamic_cast<ZQI_VGeom2D_Stripe&>(*shape);
+    ASSERT_TRUE(stripe.curveShape.value);
+    EXPECT_STREQ(stripe.curveShape.value->TypeNameA(), "ZQI_VGeom2D_Polyline");
+}
+
+TEST(Stripe, FromAndToRemapTheCallersU)
+{
+    auto stripe = Stripe(2, Cat({Le32(50), Le32(100)}));
+    ASSERT_TRUE(stripe);
+    ShapeUV uv(0, 0.5f);
+    D3DXVECTOR3 p;
+    ASSERT_TRUE(stripe->PointAt(uv, &p, nullptr));
+    EXPECT_FLOAT_EQ(uv.x, 0.5f);
+    ExpectVec3Near(p, D3DXVECTOR3(50, 0, 0), 1e-3f, "half the curve");
+    ASSERT_TRUE(stripe->PointAtUV(0, 0.5f, &p, nullptr));
+    ExpectVec3Near(p, D3DXVECTOR3(0, 0, 0), 1e-3f, "no remapping");
+}
+
+TEST(Stripe, BandSidesAndWidth)
+{
+    auto stripe = Stripe(2, Cat({Le32(0), Le32(100)}));
+    ASSERT_TRUE(stripe);
+    EXPECT_FLOAT_EQ(stripe->LengthAlongV(0.3f), 40.0f);
+    D3DXVECTOR3 low, high;
+    stripe->PointAtUV(0.5f, 0, &low, nullptr);
+    stripe->PointAtUV(0.5f, 1, &high, nullptr);
+    EXPECT_NEAR(std::fabs(high.y - low.y), 40.0f, 1e-2f);
+    EXPECT_NEAR(low.x, 50.0f, 1e-2f);
+
+    D3DXVECTOR3 n;
+    ASSERT_EQ(stripe->NormalAt(&n, D3DXVECTOR3(50, 10, 0)), &n);
+    ExpectVec3Near(n, D3DXVECTOR3(0, 1, 0), 1e-5f, "the side of the point");
+    stripe->NormalAt(&n, D3DXVECTOR3(50, -10, 0));
+    ExpectVec3Near(n, D3DXVECTOR3(0, -1, 0), 1e-5f, "the other side");
+}
+
+TEST(Stripe, ZeroWidthStaysOnTheCentreLine)
+{
+    RegisterGeometryReaders();
+    ZQI_VGeom2D_Stripe stripe;
+    DX_SmartPnt a(D3DXVECTOR3(0, 0, 0)), b(D3DXVECTOR3(100, 0, 0));
+    auto& curve = dynamic_cast<ZQI_VGeom2D_NodeDefined&>(*stripe.curveShape.value);
+    curve.AppendNode(&a);
+    curve.AppendNode(&b);
+    curve.Curve().Rebuild();
+    stripe.BuildOutline();
+    for (float v : {0.0f, 0.5f, 1.0f}) {
+        D3DXVECTOR3 p;
+        ASSERT_TRUE(stripe.PointAtUV(0.25f, v, &p, nullptr));
+        ExpectVec3Near(p, D3DXVECTOR3(25, 0, 0), 1e-3f, "on the line");
+    }
+    D3DXVECTOR3 n;
+    stripe.NormalAt(&n, D3DXVECTOR3(50, 10, 0));
+    ExpectVec3Near(n, D3DXVECTOR3(0, -1, 0), 1e-5f, "the plain curve normal");
+}
