@@ -65,15 +65,17 @@ D3DXVECTOR4 RowTimes(const float* v, int n, float last, const D3DXMATRIX* m)
 
 // ---------------------------------------------------------------- matrix members
 
-D3DXMATRIX::D3DXMATRIX(const float* f) : m{}
+D3DXMATRIX::D3DXMATRIX(const float* f) : D3DMATRIX{}
 {
     std::copy(f, f + 16, &_11);
 }
 
 D3DXMATRIX::D3DXMATRIX(float f11, float f12, float f13, float f14, float f21, float f22, float f23, float f24,
                        float f31, float f32, float f33, float f34, float f41, float f42, float f43, float f44)
-    : m{{f11, f12, f13, f14}, {f21, f22, f23, f24}, {f31, f32, f33, f34}, {f41, f42, f43, f44}}
+    : D3DMATRIX{}
 {
+    const float values[16] = {f11, f12, f13, f14, f21, f22, f23, f24, f31, f32, f33, f34, f41, f42, f43, f44};
+    std::copy(values, values + 16, &_11);
 }
 
 D3DXMATRIX& D3DXMATRIX::operator*=(const D3DXMATRIX& other)

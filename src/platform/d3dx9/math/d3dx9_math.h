@@ -4,6 +4,7 @@
 // returned as the out pointer so calls can be chained and may alias their inputs.
 #include <cmath>
 
+#include "platform/d3d9/d3d9_types.h"
 #include "platform/win32/hresult.h"
 #include "platform/win32/win_types.h"
 
@@ -37,14 +38,12 @@ struct D3DXVECTOR2 {
     bool operator!=(const D3DXVECTOR2& v) const { return !(*this == v); }
 };
 
-struct D3DXVECTOR3 {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-
+// Also a D3DVECTOR, so it can stand wherever the device takes one (light directions...).
+struct D3DXVECTOR3 : D3DVECTOR {
     D3DXVECTOR3() = default;
-    D3DXVECTOR3(float vx, float vy, float vz) : x(vx), y(vy), z(vz) {}
-    explicit D3DXVECTOR3(const float* f) : x(f[0]), y(f[1]), z(f[2]) {}
+    D3DXVECTOR3(float vx, float vy, float vz) : D3DVECTOR{vx, vy, vz} {}
+    D3DXVECTOR3(const D3DVECTOR& v) : D3DVECTOR(v) {}
+    explicit D3DXVECTOR3(const float* f) : D3DVECTOR{f[0], f[1], f[2]} {}
 
     operator float*() { return &x; }
     operator const float*() const { return &x; }
@@ -114,19 +113,11 @@ struct D3DXVECTOR4 {
     bool operator!=(const D3DXVECTOR4& v) const { return !(*this == v); }
 };
 
-// Row-major 4x4; element _rc is row r, column c, and a point p transforms as p * M.
-struct D3DXMATRIX {
-    union {
-        struct {
-            float _11, _12, _13, _14;
-            float _21, _22, _23, _24;
-            float _31, _32, _33, _34;
-            float _41, _42, _43, _44;
-        };
-        float m[4][4];
-    };
-
-    D3DXMATRIX() : m{} {}
+// Row-major 4x4; element _rc is row r, column c, and a point p transforms as p * M. Also a
+// D3DMATRIX, so it goes straight to SetTransform.
+struct D3DXMATRIX : D3DMATRIX {
+    D3DXMATRIX() : D3DMATRIX{} {}
+    D3DXMATRIX(const D3DMATRIX& mat) : D3DMATRIX(mat) {}
     explicit D3DXMATRIX(const float* f);
     D3DXMATRIX(float f11, float f12, float f13, float f14,
                float f21, float f22, float f23, float f24,
