@@ -253,11 +253,14 @@ bool FromBitmap(const Bitmap& bitmap, std::uint32_t format, std::uint8_t* dst, s
 
 std::uint32_t TextureFormatFor(std::uint32_t fileFormat)
 {
+    // Formats texture hardware commonly holds stay; 24-bit and byte-swapped layouts widen
+    // to 32 bits, palettes and the rest to A8R8G8B8.
     switch (fileFormat) {
-    case fmt::A8R8G8B8: case fmt::X8R8G8B8: case fmt::A8: case fmt::V8U8: case fmt::V16U16: case fmt::DXT1:
-    case fmt::DXT3: case fmt::DXT5: case fmt::L8:
+    case fmt::A8R8G8B8: case fmt::X8R8G8B8: case fmt::R5G6B5: case fmt::X1R5G5B5: case fmt::A1R5G5B5:
+    case fmt::A4R4G4B4: case fmt::A8: case fmt::L8: case fmt::A8L8: case fmt::V8U8: case fmt::V16U16:
+    case fmt::A16B16G16R16: case fmt::DXT1: case fmt::DXT3: case fmt::DXT5:
         return fileFormat;
-    case fmt::R8G8B8: case fmt::R5G6B5: case fmt::X1R5G5B5: case fmt::X4R4G4B4: case fmt::X8B8G8R8: case fmt::L16:
+    case fmt::R8G8B8: case fmt::X4R4G4B4: case fmt::X8B8G8R8: case fmt::L16:
         return fmt::X8R8G8B8;
     default:
         return fmt::A8R8G8B8;

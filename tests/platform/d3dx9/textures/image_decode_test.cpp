@@ -262,6 +262,16 @@ TEST(PixelConvert, RowsRoundTripThroughEachFormat)
     EXPECT_EQ((std::array<int, 4>{0x81, 0x81, 0x7F, 0x7F}), (std::array<int, 4>{v8u8[0], v8u8[1], v8u8[2], v8u8[3]}));
 }
 
+TEST(PixelConvert, TextureFormatForTheFilesOwn)
+{
+    const std::pair<std::uint32_t, std::uint32_t> cases[] = {
+        {fmt::A8R8G8B8, fmt::A8R8G8B8}, {fmt::X8R8G8B8, fmt::X8R8G8B8}, {fmt::R8G8B8, fmt::X8R8G8B8},
+        {fmt::P8, fmt::A8R8G8B8},       {fmt::L8, fmt::L8},             {fmt::A8B8G8R8, fmt::A8R8G8B8},
+        {fmt::DXT1, fmt::DXT1},         {fmt::DXT2, fmt::A8R8G8B8},     {fmt::R5G6B5, fmt::R5G6B5},
+    };
+    for (auto [file, texture] : cases) EXPECT_EQ(texture, TextureFormatFor(file)) << file;
+}
+
 TEST(PixelConvert, DxtEncodingKeepsFlatColours)
 {
     Bitmap flat(5, 3);
