@@ -96,16 +96,32 @@ void ClassifyStb(const std::uint8_t* data, std::size_t size, Header& h)
 // Refuses Huffman tables that declare more than 256 codes: the decoder's code tables hold
 // no more. Every FF C4 pair is checked, wherever it stands, so no table the decoder could
 // reach is missed however it resynchronises after damaged data.
+// A scan may only use Huffman tables defined before it: the decoder reads undefined ones
+// as they happen to lie in memory.
 bool JpegTablesFit(const std::uint8_t* data, std::size_t size)
 {
+    bool defined[2][4] = {};  // [DC, AC][table id]
     for (std::size_t at = 0; at + 1 < size; ++at) {
-        if (data[at] != 0xFF || data[at + 1] != 0xC4) continue;
+        if (data[at] != 0xFF || (data[at + 1] != 0xC4 && data[at + 1] != 0xDA)) continue;
         if (at + 4 > size) break;
         std::size_t length = (std::size_t(data[at + 2]) << 8) | data[at + 3];
+        if (data[at + 1] == 0xDA) {
+            std::size_t count = at + 4 < size ? data[at + 4] : 0;
+            std::size_t spectral = at + 5 + 2 * count;
+            if (spectral + 1 >= size) continue;
+            const bool usesDc = data[spectral] == 0, usesAc = data[spectral + 1] > 0;
+            for (std::size_t c = 0; c < count; ++c) {
+                std::uint8_t tables = data[at + 6 + 2 * c];
+                if (usesDc && !defined[0][(tables >> 4) & 3]) return false;
+                if (usesAc && !defined[1][tables & 3]) return false;
+            }
+            continue;
+        }
         // A table cut off by the end of the data still counts what is there: the decoder
         // reads on, with zeros past the end.
         std::size_t p = at + 4, end = std::min(size, at + 2 + length);
         while (p < end) {
+            if (data[p] >> 4 <= 1) defined[data[p] >> 4][data[p] & 3] = true;
             std::size_t codes = 0;
             for (std::size_t i = p + 1; i <= p + 16 && i < size; ++i) codes += data[i];
             if (codes > 256) return false;

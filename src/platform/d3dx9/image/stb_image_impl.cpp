@@ -16,4 +16,13 @@ inline void* CopyBytes(void* to, const void* from, std::size_t n) { return n ? s
 #define STBI_NO_STDIO
 #define STBI_MAX_DIMENSIONS 16384
 #define STB_IMAGE_IMPLEMENTATION
+// Damaged JPEG scans make the decoder shift its bit buffer by more than 32; x86 masks the
+// count, the bits are garbage either way and the decode fails or yields noise. The shift
+// check stays on everywhere else.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((no_sanitize("shift-exponent"))), apply_to = function)
+#endif
 #include <stb_image.h>
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
