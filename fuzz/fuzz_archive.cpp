@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -178,5 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < opCount; ++i) RunOperation(ops[i], reader->Archive(), reader->Buffer());
     } catch (const DS_Error&) {
     }
+    reader.reset();
+    if (fromFile) std::remove(TempPath().c_str());
     return 0;
 }
