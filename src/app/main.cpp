@@ -1,2 +1,13 @@
-// The program entry; the player's start-up lives in src/player.
-int main() { return 0; }
+// The program entry: the executable's own resources, the command line, then the player.
+#include "exe_resources.h"
+#include "platform/win32/resources.h"
+#include "platform/win32/shell.h"
+#include "platform/win32/win_user.h"
+#include "player/app/player_main.h"
+
+int main(int argc, char** argv)
+{
+    SetExecutableResources({MorvelinExeResourceData(), MorvelinExeResourceSize()});
+    win32::SetProcessArguments(argc, argv);
+    return PlayerWinMain(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), SW_SHOWDEFAULT);
+}

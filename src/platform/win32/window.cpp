@@ -9,22 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win32/png_files.h"
 #include "platform/win32/sdl_window_registry.h"
 #include "platform/win32/text_encoding.h"
 #include "platform/win32/win_user.h"
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#endif
-#include <stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 // Icons and cursors share one handle type, as in Win32.
 struct HICON__ {
@@ -94,16 +83,13 @@ int RectHeight(const RECT& r) { return r.bottom - r.top; }
 void SetSdlIcon(HWND__& w)
 {
     if (!w.sdl || !w.icon || w.icon->png.empty()) return;
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(w.icon->png.data(), static_cast<int>(w.icon->png.size()), &width,
-                                            &height, &channels, 4);
-    if (!pixels) return;
-    if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, width * 4,
-                                                                  SDL_PIXELFORMAT_RGBA32)) {
+    win32::RgbaImage image;
+    if (!win32::DecodePng(w.icon->png, image)) return;
+    if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), image.width, image.height, 32,
+                                                                  image.width * 4, SDL_PIXELFORMAT_RGBA32)) {
         SDL_SetWindowIcon(w.sdl, surface);
         SDL_FreeSurface(surface);
     }
-    stbi_image_free(pixels);
 }
 
 struct KeyMap {

@@ -1,0 +1,181 @@
+#include "player/app/player_app.h"
+
+#include "platform/win32/resources.h"
+#include "platform/win32/shell.h"
+#include "platform/win32/win_user.h"
+
+namespace {
+
+// Process-wide objects of the player.
+PlayerApp g_app;
+PlayerApp* g_callbackApp = nullptr;  // set as Init's last step
+HWND g_mainWindow = nullptr;
+IDirect3DDevice9* g_device = nullptr;
+UINT g_backBufferWidth = 0;
+UINT g_backBufferHeight = 0;
+int g_renderTargetMultiplier = 0;
+
+}  // namespace
+
+PlayerApp& ThePlayerApp() { return g_app; }
+HWND PlayerMainWindow() { return g_mainWindow; }
+IDirect3DDevice9* PlayerDevice() { return g_device; }
+UINT PlayerBackBufferWidth() { return g_backBufferWidth; }
+UINT PlayerBackBufferHeight() { return g_backBufferHeight; }
+int PlayerRenderTargetMultiplier() { return g_renderTargetMultiplier; }
+
+bool PlayerApp::Start(HINSTANCE, HWND window, LPCWSTR projectPath)
+{
+    g_mainWindow = window;
+    try {
+        return StartProject(projectPath);
+    } catch (...) {
+        // What went wrong is not told: every failure to open a project looks alike.
+        MessageBoxW(nullptr, u"Cannot open file: Wrong file format.", u"Sarnavel", MB_ICONERROR);
+        return false;
+    }
+}
+
+bool PlayerApp::StartProject(LPCWSTR projectPath)
+{
+    const bool fileExists = PathFileExistsW(projectPath) != FALSE;
+    if (subsystems_) subsystems_->InstallMainThreadObjects();
+    if (!Init(g_mainWindow, g_mainWindow, !fileExists)) return false;
+    if (fileExists) {
+        if (subsystems_) {
+            std::unique_ptr<PlayerProject> loaded = subsystems_->LoadProjectFile(projectPath);
+            project_ = std::move(loaded);
+            StartPlayback();
+        }
+    } else {
+        LoadEmbeddedProject(kEmbeddedProjectId);
+    }
+    fitMode_ = 1;
+    if (project_) project_->ResizeSlides(fitMode_);
+    SetVolume(100, false);
+    ShowWindow(g_mainWindow, SW_SHOW);
+    return true;
+}
+
+bool PlayerApp::Init(HWND window, HWND deviceWindow, bool windowed)
+{
+    window_ = window;
+    if (subsystems_) subsystems_->CreateTextureCache();
+    DXUTSetCallbackFrameMove(OnFrameMove);
+    DXUTSetCallbackDeviceCreated(OnDeviceCreated);
+    DXUTSetCallbackFrameRender(OnFrameRender);
+    DXUTSetCallbackModifyDeviceSettings(ModifyDeviceSettings);
+    DXUTSetCallbackDeviceReset(::OnDeviceReset);
+    DXUTSetCallbackDeviceLost(OnDeviceLost);
+    DXUTSetCallbackDeviceAcceptable(IsDeviceAcceptable);
+    if (DXUTInit(false, false) != S_OK) return false;
+    DXUTSetCursorSettings(true, true);
+    if (FAILED(DXUTSetWindow(window, window, deviceWindow, false))) return false;
+    if (FAILED(DXUTCreateDevice(D3DADAPTER_DEFAULT, windowed, 0, 0)) || !DXUTGetD3DDevice()) return false;
+    // Alpha never reaches the back buffer.
+    DXUTGetD3DDevice()->SetRenderState(D3DRS_COLORWRITEENABLE,
+                                       D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE);
+    if (subsystems_) subsystems_->CreateMusicGraph(window);
+    g_callbackApp = this;
+    return true;
+}
+
+void PlayerApp::FrameMove(double time)
+{
+    if (project_) project_->Update(static_cast<float>(time));
+}
+
+void PlayerApp::LoadEmbeddedProject(int id)
+{
+    if (!subsystems_) return;  // nothing here can read a project yet
+    embeddedId_ = id;
+    project_.reset();
+    HMODULE self = GetModuleHandleW(nullptr);
+    HRSRC resource = FindResourceW(self, MAKEINTRESOURCEW(static_cast<WORD>(id)), u"DDS");
+    if (!resource) throw kCannotOpenProject;
+    const DWORD size = SizeofResource(self, resource);
+    if (size == 0) throw kCannotOpenProject;
+    const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(self, resource)));
+    if (!data) throw kCannotOpenProject;
+    project_ = subsystems_->ReadEmbeddedProject(data, size);
+    StartPlayback();
+}
+
+void PlayerApp::StartPlayback()
+{
+    if (!project_) return;
+    project_->BuildSlides();
+    if (subsystems_) subsystems_->StartMusic(*project_);
+}
+
+void PlayerApp::SetVolume(int volume, bool muted)
+{
+    volume_ = volume;
+    muted_ = muted;
+    if (subsystems_) subsystems_->SetMusicVolume(volume, muted);
+}
+
+HRESULT PlayerApp::OnDeviceReset()
+{
+    // The framework window has no children: this repaints every window there is.
+    InvalidateRect(GetWindow(GetWindow(DXUTGetHWND(), GW_CHILD), GW_CHILD), nullptr, TRUE);
+    if (project_ && embeddedId_ != 0) {
+        LoadEmbeddedProject(embeddedId_);
+        SetVolume(volume_, muted_);
+    }
+    return S_OK;
+}
+
+void OnFrameMove(IDirect3DDevice9*, double time, float, void*)
+{
+    if (g_callbackApp) g_callbackApp->FrameMove(time);
+}
+
+void OnFrameRender(IDirect3DDevice9* device, double, float, void*)
+{
+    if (!g_callbackApp || !g_callbackApp->Project()) return;
+    if (SUCCEEDED(device->BeginScene())) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        g_callbackApp->Project()->Render(0);
+    }
+    device->EndScene();
+}
+
+HRESULT OnDeviceCreated(IDirect3DDevice9* device, const D3DSURFACE_DESC*, void*)
+{
+    g_device = device;
+    return S_OK;
+}
+
+HRESULT OnDeviceReset(IDirect3DDevice9* device, const D3DSURFACE_DESC* backBuffer, void*)
+{
+    g_device = device;
+    g_backBufferWidth = backBuffer->Width;
+    g_backBufferHeight = backBuffer->Height;
+    g_renderTargetMultiplier = 3;
+    return g_callbackApp ? g_callbackApp->OnDeviceReset() : S_OK;
+}
+
+void OnDeviceLost(void*)
+{
+    if (g_callbackApp && g_callbackApp->Project()) g_callbackApp->Project()->ReleaseDeviceObjects();
+}
+
+bool ModifyDeviceSettings(DXUTDeviceSettings* settings, const D3DCAPS9*, void*)
+{
+    settings->BehaviorFlags |= D3DCREATE_MULTITHREADED;
+    settings->pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    settings->pp.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
+    return true;
+}
+
+bool IsDeviceAcceptable(D3DCAPS9* caps, D3DFORMAT adapterFormat, D3DFORMAT, bool, void*)
+{
+    if (!(caps->TextureOpCaps & D3DTEXOPCAPS_BUMPENVMAP)) return false;
+    IDirect3D9* d3d = DXUTGetD3DObject();
+    if (!d3d) return false;
+    return SUCCEEDED(d3d->CheckDeviceFormat(caps->AdapterOrdinal, caps->DeviceType, adapterFormat,
+                                            D3DUSAGE_RENDERTARGET, D3DRTYPE_SURFACE, D3DFMT_A8R8G8B8)) &&
+           SUCCEEDED(d3d->CheckDeviceFormat(caps->AdapterOrdinal, caps->DeviceType, adapterFormat, 0,
+                                            D3DRTYPE_TEXTURE, D3DFMT_V8U8));
+}

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/win32/win_user.h"
+#include "player/app/window_size.h"
+
+namespace {
+
+struct PngSize {
+    unsigned width = 0, height = 0;
+};
+
+PngSize ReadPngSize(const std::filesystem::path& path)
+{
+    unsigned char header[24] = {};
+    std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(header), sizeof header);
+    auto be32 = [&](int at) {
+        return (unsigned(header[at]) << 24) | (unsigned(header[at + 1]) << 16) | (unsigned(header[at + 2]) << 8) |
+               unsigned(header[at + 3]);
+    };
+    if (header[1] != 'P' || header[2] != 'N' || header[3] != 'G') return {};
+    return {be32(16), be32(20)};
+}
+
+TEST(MorvelinBinary, HeadlessRunWritesTheRequestedFramesAndExitsZero)
+{
+    const auto dir = std::filesystem::temp_directory_path() / "morvelin_binary_frames";
+    std::filesystem::remove_all(dir);
+    const std::string command = "MORVELIN_HEADLESS=1 MORVELIN_FRAMES=5 MORVELIN_STEP=0.04 MORVELIN_CAPTURE='" +
+                                dir.string() + "' '" MORVELIN_BINARY_DIR "/src/morvelin'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    const SIZE client = FitClientToScreen(1280, 720, GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN));
+    int frames = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        ++frames;
+        const PngSize size = ReadPngSize(entry.path());
+        EXPECT_EQ(size.width, unsigned(client.cx)) << entry.path();
+        EXPECT_EQ(size.height, unsigned(client.cy)) << entry.path();
+    }
+    EXPECT_EQ(frames, 5);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
