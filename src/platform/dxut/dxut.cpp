@@ -1,12 +1,14 @@
 #include "platform/dxut/dxut.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "platform/d3d9/readback.h"
 #include "platform/win32/png_files.h"
@@ -95,13 +97,21 @@ void ReleaseDevice()
 
 void CaptureFrame(const char* dir)
 {
-    d3d9gl::Image image;
+    static bool first = true;
+    if (std::exchange(first, false)) {
+        // Frames need several large buffers each; fresh mappings for each of them cost
+        // a page fault per page, so large blocks stay in the heap for reuse.
+        mallopt(M_MMAP_THRESHOLD, 64 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    }
+    static d3d9gl::Image image;
     if (FAILED(d3d9gl::ReadBackBuffer(F().device, &image)) || image.width == 0 || image.height == 0) {
         std::fprintf(stderr, "framework: could not read frame %u back\n", F().frames);
         return;
     }
     // Alpha is never meant to reach the screen: frames are stored as RGB.
-    std::vector<unsigned char> rgb(size_t(image.width) * image.height * 3);
+    static std::vector<unsigned char> rgb;
+    rgb.resize(size_t(image.width) * image.height * 3);
     for (size_t i = 0; i < image.pixels.size(); ++i) {
         rgb[3 * i] = static_cast<unsigned char>(image.pixels[i] >> 16);
         rgb[3 * i + 1] = static_cast<unsigned char>(image.pixels[i] >> 8);

@@ -32,6 +32,7 @@ bool DecodePng(std::span<const std::uint8_t> data, RgbaImage& image)
 
 bool WritePngRgb(const std::string& path, int width, int height, const std::uint8_t* rgb)
 {
+    stbi_write_png_compression_level = 2;  // frames are many and large: favour speed
     return stbi_write_png(path.c_str(), width, height, 3, rgb, width * 3) != 0;
 }
 

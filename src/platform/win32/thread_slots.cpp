@@ -39,23 +39,3 @@ BOOL TlsSetValue(DWORD index, LPVOID value)
     t_values[index] = value;
     return TRUE;
 }
-
-namespace {
-struct ProgramSlots {
-    DWORD index[3];
-    ProgramSlots()
-    {
-        for (DWORD& i : index) i = TlsAlloc();
-    }
-    ~ProgramSlots()
-    {
-        for (DWORD i : index) TlsFree(i);
-    }
-};
-}  // namespace
-
-DWORD ThreadSlotIndex(ThreadSlot slot)
-{
-    static ProgramSlots slots;
-    return slots.index[static_cast<int>(slot)];
-}

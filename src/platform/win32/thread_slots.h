@@ -9,8 +9,3 @@ DWORD TlsAlloc();
 BOOL TlsFree(DWORD index);
 LPVOID TlsGetValue(DWORD index);
 BOOL TlsSetValue(DWORD index, LPVOID value);
-
-// The program's three slots, allocated once for the process (on first use) and freed at
-// exit. Only the main thread fills them.
-enum class ThreadSlot { RenderContext, ChronoClock, DocResources };
-DWORD ThreadSlotIndex(ThreadSlot slot);

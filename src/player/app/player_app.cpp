@@ -1,12 +1,16 @@
 #include "player/app/player_app.h"
 
+#include "framework/chrono/chrono.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/win_user.h"
+#include "player/render/render_context.h"
 
 namespace {
 
 // Process-wide objects of the player.
+RenderContext g_mainRenderContext;
+ChronoClock g_chronoClock;
 PlayerApp g_app;
 PlayerApp* g_callbackApp = nullptr;  // set as Init's last step
 HWND g_mainWindow = nullptr;
@@ -18,6 +22,7 @@ int g_renderTargetMultiplier = 0;
 }  // namespace
 
 PlayerApp& ThePlayerApp() { return g_app; }
+RenderContext& PlayerMainRenderContext() { return g_mainRenderContext; }
 HWND PlayerMainWindow() { return g_mainWindow; }
 IDirect3DDevice9* PlayerDevice() { return g_device; }
 UINT PlayerBackBufferWidth() { return g_backBufferWidth; }
@@ -39,7 +44,8 @@ bool PlayerApp::Start(HINSTANCE, HWND window, LPCWSTR projectPath)
 bool PlayerApp::StartProject(LPCWSTR projectPath)
 {
     const bool fileExists = PathFileExistsW(projectPath) != FALSE;
-    if (subsystems_) subsystems_->InstallMainThreadObjects();
+    SetThreadRenderContext(&g_mainRenderContext);
+    SetCurrentChronoClock(&g_chronoClock);
     if (!Init(g_mainWindow, g_mainWindow, !fileExists)) return false;
     if (fileExists) {
         if (subsystems_) {

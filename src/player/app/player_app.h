@@ -51,8 +51,12 @@ private:
     PlayerSubsystems* subsystems_ = nullptr;
 };
 
+struct RenderContext;
+
 // The one application object, made by static initialisation and never freed.
 PlayerApp& ThePlayerApp();
+// The main thread's render context; a file project draws with it.
+RenderContext& PlayerMainRenderContext();
 // The main window, stored by PlayerApp::Start.
 HWND PlayerMainWindow();
 // The device the framework made, and the back buffer's size after the last reset.

@@ -37,8 +37,6 @@ class PlayerSubsystems {
 public:
     virtual ~PlayerSubsystems() = default;
 
-    // Puts the main thread's render context and chrono clock in their thread slots.
-    virtual void InstallMainThreadObjects() = 0;
     // Makes a new texture cache the current one.
     virtual void CreateTextureCache() = 0;
     // Reads a project file; installs its document resources. Throws on any failure.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/chrono/chrono.h"
 #include "platform/dxut/dxut.h"
 #include "platform/win32/pe_resource_writer.h"
 #include "platform/win32/resources.h"
@@ -17,6 +18,7 @@
 #include "player/app/player_app.h"
 #include "player/app/player_main.h"
 #include "player/app/window_size.h"
+#include "player/render/render_context.h"
 
 namespace {
 
@@ -76,7 +78,6 @@ private:
 
 class FakeSubsystems : public PlayerSubsystems {
 public:
-    void InstallMainThreadObjects() override { log.push_back("install"); }
     void CreateTextureCache() override { log.push_back("texture cache"); }
     std::unique_ptr<PlayerProject> LoadProjectFile(const zqi_string&) override
     {
@@ -165,7 +166,7 @@ TEST_F(PlayerAppTest, EmbeddedShowStartsInTheWindowAndAKeyEndsWithExitCodeZero)
         if (frame == 3) win32::SimulateKeyDown(PlayerMainWindow(), 'A');
     };
     EXPECT_EQ(Run(ExecutableTable(u"2000", u"1000", true)), 0);
-    EXPECT_EQ(subsystems.log, (Log{"install", "texture cache", "music graph", "read embedded 3", "build",
+    EXPECT_EQ(subsystems.log, (Log{"texture cache", "music graph", "read embedded 3", "build",
                                    "start music", "resize 1", "volume 100"}));
     ASSERT_NE(subsystems.made, nullptr);
     EXPECT_GE(subsystems.made->frames, 3);
@@ -182,6 +183,9 @@ TEST_F(PlayerAppTest, EmbeddedShowStartsInTheWindowAndAKeyEndsWithExitCodeZero)
     EXPECT_EQ(PlayerBackBufferWidth(), UINT(fitted.cx));
     EXPECT_EQ(PlayerBackBufferHeight(), UINT(fitted.cy));
     EXPECT_EQ(PlayerRenderTargetMultiplier(), 3);
+    // The main thread's render context and chrono clock are in their slots.
+    EXPECT_EQ(GetThreadRenderContext(), &PlayerMainRenderContext());
+    EXPECT_NE(GetCurrentChronoClock(), nullptr);
 }
 
 TEST_F(PlayerAppTest, ClickReachesObjectsLastToFirstAndDoesNotClose)
