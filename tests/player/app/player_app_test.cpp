@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/chrono/chrono.h"
+#include "platform/d3d9/draw_hook.h"
 #include "platform/dxut/dxut.h"
 #include "platform/win32/pe_resource_writer.h"
 #include "platform/win32/resources.h"
@@ -203,6 +204,21 @@ TEST_F(PlayerAppTest, ClickReachesObjectsLastToFirstAndDoesNotClose)
     EXPECT_GE(subsystems.made->frames, 8);
     // An object claimed the cursor, so the class cursor was not put back.
     EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
+}
+
+TEST_F(PlayerAppTest, DeviceLossReleasesAndResetReloadsTheEmbeddedShow)
+{
+    auto frames = std::make_shared<int>(0);
+    subsystems.onFrame = [frames](int) {
+        ++*frames;
+        if (*frames == 3) d3d9gl::SimulateDeviceLoss(PlayerDevice());
+        if (*frames == 8) win32::SimulateKeyDown(PlayerMainWindow(), 'A');
+    };
+    EXPECT_EQ(Run(ExecutableTable(u"64", u"48", true)), 0);
+    EXPECT_EQ(subsystems.log, (Log{"texture cache", "music graph", "read embedded 3", "build", "start music",
+                                   "resize 1", "volume 100", "release", "read embedded 3", "build", "start music",
+                                   "volume 100"}));
+    EXPECT_GE(*frames, 8);
 }
 
 TEST_F(PlayerAppTest, StartUpFailuresShowTheOneMessageAndExitWithOne)
