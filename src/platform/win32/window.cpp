@@ -447,9 +447,13 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name)
     HRSRC imageResource = FindResourceW(instance, MAKEINTRESOURCEW(bestId), RT_ICON);
     const auto* image = static_cast<const BYTE*>(LoadResource(instance, imageResource));
     if (!image) return nullptr;
-    auto* icon = new HICON__;  // icons stay loaded for the process, as shared icons do
+    // Icons stay loaded for the process, as shared icons do.
+    static std::vector<std::unique_ptr<HICON__>> icons;
+    auto icon = std::make_unique<HICON__>();
     icon->png.assign(image, image + SizeofResource(instance, imageResource));
-    return icon;
+    std::lock_guard lock(State().mutex);
+    icons.push_back(std::move(icon));
+    return icons.back().get();
 }
 
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name)
