@@ -319,9 +319,11 @@ TEST(ArchiveEncoding, EveryTruncationFailsCleanly)
 {
     for (const auto& c : Cases()) {
         SCOPED_TRACE(c.name);
-        // Long strings are cut at every offset of their header and around their end.
+        // Every offset; the two strings of 64K units only at every offset of their header,
+        // around their end and at a stride between (each cut costs a full read).
+        const bool huge = c.bytes.size() > 4096;
         for (std::size_t count = 0; count < c.bytes.size(); ++count) {
-            if (count > 16 && count + 4 < c.bytes.size()) continue;
+            if (huge && count > 16 && count + 4 < c.bytes.size() && count % 4099 != 0) continue;
             SCOPED_TRACE(count);
             EXPECT_THROW(ReadFromMemory(c, count), DS_Error);
             EXPECT_THROW(ReadFromFile(c, count), DS_Error);

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "framework/archive/registration.h"
+#include "framework/archive/registry_check.h"
+#include "framework/chrono/chrono.h"
+#include "framework/graphs/value_graph.h"
 #include "platform/win32/text_encoding.h"
 
 namespace {
@@ -43,4 +46,17 @@ TEST(RegistrationTable, EachNameIsInOneFamilyAndRunningTheTableAgainChangesNothi
     }
     RegisterAllReaders();
     EXPECT_EQ(AllRegisteredNames(), names);
+}
+
+// The families this layer fills hold exactly the classes it defines, each under the name it
+// saves, and every default object survives a save and a read by name.
+TEST(RegistrationTable, FrameworkFamiliesHoldTheirClassesUnderTheirStoredNames)
+{
+    RegisterAllReaders();
+    EXPECT_EQ(RegisteredNames<ZQI_ChronoCtrl>(), (std::vector<std::string>{"ZQI_Chrono_Default"}));
+    EXPECT_EQ(RegisteredNames<ZQI_VGraph>(),
+              (std::vector<std::string>{"ZQI_VGraph_Const", "ZQI_VGraph_GradientLine", "ZQI_VGraph_Line",
+                                        "ZQI_VGraph_QBezier", "ZQI_VGraph_StraightLine"}));
+    ExpectDefaultsSaveUnderTheirNamesAndReadBack<ZQI_ChronoCtrl>();
+    ExpectDefaultsSaveUnderTheirNamesAndReadBack<ZQI_VGraph>();
 }
