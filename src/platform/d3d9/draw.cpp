@@ -363,12 +363,20 @@ const FixedFunctionProgram* Device::PrepareFixedFunction(const std::vector<D3DVE
     for (DWORD s = 0; s < kD3dMaxTextureStages; ++s) {
         const auto& ts = stageStates_[s];
         if (ts[D3DTSS_COLOROP] == D3DTOP_DISABLE) break;
+        // As in the reference rasteriser, a stage whose first argument is a texture that is not
+        // set turns off (colour: this and every later stage; alpha: the current alpha passes),
+        // so untextured geometry with the default stage states shows its vertex colour and alpha.
+        bool hasTexture = bool(textures_[s]);
+        auto missing = [&](D3DTEXTURESTAGESTATETYPE op, D3DTEXTURESTAGESTATETYPE arg1) {
+            return !hasTexture && ts[op] != D3DTOP_SELECTARG2 && (ts[arg1] & D3DTA_SELECTMASK) == D3DTA_TEXTURE;
+        };
+        if (missing(D3DTSS_COLOROP, D3DTSS_COLORARG1)) break;
         FixedFunctionKey::Stage& st = key.stages[s];
         st.colorOp = BYTE(ts[D3DTSS_COLOROP]);
         st.colorArg0 = BYTE(ts[D3DTSS_COLORARG0]);
         st.colorArg1 = BYTE(ts[D3DTSS_COLORARG1]);
         st.colorArg2 = BYTE(ts[D3DTSS_COLORARG2]);
-        st.alphaOp = BYTE(ts[D3DTSS_ALPHAOP]);
+        st.alphaOp = missing(D3DTSS_ALPHAOP, D3DTSS_ALPHAARG1) ? BYTE(D3DTOP_DISABLE) : BYTE(ts[D3DTSS_ALPHAOP]);
         st.alphaArg0 = BYTE(ts[D3DTSS_ALPHAARG0]);
         st.alphaArg1 = BYTE(ts[D3DTSS_ALPHAARG1]);
         st.alphaArg2 = BYTE(ts[D3DTSS_ALPHAARG2]);
@@ -377,7 +385,7 @@ const FixedFunctionProgram* Device::PrepareFixedFunction(const std::vector<D3DVE
         st.texGen = BYTE((ts[D3DTSS_TEXCOORDINDEX] >> 16) & 0xF);
         st.transformCount = BYTE(ts[D3DTSS_TEXTURETRANSFORMFLAGS] & 7);
         st.projected = (ts[D3DTSS_TEXTURETRANSFORMFLAGS] & D3DTTFF_PROJECTED) != 0;
-        st.hasTexture = bool(textures_[s]);
+        st.hasTexture = hasTexture;
         key.stageCount = BYTE(s + 1);
     }
     key.alphaTest = rs[D3DRS_ALPHATESTENABLE] != 0;

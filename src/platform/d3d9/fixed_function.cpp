@@ -258,10 +258,11 @@ std::string FixedFunctionFragmentSource(const FixedFunctionKey& key)
         std::string uv = st.projected ? tc + ".xy / " + tc + "." + "xyzw"[st.transformCount ? st.transformCount - 1 : 3]
                                       : tc + ".xy";
         if (bumpPending) uv = "(" + uv + ") + bump";
+        // A stage without a texture reads opaque black.
         if (UsesTexture(st) && st.hasTexture)
             s << "    vec4 " << tex << " = texture(ff_Sampler" << i << ", " << uv << ");\n";
         else
-            s << "    vec4 " << tex << " = vec4(1.0);\n";
+            s << "    vec4 " << tex << " = vec4(0.0, 0.0, 0.0, 1.0);\n";
         bumpPending = false;
         std::string target = st.resultTemp ? "temp" : "current";
         if (st.colorOp == D3DTOP_BUMPENVMAP || st.colorOp == D3DTOP_BUMPENVMAPLUMINANCE) {

@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/device.h"
 #include "platform/d3d9/readback.h"
 
 namespace d3d9test {
@@ -83,6 +86,24 @@ protected:
     D3DPRESENT_PARAMETERS params;
 };
 
+// A device made on either clip path, glClipControl (false) or the GL 3.3 fallback (true),
+// with lighting and depth off.
+class ClipPathTest : public DeviceTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        d3d9gl::ForceClipControlFallback(GetParam());
+        DeviceTest::SetUp();
+        d3d9gl::ForceClipControlFallback(false);
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    }
+};
+inline std::string ClipPathName(const ::testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "Fallback" : "ClipControl";
+}
+
 // Vertex layouts the tests draw with.
 struct ScreenVertex { // XYZRHW | DIFFUSE
     float x, y, z, rhw;
@@ -95,6 +116,47 @@ struct ScreenTexVertex { // XYZRHW | DIFFUSE | TEX1
 };
 constexpr DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 constexpr DWORD kScreenTexFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+// A managed A8R8G8B8 texture of one level from 0xAARRGGBB words, top row first.
+inline ComPtr<IDirect3DTexture9> MakeTexture(IDirect3DDevice9* device, UINT width, UINT height,
+                                             const std::vector<std::uint32_t>& argb)
+{
+    ComPtr<IDirect3DTexture9> texture;
+    EXPECT_EQ(device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                    texture.ReleaseAndGetAddressOf(), nullptr),
+              D3D_OK);
+    if (!texture) return texture;
+    D3DLOCKED_RECT lr;
+    EXPECT_EQ(texture->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    for (UINT y = 0; y < height; ++y)
+        std::memcpy(static_cast<BYTE*>(lr.pBits) + size_t(y) * lr.Pitch, &argb[size_t(y) * width], width * 4);
+    texture->UnlockRect(0);
+    return texture;
+}
+
+// A screen rectangle from (x0, y0) to (x1, y1) as a strip, with texture coordinates (u0, v0) at
+// the top-left corner and (u1, v1) at the bottom-right.
+struct ScreenQuad {
+    ScreenTexVertex v[4];
+};
+inline ScreenQuad MakeScreenQuad(float x0, float y0, float x1, float y1, D3DCOLOR colour, float u0 = 0, float v0 = 0,
+                                 float u1 = 1, float v1 = 1)
+{
+    return ScreenQuad{{{x0, y0, 0.5f, 1, colour, u0, v0},
+                       {x1, y0, 0.5f, 1, colour, u1, v0},
+                       {x0, y1, 0.5f, 1, colour, u0, v1},
+                       {x1, y1, 0.5f, 1, colour, u1, v1}}};
+}
+// The quad that maps texel centres onto pixel centres over the whole 64 x 48 target.
+inline ScreenQuad FullScreenQuad(D3DCOLOR colour = 0xFFFFFFFF)
+{
+    return MakeScreenQuad(-0.5f, -0.5f, float(kWidth) - 0.5f, float(kHeight) - 0.5f, colour);
+}
+inline HRESULT DrawQuad(IDirect3DDevice9* device, const ScreenQuad& quad)
+{
+    device->SetFVF(kScreenTexFvf);
+    return device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad.v, sizeof(ScreenTexVertex));
+}
 
 inline float Bits(DWORD d)
 {

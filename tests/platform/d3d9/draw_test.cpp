@@ -10,15 +10,11 @@ namespace d3d9test {
 namespace {
 
 // Runs on both clip paths: glClipControl (false) and the GL 3.3 fallback (true).
-class DrawTest : public DeviceTest, public ::testing::WithParamInterface<bool> {
+class DrawTest : public ClipPathTest {
 protected:
     void SetUp() override
     {
-        d3d9gl::ForceClipControlFallback(GetParam());
-        DeviceTest::SetUp();
-        d3d9gl::ForceClipControlFallback(false);
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
-        device->SetRenderState(D3DRS_ZENABLE, FALSE);
+        ClipPathTest::SetUp();
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
         device->SetFVF(kScreenFvf);
     }
@@ -82,10 +78,7 @@ TEST_P(DrawTest, ScreenVerticesCoverPixelsAsDirect3D9Does)
         EXPECT_EQ(image.At(c.x, c.y) == 0xFFFFFFFF, c.covered) << c.x << "," << c.y << " " << Hex(image.At(c.x, c.y));
 }
 
-INSTANTIATE_TEST_SUITE_P(ClipPaths, DrawTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? std::string("Fallback") : std::string("ClipControl");
-                         });
+INSTANTIATE_TEST_SUITE_P(ClipPaths, DrawTest, ::testing::Values(false, true), ClipPathName);
 
 } // namespace
 } // namespace d3d9test
