@@ -1,0 +1,118 @@
+#include "player/render/render_target_chain.h"
+
+#include <utility>
+
+#include "platform/d3dx9/textures/d3dx9_textures.h"
+#include "player/render/render_device.h"
+
+void SetTextureAsRenderTarget(IDirect3DDevice9* device, IDirect3DTexture9* texture)
+{
+    if (!device || !texture) return;
+    ComPtr<IDirect3DSurface9> level;
+    if (SUCCEEDED(texture->GetSurfaceLevel(0, level.ReleaseAndGetAddressOf()))) device->SetRenderTarget(0, level.Get());
+}
+
+void ClearTargetColour(IDirect3DDevice9* device, D3DCOLOR colour)
+{
+    if (device) device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
+}
+
+ComPtr<IDirect3DTexture9> CreateRenderTargetTexture(IDirect3DDevice9* device, UINT width, UINT height)
+{
+    ComPtr<IDirect3DTexture9> texture;
+    if (!device) return texture;
+    if (FAILED(device->CreateTexture(width, height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                     texture.ReleaseAndGetAddressOf(), nullptr))) {
+        texture.Reset();
+    }
+    return texture;
+}
+
+bool RenderTargetChain::Create(UINT width, UINT height)
+{
+    width_ = width;
+    height_ = height;
+    if (width == 0 || height == 0) return false;
+    current_.Reset();
+    slots_[0].Reset();
+    slots_[1].Reset();
+    spare_.Reset();
+    IDirect3DDevice9* device = GetRenderDevice();
+    for (ComPtr<IDirect3DTexture9>* texture : {&slots_[0], &slots_[1], &spare_}) {
+        *texture = CreateRenderTargetTexture(device, width, height);
+        if (!*texture) return false;
+    }
+    current_ = slots_[index_ & 1];
+    D3DSURFACE_DESC desc{};
+    if (SUCCEEDED(current_->GetLevelDesc(0, &desc))) {
+        width_ = desc.Width;
+        height_ = desc.Height;
+    }
+    return true;
+}
+
+void RenderTargetChain::CreateFrom(IDirect3DTexture9* source, UINT width, UINT height)
+{
+    if (!Create(width, height) || !source) return;
+    width_ = width;
+    height_ = height;
+    ComPtr<IDirect3DSurface9> from, to;
+    if (FAILED(source->GetSurfaceLevel(0, from.ReleaseAndGetAddressOf())) ||
+        FAILED(current_->GetSurfaceLevel(0, to.ReleaseAndGetAddressOf()))) {
+        return;
+    }
+    D3DXLoadSurfaceFromSurface(to.Get(), nullptr, nullptr, from.Get(), nullptr, nullptr, D3DX_FILTER_TRIANGLE, 0);
+}
+
+void RenderTargetChain::BeginDraw()
+{
+    IDirect3DDevice9* device = GetRenderDevice();
+    if (!device) return;
+    device->GetRenderTarget(0, savedTarget_.ReleaseAndGetAddressOf());
+    device->GetDepthStencilSurface(savedDepth_.ReleaseAndGetAddressOf());
+    SetTextureAsRenderTarget(device, current_.Get());
+    device->SetDepthStencilSurface(nullptr);
+}
+
+IDirect3DTexture9* RenderTargetChain::EndDraw(bool clear)
+{
+    IDirect3DDevice9* device = GetRenderDevice();
+    if (device) {
+        if (savedTarget_) device->SetRenderTarget(0, savedTarget_.Get());
+        device->SetDepthStencilSurface(savedDepth_.Get());
+    }
+    savedTarget_.Reset();
+    savedDepth_.Reset();
+    if (clear) ClearTargetColour(device, 0x00FFFFFF);
+    return current_.Get();
+}
+
+void RenderTargetChain::SelectTarget(int i)
+{
+    index_ = i & 1;
+    current_ = slots_[index_];
+    SetTextureAsRenderTarget(GetRenderDevice(), current_.Get());
+}
+
+IDirect3DTexture9* RenderTargetChain::Swap(bool newLayer)
+{
+    if (newLayer) {
+        std::swap(slots_[index_], spare_);
+        SelectTarget(index_);
+        // Without textures the device's own target is still bound: leave it alone.
+        if (current_) ClearTargetColour(GetRenderDevice(), 0x00000000);
+    } else {
+        std::swap(slots_[(index_ + 1) & 1], spare_);
+    }
+    return slots_[(index_ + 1) & 1].Get();
+}
+
+void RenderTargetChain::Release()
+{
+    current_.Reset();
+    slots_[0].Reset();
+    slots_[1].Reset();
+    spare_.Reset();
+    savedTarget_.Reset();
+    savedDepth_.Reset();
+}

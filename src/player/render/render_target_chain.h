@@ -1,0 +1,63 @@
+#pragma once
+// A ping-pong pair of render-target textures plus a spare, drawn into in place of the
+// device's own target. The device's render target 0 and depth-stencil surface are saved by
+// BeginDraw and put back by EndDraw. All three textures are A8R8G8B8 render targets with one
+// level in the default pool: the owner releases the chain on device loss and creates it
+// again after the reset. Everything draws through GetRenderDevice().
+#include "platform/d3d9/d3d9.h"
+
+class RenderTargetChain {
+public:
+    RenderTargetChain() = default;
+    RenderTargetChain(const RenderTargetChain&) = delete;
+    RenderTargetChain& operator=(const RenderTargetChain&) = delete;
+    ~RenderTargetChain() { Release(); }
+
+    // Stores the size; with a zero side creates nothing and answers false. Otherwise makes
+    // slot 0, slot 1 and the spare in that order (the first failure answers false, what was
+    // made stays); the current texture is then the slot of the index, and the size is the
+    // one the device gave level 0.
+    bool Create(UINT width, UINT height);
+    // Create, then (when it succeeded and there is a source) level 0 of source scaled into
+    // level 0 of the current texture. The size is then the one asked for.
+    void CreateFrom(IDirect3DTexture9* source, UINT width, UINT height);
+    // Saves the device's target 0 and depth surface; the current texture becomes target 0
+    // with no depth surface. A second BeginDraw before EndDraw replaces the saved surfaces.
+    void BeginDraw();
+    // Puts the saved surfaces back (and forgets them); with clear, clears the restored
+    // target's colour to transparent white. Answers the current texture (not counted).
+    IDirect3DTexture9* EndDraw(bool clear);
+    // Slot i becomes the current texture and render target 0 (the depth surface stays).
+    void SelectTarget(int i);
+    // The compositor's layer step. newLayer: the picture so far goes to the spare and the
+    // former spare becomes the current texture and target 0, cleared to transparent black.
+    // Otherwise the other slot and the spare exchange places. Answers the texture now in the
+    // other slot (not counted).
+    IDirect3DTexture9* Swap(bool newLayer);
+    // Drops the textures and any saved surfaces.
+    void Release();
+
+    UINT Width() const { return width_; }
+    UINT Height() const { return height_; }
+    int Index() const { return index_; }
+    IDirect3DTexture9* Current() const { return current_.Get(); }
+    IDirect3DTexture9* Slot(int i) const { return slots_[i & 1].Get(); }
+    IDirect3DTexture9* Spare() const { return spare_.Get(); }
+
+private:
+    UINT width_ = 0;
+    UINT height_ = 0;
+    ComPtr<IDirect3DTexture9> current_;
+    ComPtr<IDirect3DTexture9> slots_[2];
+    ComPtr<IDirect3DTexture9> spare_;
+    ComPtr<IDirect3DSurface9> savedTarget_;
+    ComPtr<IDirect3DSurface9> savedDepth_;
+    int index_ = 0;
+};
+
+// Level 0 of texture as render target 0 of device; nothing for a texture without one.
+void SetTextureAsRenderTarget(IDirect3DDevice9* device, IDirect3DTexture9* texture);
+// Clears render target 0's colour only (Z 1.0, stencil 0).
+void ClearTargetColour(IDirect3DDevice9* device, D3DCOLOR colour);
+// A new A8R8G8B8 render target texture, one level, default pool; empty on failure.
+ComPtr<IDirect3DTexture9> CreateRenderTargetTexture(IDirect3DDevice9* device, UINT width, UINT height);
