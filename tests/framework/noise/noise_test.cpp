@@ -107,3 +107,22 @@ TEST(Noise, PerlinTableIsARepeatedPermutation)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Noise, PerlinAtFixedPointsOfASeededTable)
+{
+    // Values worked out separately with the reference algorithm over this seed's table.
+    ImprovedPerlinNoise noise(12u);
+    const std::vector<int> head(noise.Table().begin(), noise.Table().begin() + 8);
+    ASSERT_EQ(head, (std::vector<int>{56, 169, 255, 233, 179, 212, 196, 57})) << "the seeded shuffle changed";
+    struct Case { double x, y, z, value; };
+    const Case cases[] = {
+        {3.14, 42.0, 7.0, 0.11799971},
+        {0.5, 0.25, 0.75, 0.19384766},
+        {-1.3, 2.7, -0.4, 0.34663223},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(noise.Noise3D(c.x, c.y, c.z), c.value, kEightPlaces) << c.x;
+}
+
+}  // namespace

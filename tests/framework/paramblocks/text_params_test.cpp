@@ -117,6 +117,24 @@ TEST(TextParams, DecorationReadsAndWrites)
     EXPECT_THROW(ReadFrom(shortBytes, [&](DS_IOF_Archive& ar) { ReadTextDecorParams(ar, other); }), DS_Error);
 }
 
+TEST(TextParams, DecorationTranslucencyByteFollowsARead)
+{
+    struct Case { unsigned before, stored; unsigned char byte; bool announced; };
+    const Case cases[] = {{0, 40, 153, true}, {40, 40, 153, false}, {50, 0, 255, true}};
+    for (const Case& c : cases) {
+        TextDecorParams decor;
+        decor.colour.translucency.Set(c.before, nullptr);
+        std::vector<std::string> log;
+        RecordingControl onTranslucency("translucency", &log);
+        decor.colour.translucency.AddControl(&onTranslucency);
+        const Bytes bytes = Cat({Le32(0), Le32(0xFFFFFF), Le32(c.stored), Le32(3)});
+        EXPECT_EQ(ReadFrom(bytes, [&](DS_IOF_Archive& ar) { ReadTextDecorParams(ar, decor); }), 0u);
+        EXPECT_EQ(decor.colour.translucency.result, c.byte) << c.before << " -> " << c.stored;
+        EXPECT_EQ(log.size(), c.announced ? 1u : 0u) << c.before << " -> " << c.stored;
+        decor.colour.translucency.RemoveControl(&onTranslucency);
+    }
+}
+
 TEST(TextParams, CopiesCarryValuesWithFreshControls)
 {
     TextParams block;

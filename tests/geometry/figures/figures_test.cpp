@@ -94,6 +94,12 @@ TEST(RectFigure, RandomPointDirDrawsXYThenSpread)
     const float b = 6.2831855f * r.r[2];
     ExpectVec3Near(p, D3DXVECTOR3(1, 2, 3) + AboutY(q, b), 1e-3f, "point");
     ExpectVec3Near(d, AboutY(dir, b), 1e-5f, "direction");
+
+    // Without a direction: the same two draws, no turn.
+    crt::srand(3);
+    p = D3DXVECTOR3(1, 2, 3);
+    rect.RandomPoint(&p);
+    ExpectVec3Near(p, D3DXVECTOR3(1, 2, 3) + q, 1e-3f, "plain point");
 }
 
 TEST(RectFigure, DefaultAddsNothingAndTurnsAtRandom)
@@ -225,4 +231,39 @@ TEST(SplineFigure, StoredPathAndPointsOnIt)
     p = D3DXVECTOR3(0, 0, 0);
     empty.RandomPointDir(&p, &d, false);
     ExpectVec3Near(p, D3DXVECTOR3(0, 0, 0), 0.0f);
+}
+
+TEST(FigureCreation, EveryClassByItsStoredName)
+{
+    RegisterGeometryReaders();
+    for (const char* name : {"ZQI_VFigure_Rect", "ZQI_VFigure_Sector", "ZQI_VFigure_BSpline"}) {
+        auto figure = CreateVFigureByName(name);
+        ASSERT_TRUE(figure) << name;
+        EXPECT_STREQ(figure->TypeNameA(), name);
+        // No figure links parameters to its holder.
+        OwnedControlList links;
+        figure->LinkParams(links);
+        EXPECT_EQ(links.Size(), 0u) << name;
+    }
+}
+
+
+// A new figure of each class and a new gradient, saved: their defaults as stored values.
+TEST(FigureStoredForm, DefaultObjectsWriteTheirDefaults)
+{
+    RegisterGeometryReaders();
+    const Bytes origin = Cat({Header("ZQI_VFigure"), Vec3Bytes(0, 0, 0)});
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"ZQI_VFigure_Rect", Cat({Header("ZQI_VFigure_Rect"), Le32(0), Le32(0), origin})},
+        {"ZQI_VFigure_Sector", Cat({Header("ZQI_VFigure_Sector"), Le32(0), Le32(0), Le32(0), Le32(0), origin})},
+        {"ZQI_VFigure_BSpline", Cat({Header("ZQI_VFigure_BSpline"), Le32(0), origin})},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<ZQI_VFigure> figure = CreateVFigureByName(c.name);
+        ASSERT_TRUE(figure) << c.name;
+        EXPECT_EQ(SaveToBytes(*figure), c.bytes) << c.name;
+    }
 }

@@ -68,3 +68,13 @@ TEST(CustomGradient, DefaultLinearSharedByCopies)
     EXPECT_EQ(copy.value.Get(), param.value.Get());
     EXPECT_EQ(copy.ControlCount(), 1u);
 }
+
+TEST(GradientStoredForm, DefaultObjectsWriteTheirDefaults)
+{
+    const Bytes linearLevel = Cat({Header("ZQI_VGradient_Linear"), Vec3Bytes(0, 0, 0), Vec3Bytes(100, 100, 0), Le32(100), Le32(0),
+                                   Header("ZQI_VGradient")});
+    ZQI_VGradient_Linear linear;
+    ZQI_VGradient_Circular circular;
+    EXPECT_EQ(SaveToBytes(linear), linearLevel);
+    EXPECT_EQ(SaveToBytes(circular), Cat({Header("ZQI_VGradient_Circular"), linearLevel}));
+}

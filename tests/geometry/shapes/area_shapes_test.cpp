@@ -317,3 +317,22 @@ TEST(AreaShapes, LinkParamsToNodeHooksTheGeometricParameters)
         EXPECT_EQ(c.watched->ControlCount(), before);
     }
 }
+
+TEST(AreaShapes, RandomDirectionsDrawInOrder)
+{
+    // Every shape but the sphere: one draw, the turn counter-clockwise on the canvas.
+    ZQI_VGeom2D_Rect rect;
+    const Draws one(31, 2);
+    D3DXVECTOR3 d;
+    EXPECT_EQ(rect.RandomDirection(&d), &d);
+    const float a = 6.2831855f * one.r[0];
+    ExpectVec3Near(d, D3DXVECTOR3(std::cos(a), -std::sin(a), 0), 1e-5f, "plane");
+    EXPECT_FLOAT_EQ(static_cast<float>(crt::rand()) / 32767.0f, one.r[1]);
+
+    // The sphere: the turn in the plane, then the turn about y.
+    ZQI_VGeom2D_Sphere sphere;
+    const Draws two(32, 2);
+    sphere.RandomDirection(&d);
+    const float p = 6.2831855f * two.r[0], b = 3.1415927f * two.r[1];
+    ExpectVec3Near(d, D3DXVECTOR3(std::cos(p) * std::cos(b), -std::sin(p), -std::cos(p) * std::sin(b)), 1e-5f, "ball");
+}

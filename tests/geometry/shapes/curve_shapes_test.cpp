@@ -178,3 +178,24 @@ TEST(CurveShapes, ConvertToCopiesNodesIntoCurveClassesOnly)
         EXPECT_EQ(out->Curve().samples.size(), 0u) << "not rebuilt: " << c.name;
     }
 }
+
+TEST(CurveShapes, CloneHasItsOwnCurveOverSharedNodes)
+{
+    RegisterGeometryReaders();
+    auto line = Made<ZQI_VGeom2D_Polyline>({{0, 0, 0}, {10, 0, 0}, {10, 30, 0}});
+    std::unique_ptr<ZQI_VGeom2D> copy = line->Clone();
+    auto& cloned = dynamic_cast<ZQI_VGeom2D_Polyline&>(*copy);
+    EXPECT_NE(&cloned.Curve(), &line->Curve());
+    EXPECT_EQ(cloned.NodeAt(1), line->NodeAt(1));  // the control points are shared
+    D3DXVECTOR3 p;
+    ASSERT_TRUE(cloned.PointAtUV(0.5f, 0, &p, nullptr));
+    ExpectVec3Near(p, D3DXVECTOR3(10, 10, 0), 1e-3f, "clone point");
+
+    // A node appended to the clone leaves the original's list alone.
+    DX_SmartPnt extra(D3DXVECTOR3(0, 30, 0));
+    cloned.AppendNode(&extra);
+    EXPECT_EQ(cloned.Curve().PointCount(), 4);
+    EXPECT_EQ(line->Curve().PointCount(), 3);
+    ASSERT_TRUE(line->PointAtUV(1, 0, &p, nullptr));
+    ExpectVec3Near(p, D3DXVECTOR3(10, 30, 0), 1e-3f, "original end");
+}

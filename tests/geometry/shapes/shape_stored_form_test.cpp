@@ -161,3 +161,40 @@ TEST(ShapeCreation, CloneCopiesValuesAndSharesTheByteBlock)
     EXPECT_EQ(form.extraBytes.HolderCount(), 2);
     EXPECT_EQ(static_cast<ZQI_VGeom2D_Freeform&>(*formCopy).cells.size(), 1u);
 }
+
+// A new object of each class, saved: its defaults as stored values, level by level.
+TEST(ShapeStoredForm, DefaultObjectsWriteTheirDefaults)
+{
+    RegisterGeometryReaders();
+    const Bytes base = Header("ZQI_VGeom2D");
+    const Bytes origin = FigureLevel(0, 0, 0);
+    const Bytes noPoints = Cat({Le32(0), WStr("ZQI_VGeom2D_Curve"), Le32(2), base});
+    const Bytes emptyFreeform = Cat({Header("ZQI_VGeom2D_Freeform"), Le32(1), F32(0), Le32(0), Le32(1), Le32(0), F32(0), base});
+    const Bytes emptyText = Cat({Le32(2), WStr(""), Le32(1), WStr(""), Le32(0), Le32(0), Le32(0), Le32(0xFFFFFF), Le32(0),
+                                 Le32(0), Le32(0), Le32(0)});
+    const Bytes polyline = Cat({Header("ZQI_VGeom2D_Polyline"), noPoints});
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"ZQI_VGeom2D_Rect", Cat({Header("ZQI_VGeom2D_Rect"), Le32(600), Le32(400), origin})},
+        {"ZQI_VGeom2D_Sector", Cat({Header("ZQI_VGeom2D_Sector"), Le32(400), Le32(0), Le32(0), Le32(360), origin})},
+        {"ZQI_VGeom2D_Spiral",
+         Cat({Header("ZQI_VGeom2D_Spiral"), Le32(300), Le32(1), Le32(0), Le32(45), Le32(3), Le32(0), Le32(100), origin})},
+        {"ZQI_VGeom2D_Sphere", Cat({Header("ZQI_VGeom2D_Sphere"), Le32(200), origin})},
+        {"ZQI_VGeom2D_Freeform", emptyFreeform},
+        {"ZQI_VGeom2D_Text", Cat({Header("ZQI_VGeom2D_Text"), emptyText, Vec3Bytes(0, 0, 0), emptyFreeform})},
+        {"ZQI_VGeom2D_Stripe", Cat({WStr("ZQI_VGeom2D_Stripe"), Le32(2), polyline, Header("ZQI_VGraph_Const"), Header("ZQI_VGraph"),
+                                    Le32(0), Le32(0), Le32(0), Le32(100), base})},
+        {"ZQI_VGeom2D_Polyline", polyline},
+        {"ZQI_VGeom2D_LineSegment", Cat({Header("ZQI_VGeom2D_LineSegment"), polyline})},
+        {"ZQI_VGeom2D_BSpline", Cat({Header("ZQI_VGeom2D_BSpline"), noPoints})},
+        {"ZQI_VGeom2D_Loop", Cat({Header("ZQI_VGeom2D_Loop"), noPoints})},
+        {"ZQI_VGeom2D_CubicSpline", Cat({Header("ZQI_VGeom2D_CubicSpline"), noPoints})},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<ZQI_VGeom2D> shape = CreateVGeom2DByName(c.name);
+        ASSERT_TRUE(shape) << c.name;
+        EXPECT_EQ(SaveToBytes(*shape), c.bytes) << c.name;
+    }
+}

@@ -117,3 +117,29 @@ TEST(Stripe, ZeroWidthStaysOnTheCentreLine)
     stripe.NormalAt(&n, D3DXVECTOR3(50, 10, 0));
     ExpectVec3Near(n, D3DXVECTOR3(0, -1, 0), 1e-5f, "the plain curve normal");
 }
+
+TEST(Stripe, DirectionPointsAwayFromTheCentreLine)
+{
+    // Over a cubic spline the curve's second output is its tangent, so the side direction
+    // turns it a quarter and points to the side the point lies on.
+    const Bytes cubic = Cat({Header("ZQI_VGeom2D_CubicSpline"), Le32(2), PointRecord(0, 0), PointRecord(100, 0),
+                             WStr("ZQI_VGeom2D_Curve"), Le32(2), Header("ZQI_VGeom2D")});
+    const Bytes bytes = Cat({WStr("ZQI_VGeom2D_Stripe"), Le32(2), cubic, ConstGraph(), Le32(40), Le32(0), Le32(0), Le32(100),
+                             Header("ZQI_VGeom2D")});
+    auto shape = ReadByName<ZQI_VGeom2D>(bytes);
+    auto& stripe = dynamic_cast<ZQI_VGeom2D_Stripe&>(*shape);
+    struct Case {
+        float v;
+        D3DXVECTOR3 point, direction;
+    } cases[] = {
+        {0.0f, {50, 20, 0}, {0, 1, 0}},
+        {1.0f, {50, -20, 0}, {0, -1, 0}},
+        {0.5f, {50, 0, 0}, {0, 1, 0}},  // on the line: the unflipped quarter turn
+    };
+    for (const Case& c : cases) {
+        D3DXVECTOR3 p, d(9, 9, 9);
+        ASSERT_TRUE(stripe.PointAtUV(0.5f, c.v, &p, &d));
+        ExpectVec3Near(p, c.point, 1e-2f, "band point");
+        ExpectVec3Near(d, c.direction, 1e-4f, "side direction");
+    }
+}
