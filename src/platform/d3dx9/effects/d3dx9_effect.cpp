@@ -294,10 +294,19 @@ private:
         return !s.samplerTexture.empty() && values_.Find(s.samplerTexture) >= 0;
     }
 
+    // A state bound to a parameter takes the parameter's current value.
+    DWORD ValueOf(const fx::DeviceState& s) const
+    {
+        if (s.valueParameter < 0) return s.value;
+        float f = 0;
+        values_.GetFloats(s.valueParameter, &f, 1);
+        return fx::StateValueOf(f, s.floatValue);
+    }
+
     void ApplySampler(int sampler, int stage)
     {
         for (const fx::DeviceState& s : samplerStates_[static_cast<std::size_t>(sampler)])
-            if (s.kind == fx::StateKind::Sampler) device_->SetSamplerState(static_cast<DWORD>(stage), static_cast<D3DSAMPLERSTATETYPE>(s.type), s.value);
+            if (s.kind == fx::StateKind::Sampler) device_->SetSamplerState(static_cast<DWORD>(stage), static_cast<D3DSAMPLERSTATETYPE>(s.type), ValueOf(s));
         // A sampler without a texture parameter reads whatever the device has on its stage.
         if (SamplerHasTexture(sampler)) device_->SetTexture(static_cast<DWORD>(stage), TextureOfSampler(sampler));
     }
@@ -306,11 +315,11 @@ private:
     {
         DWORD index = static_cast<DWORD>(s.index);
         switch (s.kind) {
-        case fx::StateKind::Render: device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(s.type), s.value); break;
+        case fx::StateKind::Render: device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(s.type), ValueOf(s)); break;
         case fx::StateKind::Stage:
-            device_->SetTextureStageState(index, static_cast<D3DTEXTURESTAGESTATETYPE>(s.type), s.value);
+            device_->SetTextureStageState(index, static_cast<D3DTEXTURESTAGESTATETYPE>(s.type), ValueOf(s));
             break;
-        case fx::StateKind::Sampler: device_->SetSamplerState(index, static_cast<D3DSAMPLERSTATETYPE>(s.type), s.value); break;
+        case fx::StateKind::Sampler: device_->SetSamplerState(index, static_cast<D3DSAMPLERSTATETYPE>(s.type), ValueOf(s)); break;
         case fx::StateKind::Texture:
             device_->SetTexture(index, s.parameter < 0 ? nullptr : textures_[static_cast<std::size_t>(s.parameter)].Get());
             break;
@@ -372,6 +381,8 @@ private:
     HRESULT Commit()
     {
         const PassPlan& plan = plans_[static_cast<std::size_t>(activeTechnique_)][static_cast<std::size_t>(activePass_)];
+        for (const fx::DeviceState& s : plan.states)
+            if (s.valueParameter >= 0) Apply(s);
         for (const SamplerBinding& b : plan.samplers) ApplySampler(b.parameter, b.stage);
         if (plan.vertexStage < 0 && plan.pixelStage < 0) return d3d9gl::SetExternalProgram(device_.Get(), 0);
         if (!d3d9gl::MakeDeviceContextCurrent(device_.Get())) return D3DERR_INVALIDCALL;

@@ -100,13 +100,23 @@ struct StageKey {
 
 bool BuildWrapper(const EffectDesc& fx, const ShaderEntry& e, std::string& wrapper, std::string& error)
 {
+    // The compile's arguments fill the entry's uniform parameters in order; trailing ones
+    // with a default value may be left out.
+    auto fits = [&](const Function& cand) {
+        std::size_t given = 0;
+        for (const FunctionParam& p : cand.params) {
+            if (!p.isUniform) continue;
+            if (given >= e.args.size() && p.defaultValue.empty()) return false;
+            ++given;
+        }
+        return given >= e.args.size();
+    };
     const Function* f = nullptr;
     bool nameFound = false;
     for (const Function& cand : fx.functions) {
         if (cand.name != e.entry) continue;
         nameFound = true;
-        auto uniforms = std::count_if(cand.params.begin(), cand.params.end(), [](const FunctionParam& p) { return p.isUniform; });
-        if (static_cast<std::size_t>(uniforms) == e.args.size()) {
+        if (fits(cand)) {
             f = &cand;
             break;
         }
@@ -122,7 +132,8 @@ bool BuildWrapper(const EffectDesc& fx, const ShaderEntry& e, std::string& wrapp
     for (const FunctionParam& p : f->params) {
         if (!call.empty()) call += ", ";
         if (p.isUniform) {
-            call += "(" + e.args[arg++] + ")";
+            call += "(" + (arg < e.args.size() ? e.args[arg] : p.defaultValue) + ")";
+            ++arg;
             continue;
         }
         if (!params.empty()) params += ", ";

@@ -471,7 +471,7 @@ private:
         while (error_.empty() && !AtEnd() && !Tok().Is(")")) {
             std::size_t s = pos_;
             FunctionParam p;
-            std::size_t nameTok = 0, endTok = 0;
+            std::size_t nameTok = 0, endTok = 0, equalsTok = 0;
             int depth = 0;
             while (!AtEnd()) {
                 const Token& t = Tok();
@@ -479,6 +479,7 @@ private:
                 if (t.Is("(") || t.Is("<")) ++depth;
                 if ((t.Is(")") || t.Is(">")) && depth > 0) --depth;
                 if (depth == 0 && endTok == 0 && (t.Is(":") || t.Is("="))) endTok = pos_;
+                if (depth == 0 && equalsTok == 0 && t.Is("=")) equalsTok = pos_;
                 if (depth == 0 && t.Is(":") && Tok(1).kind == TokenKind::Identifier) p.semantic = std::string(Tok(1).text);
                 if (endTok == 0 && t.kind == TokenKind::Identifier) {
                     nameTok = pos_;
@@ -499,6 +500,7 @@ private:
             }
             p.name = std::string(toks_[nameTok].text);
             p.text = std::string(TextBetween(s, keepEnd));
+            if (equalsTok != 0) p.defaultValue = std::string(TextBetween(equalsTok + 1, pos_));
             f.params.push_back(std::move(p));
             if (!Accept(",")) break;
         }

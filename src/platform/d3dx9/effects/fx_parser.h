@@ -67,6 +67,7 @@ struct FunctionParam {
     std::string text;        // declaration without default value
     std::string name;
     std::string semantic;
+    std::string defaultValue;  // text after '=', empty when none
     bool isUniform = false;
 };
 

@@ -1,6 +1,9 @@
 #include "platform/d3dx9/effects/fx_states.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -203,7 +206,11 @@ constexpr const char* kIgnoredStates[] = {"WORLDTRANSFORM", "VIEWTRANSFORM", "PR
                                           "LIGHTATTENUATION0", "LIGHTATTENUATION1", "LIGHTATTENUATION2", "LIGHTTHETA",
                                           "LIGHTPHI", "MATERIALDIFFUSE", "MATERIALAMBIENT", "MATERIALSPECULAR",
                                           "MATERIALEMISSIVE", "MATERIALPOWER", "VERTEXSHADERCONSTANT", "PIXELSHADERCONSTANT",
-                                          "VERTEXSHADERCONSTANTF", "PIXELSHADERCONSTANTF", "CLIPPLANE", "FVF",
+                                          "VERTEXSHADERCONSTANTF", "PIXELSHADERCONSTANTF", "VERTEXSHADERCONSTANTB",
+                                          "PIXELSHADERCONSTANTB", "VERTEXSHADERCONSTANTI", "PIXELSHADERCONSTANTI",
+                                          "VERTEXSHADERCONSTANT1", "VERTEXSHADERCONSTANT2", "VERTEXSHADERCONSTANT3",
+                                          "VERTEXSHADERCONSTANT4", "PIXELSHADERCONSTANT1", "PIXELSHADERCONSTANT2",
+                                          "PIXELSHADERCONSTANT3", "PIXELSHADERCONSTANT4", "CLIPPLANE", "FVF",
                                           "WRAP0", "WRAP1", "WRAP2", "WRAP3", "WRAP4", "WRAP5", "WRAP6", "WRAP7",
                                           "VERTEXBLEND", "INDEXEDVERTEXBLENDENABLE", "TWEENFACTOR", "DITHERENABLE"};
 
@@ -260,11 +267,7 @@ bool Evaluate(std::string_view text, Domain domain, const EffectDesc& fx, DWORD&
                 float f = std::strtof(s.c_str(), &end);
                 if (end != s.c_str() + s.size()) return false;
                 if (negative) f = -f;
-                if (domain == Domain::Float) {
-                    std::memcpy(&v, &f, 4);
-                } else {
-                    v = static_cast<DWORD>(static_cast<std::int64_t>(f));
-                }
+                v = StateValueOf(f, domain == Domain::Float);
                 return true;
             }
             unsigned long long u = std::strtoull(s.c_str(), &end, hex ? 16 : 10);
@@ -287,12 +290,7 @@ bool Evaluate(std::string_view text, Domain domain, const EffectDesc& fx, DWORD&
         // A parameter named as a value gives its initial value.
         const Parameter* p = fx.FindParameter(n.text);
         if (p && p->initial && !p->initial->empty()) {
-            float f = p->initial->front();
-            if (domain == Domain::Float) {
-                std::memcpy(&v, &f, 4);
-            } else {
-                v = static_cast<DWORD>(static_cast<std::int64_t>(f));
-            }
+            v = StateValueOf(p->initial->front(), domain == Domain::Float);
             return true;
         }
         return false;
@@ -309,7 +307,26 @@ bool Evaluate(std::string_view text, Domain domain, const EffectDesc& fx, DWORD&
     return true;
 }
 
+bool IsNamedValue(Domain domain, const std::string& upperName)
+{
+    for (const Named& named : Names(domain))
+        if (upperName == named.name) return true;
+    return upperName == "TRUE" || upperName == "FALSE";
+}
+
 }  // namespace
+
+DWORD StateValueOf(float value, bool floatValue)
+{
+    DWORD v = 0;
+    if (floatValue) {
+        std::memcpy(&v, &value, 4);
+    } else if (std::isfinite(value)) {
+        // Negative values wrap as the device's DWORD states expect (-1 -> 0xFFFFFFFF).
+        v = static_cast<DWORD>(static_cast<std::int64_t>(std::clamp(value, -2147483648.0f, 4294967040.0f)));
+    }
+    return v;
+}
 
 bool ResolveState(const StateAssignment& s, const EffectDesc& fx, bool inSamplerBlock, DeviceState& out, std::string& error)
 {
@@ -349,8 +366,16 @@ bool ResolveState(const StateAssignment& s, const EffectDesc& fx, bool inSampler
         return fail("unknown state " + s.name);
     }
     out.type = info->type;
-    if (!Evaluate(s.valueText, info->domain, fx, out.value)) return fail("bad value '" + s.valueText + "' for state " + s.name);
     if (out.index > 15) return fail("state index out of range for " + s.name);
+    const Parameter* bound = s.reference.empty() || IsNamedValue(info->domain, Upper(s.reference)) ? nullptr
+                                                                                                    : fx.FindParameter(s.reference);
+    if (bound && bound->cls == ParamClass::Numeric) {
+        out.floatValue = info->domain == Domain::Float;
+        out.value = StateValueOf(bound->initial && !bound->initial->empty() ? bound->initial->front() : 0.0f, out.floatValue);
+        if (!bound->isStatic) out.valueParameter = static_cast<int>(bound - fx.parameters.data());
+        return true;
+    }
+    if (!Evaluate(s.valueText, info->domain, fx, out.value)) return fail("bad value '" + s.valueText + "' for state " + s.name);
     return true;
 }
 

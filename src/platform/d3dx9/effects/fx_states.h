@@ -24,11 +24,19 @@ struct DeviceState {
     int index = 0;
     DWORD value = 0;
     int parameter = -1;  // Texture / SamplerBlock: index into EffectDesc::parameters
+    // A value that names a numeric parameter (`<p>`, `(p)` or `p`) follows that parameter:
+    // its first value is read each time the state is applied. value holds the initial one.
+    int valueParameter = -1;
+    bool floatValue = false;  // the state takes a float's bits, not an integer
 };
+
+// The DWORD a state receives for a parameter's value.
+DWORD StateValueOf(float value, bool floatValue);
 
 // Resolves one assignment. Names of values (SrcAlpha, Max, Linear, Wrap, TRUE...) are read
 // in the value domain of the state; numbers, '|' combinations and parenthesised forms are
-// accepted. error gets "line N: ..." when the state or its value is unknown.
+// accepted; a value naming a parameter is bound to it (static ones give their initial
+// value). error gets "line N: ..." when the state or its value is unknown.
 bool ResolveState(const StateAssignment& s, const EffectDesc& fx, bool inSamplerBlock, DeviceState& out,
                   std::string& error);
 

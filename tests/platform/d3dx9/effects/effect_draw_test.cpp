@@ -88,20 +88,39 @@ protected:
         return tex;
     }
 
+    struct Probe {
+        UINT x, y;
+        D3DCOLOR expected;
+    };
+
+    struct DrawCase {
+        const char* name;
+        const char* file;
+        const char* technique;
+        std::function<void(ID3DXEffect*, IDirect3DTexture9*)> setup;
+        std::vector<Probe> probes;
+    };
+
+    // Each case: a fresh effect from its file, its technique, the setup (handed texture),
+    // every pass over the full-target quad, then the probed pixels.
+    void CheckCases(const std::vector<DrawCase>& cases, IDirect3DTexture9* texture)
+    {
+        for (const DrawCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            ComPtr<ID3DXEffect> effect = Create(ReadFixture(c.file));
+            ASSERT_TRUE(effect);
+            ASSERT_EQ(effect->SetTechnique(c.technique), D3D_OK);
+            if (c.setup) c.setup(effect.Get(), texture);
+            DrawQuad(effect.Get());
+            d3d9gl::Image image = ReadBack();
+            for (const Probe& p : c.probes)
+                EXPECT_TRUE(d3d9test::Near(image.At(p.x, p.y), p.expected, 3))
+                    << "at " << p.x << "," << p.y << ": " << d3d9test::Hex(image.At(p.x, p.y)) << " expected "
+                    << d3d9test::Hex(p.expected);
+        }
+    }
+
     ComPtr<IDirect3DTexture9> white_;
-};
-
-struct Probe {
-    UINT x, y;
-    D3DCOLOR expected;
-};
-
-struct DrawCase {
-    const char* name;
-    const char* file;
-    const char* technique;
-    std::function<void(ID3DXEffect*, IDirect3DTexture9*)> setup;
-    std::vector<Probe> probes;
 };
 
 D3DXMATRIX HalfWidthOnTheRight()
@@ -112,7 +131,7 @@ D3DXMATRIX HalfWidthOnTheRight()
 
 TEST_F(EffectDrawTest, EachTechniqueDrawsWhatItsHlslComputes)
 {
-    const DrawCase cases[] = {
+    const std::vector<DrawCase> cases = {
         {"pixel shader only", "solid_ps.fx", "Solid", nullptr, {{5, 5, 0xFF0000FF}, {60, 40, 0xFF0000FF}}},
         {"partial SetFloatArray sets the leading values", "solid_ps.fx", "Solid",
          [](ID3DXEffect* e, IDirect3DTexture9*) {
@@ -141,21 +160,96 @@ TEST_F(EffectDrawTest, EachTechniqueDrawsWhatItsHlslComputes)
              device->SetTexture(1, white_.Get());
          },
          {{8, 4, 0xFFFF8080}, {56, 40, 0xFFFFFFFF}}},
+        {"states naming parameters take their initial values", "bound_states.fx", "Bound", nullptr, {{32, 24, 0xFF408000}}},
+        {"states naming parameters follow SetBool and SetInt", "bound_states.fx", "Bound",
+         [](ID3DXEffect* e, IDirect3DTexture9*) {
+             EXPECT_EQ(e->SetBool("Blend", TRUE), D3D_OK);
+             EXPECT_EQ(e->SetInt("Op", D3DBLENDOP_MAX), D3D_OK);
+         },
+         {{32, 24, 0xFF808000}}},
+        {"a parameter-bound state keeps the other fixed states", "bound_states.fx", "Bound",
+         [](ID3DXEffect* e, IDirect3DTexture9*) { EXPECT_EQ(e->SetBool("Blend", TRUE), D3D_OK); },
+         {{32, 24, 0xFFBFBF00}}},
+        {"uniform arguments given and defaulted", "bound_states.fx", "DefaultArgument", nullptr, {{32, 24, 0xFF00FF00}}},
     };
-    ComPtr<IDirect3DTexture9> checker = Checker();
     white_ = Filled({0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
-    for (const DrawCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        ComPtr<ID3DXEffect> effect = Create(ReadFixture(c.file));
-        ASSERT_TRUE(effect);
-        ASSERT_EQ(effect->SetTechnique(c.technique), D3D_OK);
-        if (c.setup) c.setup(effect.Get(), checker.Get());
-        DrawQuad(effect.Get());
-        d3d9gl::Image image = ReadBack();
-        for (const Probe& p : c.probes)
-            EXPECT_TRUE(d3d9test::Near(image.At(p.x, p.y), p.expected, 3))
-                << "at " << p.x << "," << p.y << ": " << d3d9test::Hex(image.At(p.x, p.y)) << " expected "
-                << d3d9test::Hex(p.expected);
+    CheckCases(cases, Checker().Get());
+}
+
+TEST_F(EffectDrawTest, PublicStyleFeaturesComputeWhatTheirHlslSays)
+{
+    const std::vector<DrawCase> cases = {
+        {"static const computed from a parameter", "public_features.fx", "StaticFromParameter", nullptr, {{32, 24, 0xFF800000}}},
+        {"static const follows SetFloat of its parameter", "public_features.fx", "StaticFromParameter",
+         [](ID3DXEffect* e, IDirect3DTexture9*) { EXPECT_EQ(e->SetFloat("Scale", 0.125f), D3D_OK); },
+         {{32, 24, 0xFF400000}}},
+        {"loop over an array with a struct input", "public_features.fx", "LoopOverStructInput", nullptr, {{32, 24, 0xFF800000}}},
+        {"frac, saturate and lerp", "public_features.fx", "Intrinsics", nullptr, {{32, 24, 0xFFBF8066}}},
+        {"tex2Dlod in ps_3_0 reads the level asked for", "public_features.fx", "Lod",
+         [](ID3DXEffect* e, IDirect3DTexture9* t) { EXPECT_EQ(e->SetTexture("Picture", t), D3D_OK); },
+         {{8, 8, 0xFF00FF00}, {56, 40, 0xFF00FF00}}},
+        {"tex2Dbias in ps_3_0 moves to a smaller level", "public_features.fx", "Bias",
+         [](ID3DXEffect* e, IDirect3DTexture9* t) { EXPECT_EQ(e->SetTexture("Picture", t), D3D_OK); },
+         {{8, 8, 0xFF00FF00}, {56, 40, 0xFF00FF00}}},
+        {"texCUBE without a cube texture reads black", "public_features.fx", "Cube", nullptr, {{32, 24, 0xFF000080}}},
+        {"identifiers GLSL reserves; tex2D reads level 0", "public_features.fx", "Keywords",
+         [](ID3DXEffect* e, IDirect3DTexture9* t) { EXPECT_EQ(e->SetTexture("Picture", t), D3D_OK); },
+         {{32, 24, 0xFF804000}}},
+    };
+    // Level 0 red, level 1 green.
+    ComPtr<IDirect3DTexture9> levels;
+    ASSERT_EQ(device->CreateTexture(2, 2, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, levels.ReleaseAndGetAddressOf(), nullptr), D3D_OK);
+    for (UINT level = 0; level < 2; ++level) {
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(levels->LockRect(level, &locked, nullptr, 0), D3D_OK);
+        UINT side = 2 >> level;
+        for (UINT y = 0; y < side; ++y)
+            for (UINT x = 0; x < side; ++x)
+                reinterpret_cast<std::uint32_t*>(static_cast<char*>(locked.pBits) + y * locked.Pitch)[x] = level ? 0xFF00FF00 : 0xFFFF0000;
+        levels->UnlockRect(level);
+    }
+    CheckCases(cases, levels.Get());
+}
+
+struct ScreenVertex {  // XYZRHW | DIFFUSE | TEX1
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+    float u, v;
+};
+
+TEST_F(EffectDrawTest, PreTransformedVerticesReachAPixelShaderTexelExact)
+{
+    const std::string source =
+        "float4 PS(float2 uv : TEXCOORD0, float4 c : COLOR0) : COLOR { return float4(uv, c.b, 1); }\n"
+        "technique Screen { pass { PixelShader = compile ps_2_0 PS(); } }";
+    ComPtr<ID3DXEffect> effect = Create(source);
+    ASSERT_TRUE(effect);
+    // The usual screen quad: corners half a pixel up and left so that texel centres meet
+    // pixel centres.
+    const float l = -0.5f, t = -0.5f, r = kWidth - 0.5f, b = kHeight - 0.5f;
+    const ScreenVertex quad[4] = {{l, t, 0.5f, 1, 0xFF000080, 0, 0}, {r, t, 0.5f, 1, 0xFF000080, 1, 0},
+                                  {l, b, 0.5f, 1, 0xFF000080, 0, 1}, {r, b, 0.5f, 1, 0xFF000080, 1, 1}};
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->BeginScene();
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | (1u << D3DFVF_TEXCOUNT_SHIFT));
+    UINT passes = 0;
+    ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
+    ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex)), D3D_OK);
+    effect->EndPass();
+    effect->End();
+    device->EndScene();
+    d3d9gl::Image image = ReadBack();
+    // Pixel (x, y) sees u = (x + 0.5) / W and v = (y + 0.5) / H.
+    for (UINT x : {0u, 31u, kWidth - 1}) {
+        for (UINT y : {0u, 20u, kHeight - 1}) {
+            auto channel = [](UINT i, UINT n) { return static_cast<std::uint32_t>((i + 0.5) / n * 255.0 + 0.5); };
+            D3DCOLOR expected = 0xFF000080u | channel(x, kWidth) << 16 | channel(y, kHeight) << 8;
+            EXPECT_TRUE(d3d9test::Near(image.At(x, y), expected, 1))
+                << x << "," << y << ": " << d3d9test::Hex(image.At(x, y)) << " expected " << d3d9test::Hex(expected);
+        }
     }
 }
 
