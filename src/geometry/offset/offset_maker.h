@@ -7,6 +7,7 @@
 
 #include "framework/params/ds_safe_ptr.h"
 #include "geometry/offset/plane.h"
+#include "geometry/offset/stripe_mesh_builder.h"
 #include "geometry/vec3.h"
 
 // Walks an offset result. Iterators start at 0 and are advanced by the tracer. A positive
@@ -31,6 +32,11 @@ class ZQI_CurveOffsetMaker {
   virtual bool AnswersQuery(int) const { return false; }
   // The length a curve backed by this maker reports for itself.
   virtual float TotalValue() const { return 0.0f; }
+  // A builder of the band's triangle mesh into the caller's buffers; an empty holder when
+  // the maker has none.
+  virtual DS_SafePtr<ZQI_StripeMeshBuilder> MakeMeshBuilder(StripeIndexHolder*, StripeVertexHolder*) {
+    return DS_SafePtr<ZQI_StripeMeshBuilder>();
+  }
   // A walker over the result; an empty holder when the maker has none.
   virtual DS_SafePtr<ZQI_StripeTracer> MakeTracer() { return DS_SafePtr<ZQI_StripeTracer>(); }
 };

@@ -210,3 +210,8 @@ void ZQI_StraightSkeletonOffset::OffsetPointsAt(bool side, int pointIndex, float
     out.emplace_back(r->origin.x + r->velocity.x * along, r->origin.y + r->velocity.y * along, 0.0f);
   }
 }
+
+DS_SafePtr<ZQI_StripeMeshBuilder> ZQI_StraightSkeletonOffset::MakeMeshBuilder(StripeIndexHolder* indexBuffer,
+                                                                              StripeVertexHolder* vertexBuffer) {
+  return DS_SafePtr<ZQI_StripeMeshBuilder>(new ZQI_PointStripeMeshBuilder(this, indexBuffer, vertexBuffer));
+}

@@ -38,6 +38,9 @@ struct ZQI_SkeletonEdge {
 class ZQI_StraightSkeletonOffset : public ZQI_PointCurveOffseter {
  public:
   void Build(float distance) override;
+  // A builder on this maker and the caller's buffers; this maker must outlive it.
+  DS_SafePtr<ZQI_StripeMeshBuilder> MakeMeshBuilder(StripeIndexHolder* indexBuffer,
+                                                    StripeVertexHolder* vertexBuffer) override;
   // side true reads the negative side (normal (-dy, dx)), false the positive side. An
   // index without a fan list appends nothing.
   void OffsetPointsAt(bool side, int pointIndex, float distance, std::vector<D3DXVECTOR3>& out) override;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "geometry/offset/offset_maker.h"
 #include "geometry/vec3.h"
 #include "platform/win32/crt_rand.h"
 
@@ -12,6 +13,11 @@ namespace offset_test {
 struct Pt {
   float x, y;
 };
+
+// Feeds a polyline to a maker; z (which makers drop) is set to a given value.
+inline void SetLine(ZQI_PointCurveOffseter& maker, const std::vector<Pt>& line, float z = 0.0f) {
+  maker.SetPoints(static_cast<int>(line.size()), [&](int i) { return D3DXVECTOR3(line[i].x, line[i].y, z); });
+}
 
 // Distance from p to the polyline, signed by the side it lies on: positive on the side of
 // the normal (dy, -dx). At a joint the side is taken across the sum of both normals.

@@ -7,12 +7,12 @@
 #include "geometry/offset/offset_test_util.h"
 
 using offset_test::Pt;
+using offset_test::SetLine;
 
 namespace {
 
-void SetLine(ZQI_PointCurveOffseter& maker, const std::vector<Pt>& line) {
-  maker.SetPoints(static_cast<int>(line.size()), [&](int i) { return D3DXVECTOR3(line[i].x, line[i].y, 7.0f); });
-}
+// The makers keep x and y only: this z must not show anywhere.
+constexpr float kDroppedZ = 7.0f;
 
 TEST(OnionOffseter, BaseLineMergesShortAndStraightPieces) {
   struct Case {
@@ -28,7 +28,7 @@ TEST(OnionOffseter, BaseLineMergesShortAndStraightPieces) {
   };
   for (const Case& c : cases) {
     ZQI_OnionOffseter maker;
-    SetLine(maker, c.points);
+    SetLine(maker, c.points, kDroppedZ);
     maker.Build(2.0f);
     ASSERT_FALSE(maker.PositiveRings().empty()) << c.name;
     const std::vector<OutlineSegment>& base = maker.PositiveRings().front().outline;
@@ -45,7 +45,7 @@ TEST(OnionOffseter, BaseLineMergesShortAndStraightPieces) {
 
 TEST(OnionOffseter, StraightLineRingsAndHalfWayPoint) {
   ZQI_OnionOffseter maker;
-  SetLine(maker, {{0, 0}, {10, 0}});
+  SetLine(maker, {{0, 0}, {10, 0}}, kDroppedZ);
   maker.Build(2.0f);
   ASSERT_EQ(maker.PositiveRings().size(), 2u);
   EXPECT_EQ(maker.PositiveRings()[0].remaining, 2.0f);
@@ -66,7 +66,7 @@ TEST(OnionOffseter, StraightLineRingsAndHalfWayPoint) {
 
 TEST(OnionOffseter, RightAngleConvexCornerFansOut) {
   ZQI_OnionOffseter maker;
-  SetLine(maker, {{0, 0}, {10, 0}, {10, 10}});
+  SetLine(maker, {{0, 0}, {10, 0}, {10, 10}}, kDroppedZ);
   maker.Build(3.0f);
   // The positive side is convex at the corner: two edge normals and one fan vertex
   // spread the corner into two segments.
@@ -91,7 +91,7 @@ TEST(OnionOffseter, RightAngleConvexCornerFansOut) {
 
 TEST(OnionTracer, BasePointsOfThreeSegments) {
   ZQI_OnionOffseter maker;
-  SetLine(maker, {{0, 0}, {10, 0}, {10, 10}, {20, 10}});
+  SetLine(maker, {{0, 0}, {10, 0}, {10, 10}, {20, 10}}, kDroppedZ);
   maker.Build(1.0f);
   ZQI_OnionTracer tracer(&maker.PositiveRings(), &maker.NegativeRings());
   const float expected[][2] = {{0, 0}, {10, 0}, {20, 10}};
@@ -126,7 +126,7 @@ TEST(OnionTracer, WalkedPointsLieAtTheOffsetDistance) {
   crt::srand(8);
   for (const Case& c : cases) {
     ZQI_OnionOffseter maker;
-    SetLine(maker, c.line);
+    SetLine(maker, c.line, kDroppedZ);
     maker.Build(build);
     ZQI_OnionTracer tracer(&maker.PositiveRings(), &maker.NegativeRings());
     for (const auto& [lo, hi] : c.arcRanges) {
@@ -159,7 +159,7 @@ TEST(OnionOffseter, DegenerateInputGivesNoRings) {
   for (const auto& line : inputs) {
     for (float distance : {5.0f, 0.0f, -1.0f, NAN, INFINITY}) {
       ZQI_OnionOffseter maker;
-      SetLine(maker, line);
+      SetLine(maker, line, kDroppedZ);
       maker.Build(distance);
       EXPECT_TRUE(maker.PositiveRings().empty());
       EXPECT_TRUE(maker.NegativeRings().empty());
@@ -178,7 +178,7 @@ TEST(OnionOffseter, DegenerateInputGivesNoRings) {
 
 TEST(OnionOffseter, DistanceZeroOrLessRecordsOnlyTheBase) {
   ZQI_OnionOffseter maker;
-  SetLine(maker, {{0, 0}, {10, 0}, {10, 10}});
+  SetLine(maker, {{0, 0}, {10, 0}, {10, 10}}, kDroppedZ);
   for (float distance : {0.0f, -3.0f, NAN}) {
     maker.Build(distance);
     EXPECT_EQ(maker.PositiveRings().size(), 1u);
@@ -190,7 +190,7 @@ TEST(OnionOffseter, DistanceZeroOrLessRecordsOnlyTheBase) {
 TEST(OnionOffseter, NarrowTurnCollapsesTheInnerSide) {
   // A U whose arms are 8 apart: the inner side meets itself at offset 4.
   ZQI_OnionOffseter maker;
-  SetLine(maker, {{0, 0}, {30, 0}, {30, 8}, {0, 8}});
+  SetLine(maker, {{0, 0}, {30, 0}, {30, 8}, {0, 8}}, kDroppedZ);
   maker.Build(6.0f);
   const std::vector<OnionRing>& inner = maker.NegativeRings();
   ASSERT_GE(inner.size(), 2u);
@@ -217,7 +217,7 @@ TEST(OnionOffseter, RandomPolylinesEndAndStayFinite) {
       }
     }
     ZQI_OnionOffseter maker;
-    SetLine(maker, line);
+    SetLine(maker, line, kDroppedZ);
     const float distance = offset_test::Uniform(0, 60);
     maker.Build(distance);
     ZQI_OnionTracer tracer(&maker.PositiveRings(), &maker.NegativeRings());
@@ -243,7 +243,7 @@ namespace {
 // become NaN and hide the collision of the two arms at offset 10 * sqrt(2).
 TEST(OnionOffseter, AxisAlignedReflexVertexStillCollides) {
   ZQI_OnionOffseter maker;
-  SetLine(maker, {{-10, 10}, {0, 0}, {10, 10}});
+  SetLine(maker, {{-10, 10}, {0, 0}, {10, 10}}, kDroppedZ);
   maker.Build(20.0f);
   // All three vertices of the inner side meet at (0, 20): the side ends in that point.
   const float collapse = 10.0f * std::sqrt(2.0f);

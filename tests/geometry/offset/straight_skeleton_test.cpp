@@ -8,12 +8,9 @@
 #include "geometry/offset/straight_skeleton.h"
 
 using offset_test::Pt;
+using offset_test::SetLine;
 
 namespace {
-
-void SetLine(ZQI_PointCurveOffseter& maker, const std::vector<Pt>& line) {
-  maker.SetPoints(static_cast<int>(line.size()), [&](int i) { return D3DXVECTOR3(line[i].x, line[i].y, 0.0f); });
-}
 
 std::vector<D3DXVECTOR3> Offsets(ZQI_StraightSkeletonOffset& maker, bool side, int index, float distance) {
   std::vector<D3DXVECTOR3> out;
