@@ -160,8 +160,8 @@ D3DXVECTOR3* ZQI_VGeom2D_Sector::NormalAt(D3DXVECTOR3* outDirection, const D3DXV
     const uint32_t outer = outerRadius.value, inner = innerRadius.value;
     const D3DXVECTOR3 d = p - centre.value;
     const D3DXVECTOR3 out = UnitOrX(d);
-    // Halfway between the rims, summed wide so that large radii do not wrap.
-    const float middle = static_cast<float>(static_cast<uint64_t>(outer) + inner) / 2.0f;
+    // Halfway between the rims in whole units, summed wide so that large radii do not wrap.
+    const float middle = static_cast<float>((static_cast<uint64_t>(outer) + inner) / 2u);
     if (inner != 0 && inner != outer && D3DXVec3Length(&d) <= middle)
         *outDirection = -out;
     else

@@ -116,6 +116,9 @@ TEST(SectorShape, NormalTurnsInwardOnlyNearAnInnerRim)
         {200, 200, {10, 0, 0}, {1, 0, 0}},    // rims together: outward
         {400, 100, {200, 0, 0}, {-1, 0, 0}},  // nearer the inner rim
         {400, 100, {0, 300, 0}, {0, 1, 0}},
+        {401, 100, {250, 0, 0}, {-1, 0, 0}},     // halfway in whole units: 250
+        {401, 100, {250.25f, 0, 0}, {1, 0, 0}},
+        {0xFFFFFFFFu, 2, {0, 1e9f, 0}, {0, -1, 0}},  // the rims' sum does not wrap
         {400, 0, {0, 0, 0}, {1, 0, 0}},       // at the centre: no division by zero
     };
     for (const auto& c : cases) {

@@ -143,3 +143,17 @@ TEST(Stripe, DirectionPointsAwayFromTheCentreLine)
         ExpectVec3Near(d, c.direction, 1e-4f, "side direction");
     }
 }
+
+TEST(Stripe, CloneSharesCurveAndGraphAndCopiesTheSliders)
+{
+    auto stripe = Stripe(2, Cat({Le32(50), Le32(100)}));
+    ASSERT_TRUE(stripe);
+    std::unique_ptr<ZQI_VGeom2D> copy = stripe->Clone();
+    auto& cloned = dynamic_cast<ZQI_VGeom2D_Stripe&>(*copy);
+    EXPECT_EQ(cloned.curveShape.value.Get(), stripe->curveShape.value.Get());
+    EXPECT_EQ(cloned.width.graph.value.Get(), stripe->width.graph.value.Get());
+    EXPECT_FLOAT_EQ(cloned.from.result, 0.5f);
+    EXPECT_FLOAT_EQ(cloned.WidthFactor(), 40.0f);
+    cloned.from.Set(0u, nullptr);
+    EXPECT_FLOAT_EQ(stripe->from.result, 0.5f);
+}
