@@ -145,6 +145,12 @@ TEST_F(EffectDrawTest, EachTechniqueDrawsWhatItsHlslComputes)
              EXPECT_EQ(e->SetMatrix("WorldViewProj", &m), D3D_OK);
          },
          {{16, 24, 0xFF000000}, {48, 1, 0xFF800500}, {48, 47, 0xFF80FA00}}},
+        {"row_major matrix parameter", "row_major.fx", "Gradient",
+         [](ID3DXEffect* e, IDirect3DTexture9*) {
+             D3DXMATRIX m = HalfWidthOnTheRight();
+             EXPECT_EQ(e->SetMatrix("WorldViewProj", &m), D3D_OK);
+         },
+         {{16, 24, 0xFF000000}, {48, 1, 0xFF800500}, {48, 47, 0xFF80FA00}}},
         {"multi-pass additive", "multipass.fx", "Additive", nullptr, {{32, 24, 0xFF808000}}},
         {"multi-pass blend MAX", "multipass.fx", "Maximum", nullptr, {{32, 24, 0xFF408000}}},
         {"sampler state WRAP", "sampler_states.fx", "Wrap",

@@ -40,6 +40,7 @@ const ExpandCase kCases[] = {
     {"unknown name is 0", "#if UNKNOWN\nno\n#else\nyes\n#endif", "yes", nullptr},
     {"nested skipped", "#if 0\n#if 1\nno\n#endif\n#include \"x\"\n#endif\nyes", "yes", nullptr},
     {"ternary and shifts", "#if (1 << 4) == 16 ? 1 : 0\nok\n#endif", "ok", nullptr},
+    {"pragmas dropped", "#pragma pack_matrix(row_major)\n#pragma warning(disable: 3571)\nx", "x", nullptr},
     {"include refused", "#include \"common.fxh\"\n", nullptr, "#include is not supported"},
     {"missing endif", "#if 1\nx\n", nullptr, "missing #endif"},
     {"stray endif", "#endif\n", nullptr, "#endif without #if"},
