@@ -736,22 +736,29 @@ HRESULT Device::GetDepthStencilSurface(IDirect3DSurface9** surface)
     return D3D_OK;
 }
 
-bool Device::BindTargets()
+bool Device::BindTargets(bool withDepth)
 {
     MakeCurrent();
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
-    if (!targetsDirty_) return bool(renderTargets_[0]);
-    GLenum buffers[kMaxRenderTargets];
-    for (UINT i = 0; i < kMaxRenderTargets; ++i) {
-        Surface* s = renderTargets_[i].Get();
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, s ? s->GlTexture() : 0,
-                               s ? s->GlLevel() : 0);
-        buffers[i] = s ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
+    if (targetsDirty_) {
+        GLenum buffers[kMaxRenderTargets];
+        for (UINT i = 0; i < kMaxRenderTargets; ++i) {
+            Surface* s = renderTargets_[i].Get();
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, s ? s->GlTexture() : 0,
+                                   s ? s->GlLevel() : 0);
+            buffers[i] = s ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
+        }
+        glDrawBuffers(kMaxRenderTargets, buffers);
+        targetsDirty_ = false;
+        attachedDepth_ = ~GLuint(0);
     }
-    glDrawBuffers(kMaxRenderTargets, buffers);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              depthStencil_ ? depthStencil_->GlRenderbuffer() : 0);
-    targetsDirty_ = false;
+    // The depth surface is attached only while something uses it: a software rasteriser fills
+    // much faster without a depth attachment, even with the depth test off.
+    GLuint depth = withDepth && depthStencil_ ? depthStencil_->GlRenderbuffer() : 0;
+    if (depth != attachedDepth_) {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        attachedDepth_ = depth;
+    }
     return bool(renderTargets_[0]);
 }
 
@@ -775,7 +782,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
 {
     if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depthStencil_) return D3DERR_INVALIDCALL;
     if (count && !rects) return D3DERR_INVALIDCALL;
-    if (!BindTargets()) return D3DERR_INVALIDCALL;
+    if (!BindTargets((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0)) return D3DERR_INVALIDCALL;
     // The viewport bounds the clear, and the scissor rectangle when enabled.
     LONG left = LONG(viewport_.X), top = LONG(viewport_.Y);
     LONG right = LONG(viewport_.X + viewport_.Width), bottom = LONG(viewport_.Y + viewport_.Height);

@@ -150,8 +150,9 @@ private:
     bool CreateSwapChain(const D3DPRESENT_PARAMETERS& params);
     void ResetState();
     void ReleaseBindings();
-    // Binds the framebuffer of the current targets; false when there is no colour target.
-    bool BindTargets();
+    // Binds the framebuffer of the current targets, with the depth surface when withDepth;
+    // false when there is no colour target.
+    bool BindTargets(bool withDepth);
     void ApplyViewportAndScissor();
     void ApplyRenderStates();
     void ApplySamplers(GLuint program);
@@ -180,6 +181,7 @@ private:
     GLuint upIndexBuffer_ = 0;
     std::array<GLuint, kD3dMaxSamplers> samplers_{};
     bool targetsDirty_ = true;
+    GLuint attachedDepth_ = ~GLuint(0); // depth renderbuffer on drawFbo_, ~0 when unknown
     bool cullSenseFlipped_ = false;
     std::set<ResourceCore*> resources_;
 

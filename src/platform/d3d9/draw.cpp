@@ -467,7 +467,7 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT startVerte
     if (lossState_) return D3D_OK;
     const std::vector<D3DVERTEXELEMENT9>* elements = CurrentElements();
     if (!elements) return D3DERR_INVALIDCALL;
-    if (!BindTargets()) return D3DERR_INVALIDCALL;
+    if (!BindTargets(renderStates_[D3DRS_ZENABLE] || renderStates_[D3DRS_STENCILENABLE])) return D3DERR_INVALIDCALL;
     ApplyViewportAndScissor();
     ApplyRenderStates();
 
