@@ -228,6 +228,51 @@ TEST_F(StripeMeshTest, RepeatedGrowthGivesTheSameMeshAsRoomyBuffers) {
   EXPECT_EQ(tight.Indices(), roomy.Indices());
 }
 
+// Random polylines with repeated points and widths that vary point by point: every index
+// names a vertex written by this build, and every vertex is finite.
+TEST_F(StripeMeshTest, RandomBandsIndexOnlyTheirOwnVertices) {
+  crt::srand(2107);
+  for (int round = 0; round < 30; ++round) {
+    const int count = 2 + crt::rand() % 50;
+    std::vector<Pt> line;
+    for (int i = 0; i < count; ++i) {
+      if (!line.empty() && crt::rand() % 5 == 0) {
+        line.push_back(line.back());
+      } else {
+        line.push_back({offset_test::Uniform(0, 100), offset_test::Uniform(0, 100)});
+      }
+    }
+    ZQI_StraightSkeletonOffset maker;
+    SetLine(maker, line);
+    const float distance = offset_test::Uniform(0, 30);
+    maker.Build(distance);
+    std::vector<float> widths;
+    for (int i = 0; i < count; ++i) widths.push_back(offset_test::Uniform(0, distance));
+    Buffers b(device.Get(), 1, 1);
+    b.vertices = 3;  // earlier contents of the buffers stay out of this band's triangles
+    maker.MakeMeshBuilder(&b.index, &b.vertex)->Build(b.triangles, b.vertices, [&](int i, float& w, D3DCOLOR& c) {
+      w = widths[static_cast<size_t>(i)];
+      c = 0xFFFFFFFF;
+    });
+    size_t outline = 0;
+    std::vector<D3DXVECTOR3> out;
+    for (int i = 0; i < count; ++i) {
+      for (bool side : {false, true}) {
+        out.clear();
+        maker.OffsetPointsAt(side, i, widths[static_cast<size_t>(i)], out);
+        outline += out.size();
+      }
+    }
+    ASSERT_EQ(b.vertices, 3 + count + outline) << round;
+    for (uint16_t index : b.Indices()) {
+      ASSERT_GE(index, 3) << round;
+      ASSERT_LT(index, b.vertices) << round;
+    }
+    const std::vector<StripeVertex> v = b.Vertices();
+    for (size_t i = 3; i < v.size(); ++i) ASSERT_TRUE(std::isfinite(v[i].x) && std::isfinite(v[i].y)) << round;
+  }
+}
+
 TEST_F(StripeMeshTest, SixteenBitCountersStopBelowTheWrap) {
   ZQI_StraightSkeletonOffset maker;
   SetLine(maker, {{0, 0}, {10, 0}});
@@ -380,6 +425,26 @@ TEST(StripeMeshBuilder, ThrowingPerPointLeavesTheBuffersUnlocked) {
   single.MakeMeshBuilder(&index, &vertex)->Build(triangles, vertices, ZQI_StripeMeshBuilder::PerPoint());
   EXPECT_EQ(vb->locks, 1);
   EXPECT_EQ(vertices, 0);
+}
+
+TEST(StripeMeshBuilder, PointsWithoutOutlinesAreLeftOut) {
+  // New points fed after the last Build: the third point has no outline yet.
+  ZQI_StraightSkeletonOffset maker;
+  SetLine(maker, {{0, 0}, {10, 0}});
+  maker.Build(5.0f);
+  SetLine(maker, {{0, 0}, {10, 0}, {20, 0}});
+  ComPtr<FakeVertexBuffer> vb = ComPtr<FakeVertexBuffer>::Attach(new FakeVertexBuffer(64 * 32));
+  ComPtr<FakeIndexBuffer> ib = ComPtr<FakeIndexBuffer>::Attach(new FakeIndexBuffer(64 * 6));
+  StripeVertexHolder vertex{vb.Get(), nullptr, 64};
+  StripeIndexHolder index{ib.Get(), 64, nullptr};
+  uint16_t triangles = 0, vertices = 0;
+  maker.MakeMeshBuilder(&index, &vertex)->Build(triangles, vertices, Width(1.0f));
+  EXPECT_EQ(vertices, 3 + 2 + 2);
+  // Per side: the first point's triangle to the next centre, the second point's stitch and
+  // its triangle to the third centre.
+  EXPECT_EQ(triangles, 6);
+  const uint16_t* written = reinterpret_cast<const uint16_t*>(ib->memory.data());
+  for (int k = 0; k < 3 * triangles; ++k) EXPECT_LT(written[k], vertices) << k;
 }
 
 TEST(StripeMeshBuilder, OnlyTheSkeletonMakesOne) {
