@@ -1,0 +1,169 @@
+// Render-target chains on the headless device: creation, drawing in and out, and the
+// compositor's layer steps.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "player/render/render_device_fixture.h"
+#include "player/render/render_target_chain.h"
+
+namespace {
+
+constexpr D3DCOLOR kRed = 0xFFFF0000;
+constexpr D3DCOLOR kGreen = 0xFF00FF00;
+constexpr D3DCOLOR kBlue = 0xFF0000FF;
+constexpr D3DCOLOR kClearBlack = 0x00000000;
+
+class RenderTargetChainTest : public rendertest::RenderDeviceTest {
+protected:
+    void ClearCurrent(D3DCOLOR colour) { device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0); }
+};
+
+TEST_F(RenderTargetChainTest, ZeroSideStoresTheSizeAndCreatesNothing)
+{
+    for (auto [w, h] : {std::pair<UINT, UINT>{0, 16}, {16, 0}, {0, 0}}) {
+        RenderTargetChain chain;
+        EXPECT_FALSE(chain.Create(w, h));
+        EXPECT_EQ(chain.Width(), w);
+        EXPECT_EQ(chain.Height(), h);
+        EXPECT_EQ(chain.Current(), nullptr);
+        EXPECT_EQ(chain.Slot(0), nullptr);
+        EXPECT_EQ(chain.Spare(), nullptr);
+    }
+}
+
+TEST_F(RenderTargetChainTest, CreateMakesThreeRenderTargetsAndSelectsTheIndexedSlot)
+{
+    RenderTargetChain chain;
+    ASSERT_TRUE(chain.Create(20, 10));
+    EXPECT_EQ(chain.Width(), 20u);
+    EXPECT_EQ(chain.Height(), 10u);
+    EXPECT_EQ(chain.Current(), chain.Slot(0));
+    EXPECT_NE(chain.Slot(0), chain.Slot(1));
+    EXPECT_NE(chain.Slot(1), chain.Spare());
+    for (IDirect3DTexture9* t : {chain.Slot(0), chain.Slot(1), chain.Spare()}) {
+        D3DSURFACE_DESC desc{};
+        ASSERT_EQ(t->GetLevelDesc(0, &desc), D3D_OK);
+        EXPECT_EQ(desc.Format, D3DFMT_A8R8G8B8);
+        EXPECT_EQ(desc.Usage, D3DUSAGE_RENDERTARGET);
+        EXPECT_EQ(desc.Pool, D3DPOOL_DEFAULT);
+        EXPECT_EQ(t->GetLevelCount(), 1u);
+    }
+
+    // Made again after a target switch: the index is kept.
+    chain.SelectTarget(1);
+    ASSERT_TRUE(chain.Create(8, 8));
+    EXPECT_EQ(chain.Current(), chain.Slot(1));
+    chain.Release();
+    EXPECT_EQ(chain.Current(), nullptr);
+    EXPECT_EQ(chain.Spare(), nullptr);
+}
+
+TEST_F(RenderTargetChainTest, EndDrawRestoresTheDeviceTargetsAndClearsOnlyThem)
+{
+    RenderTargetChain chain;
+    ASSERT_TRUE(chain.Create(16, 16));
+    ComPtr<IDirect3DSurface9> backBuffer, depth;
+    device->GetRenderTarget(0, backBuffer.ReleaseAndGetAddressOf());
+    device->GetDepthStencilSurface(depth.ReleaseAndGetAddressOf());
+    ASSERT_TRUE(depth);
+    ClearCurrent(kBlue);
+
+    chain.BeginDraw();
+    EXPECT_TRUE(IsRenderTarget(chain.Current()));
+    ComPtr<IDirect3DSurface9> noDepth;
+    device->GetDepthStencilSurface(noDepth.ReleaseAndGetAddressOf());
+    EXPECT_EQ(noDepth.Get(), nullptr);
+    ClearCurrent(kRed);
+
+    EXPECT_EQ(chain.EndDraw(true), chain.Current());
+    ComPtr<IDirect3DSurface9> target, restoredDepth;
+    device->GetRenderTarget(0, target.ReleaseAndGetAddressOf());
+    device->GetDepthStencilSurface(restoredDepth.ReleaseAndGetAddressOf());
+    EXPECT_EQ(target.Get(), backBuffer.Get());
+    EXPECT_EQ(restoredDepth.Get(), depth.Get());
+    EXPECT_EQ(ReadBack().At(5, 5), 0x00FFFFFFu) << "the restored target is cleared to transparent white";
+    EXPECT_EQ(PixelOf(chain.Current(), 5, 5), kRed) << "the chain's own picture stays";
+
+    // Without the flag the restored target keeps what it had.
+    ClearCurrent(kBlue);
+    chain.BeginDraw();
+    chain.EndDraw(false);
+    EXPECT_EQ(ReadBack().At(5, 5), kBlue);
+}
+
+// One step of the compositor's layer sequence and what the chain holds afterwards. The
+// textures are named T0, T1 (the slots as made) and S (the spare as made).
+struct LayerStep {
+    const char* action;        // "swap new", "swap keep", "select 0", "select 1"
+    D3DCOLOR drawAfter;        // cleared into the render target after the step (0: nothing)
+    const char* returned;      // what Swap answered ("" for a select)
+    const char* current;
+    const char* spare;
+    D3DCOLOR currentReads;     // read back after drawAfter
+    D3DCOLOR spareReads;
+};
+
+TEST_F(RenderTargetChainTest, LayerStepsMoveThePictureSoFarToTheSpareAndClearTheNewLayer)
+{
+    RenderTargetChain chain;
+    ASSERT_TRUE(chain.Create(8, 8));
+    std::map<IDirect3DTexture9*, std::string> names{{chain.Slot(0), "T0"}, {chain.Slot(1), "T1"}, {chain.Spare(), "S"}};
+    chain.BeginDraw();
+    ClearCurrent(kRed);  // the picture composed so far, in T0
+
+    const LayerStep steps[] = {
+        // The composed picture is set aside; the former spare is the new, cleared layer.
+        {"swap new", kGreen, "T1", "S", "T0", kGreen, kRed},
+        // Again: the set-aside red picture is the new layer now and is cleared away.
+        {"swap new", 0, "T1", "T0", "S", kClearBlack, kGreen},
+        // Keep: the other slot and the spare trade; current texture and target stay.
+        {"swap keep", 0, "S", "T0", "T1", kClearBlack, 0},
+        // Selecting the other slot shows what it holds, uncleared.
+        {"select 1", 0, "", "S", "T1", kGreen, 0},
+        {"swap new", kBlue, "T0", "T1", "S", kBlue, kGreen},
+    };
+    for (const LayerStep& step : steps) {
+        SCOPED_TRACE(step.action);
+        const std::string action = step.action;
+        IDirect3DTexture9* returned = nullptr;
+        if (action == "swap new") returned = chain.Swap(true);
+        if (action == "swap keep") returned = chain.Swap(false);
+        if (action == "select 0") chain.SelectTarget(0);
+        if (action == "select 1") chain.SelectTarget(1);
+        if (step.drawAfter) ClearCurrent(step.drawAfter);
+
+        if (returned) {
+            EXPECT_EQ(names[returned], step.returned);
+        }
+        EXPECT_EQ(names[chain.Current()], step.current);
+        EXPECT_EQ(names[chain.Spare()], step.spare);
+        EXPECT_TRUE(IsRenderTarget(chain.Current()));
+        EXPECT_EQ(PixelOf(chain.Current(), 3, 3), step.currentReads) << d3d9test::Hex(PixelOf(chain.Current(), 3, 3));
+        if (step.spareReads) {
+            EXPECT_EQ(PixelOf(chain.Spare(), 3, 3), step.spareReads);
+        }
+    }
+    chain.EndDraw(false);
+}
+
+TEST_F(RenderTargetChainTest, CreateFromScalesTheSourceIntoTheCurrentTexture)
+{
+    ComPtr<IDirect3DTexture9> source = SolidTexture(2, 2, kBlue);
+    RenderTargetChain chain;
+    chain.CreateFrom(source.Get(), 16, 12);
+    ASSERT_NE(chain.Current(), nullptr);
+    EXPECT_EQ(chain.Width(), 16u);
+    EXPECT_EQ(chain.Height(), 12u);
+    EXPECT_EQ(PixelOf(chain.Current(), 0, 0), kBlue);
+    EXPECT_EQ(PixelOf(chain.Current(), 15, 11), kBlue);
+
+    // Without a source the chain is made and left as it was made (transparent black).
+    RenderTargetChain plain;
+    plain.CreateFrom(nullptr, 4, 4);
+    ASSERT_NE(plain.Current(), nullptr);
+    EXPECT_EQ(PixelOf(plain.Current(), 1, 1), kClearBlack);
+}
+
+} // namespace
