@@ -57,6 +57,20 @@ inline float Uniform(float lo, float hi) {
   return lo + (hi - lo) * static_cast<float>(crt::rand()) / static_cast<float>(crt::RAND_MAX_VALUE);
 }
 
+// count points in [0, 100] x [0, 100]; about one in repeatOneIn repeats the point before
+// it, shifted along x by up to jitter.
+inline std::vector<Pt> RandomLine(int count, int repeatOneIn, float jitter = 0.0f) {
+  std::vector<Pt> line;
+  for (int i = 0; i < count; ++i) {
+    if (!line.empty() && crt::rand() % repeatOneIn == 0) {
+      line.push_back({line.back().x + (jitter > 0.0f ? Uniform(-jitter, jitter) : 0.0f), line.back().y});
+    } else {
+      line.push_back({Uniform(0, 100), Uniform(0, 100)});
+    }
+  }
+  return line;
+}
+
 inline bool Finite(const D3DXVECTOR3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace offset_test

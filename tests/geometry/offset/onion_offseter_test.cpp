@@ -208,14 +208,7 @@ TEST(OnionOffseter, RandomPolylinesEndAndStayFinite) {
   crt::srand(1234);
   for (int round = 0; round < 60; ++round) {
     const int count = 2 + crt::rand() % 40;
-    std::vector<Pt> line;
-    for (int i = 0; i < count; ++i) {
-      if (!line.empty() && crt::rand() % 5 == 0) {
-        line.push_back({line.back().x + offset_test::Uniform(-0.5f, 0.5f), line.back().y});
-      } else {
-        line.push_back({offset_test::Uniform(0, 100), offset_test::Uniform(0, 100)});
-      }
-    }
+    const std::vector<Pt> line = offset_test::RandomLine(count, 5, 0.5f);
     ZQI_OnionOffseter maker;
     SetLine(maker, line, kDroppedZ);
     const float distance = offset_test::Uniform(0, 60);

@@ -143,14 +143,7 @@ TEST(StraightSkeleton, RandomPolylinesStayFinite) {
   crt::srand(77);
   for (int round = 0; round < 60; ++round) {
     const int count = 2 + crt::rand() % 60;
-    std::vector<Pt> line;
-    for (int i = 0; i < count; ++i) {
-      if (!line.empty() && crt::rand() % 6 == 0) {
-        line.push_back(line.back());
-      } else {
-        line.push_back({offset_test::Uniform(0, 100), offset_test::Uniform(0, 100)});
-      }
-    }
+    const std::vector<Pt> line = offset_test::RandomLine(count, 6);
     ZQI_StraightSkeletonOffset maker;
     SetLine(maker, line);
     const float distance = offset_test::Uniform(0, 40);

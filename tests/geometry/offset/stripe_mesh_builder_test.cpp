@@ -234,14 +234,7 @@ TEST_F(StripeMeshTest, RandomBandsIndexOnlyTheirOwnVertices) {
   crt::srand(2107);
   for (int round = 0; round < 30; ++round) {
     const int count = 2 + crt::rand() % 50;
-    std::vector<Pt> line;
-    for (int i = 0; i < count; ++i) {
-      if (!line.empty() && crt::rand() % 5 == 0) {
-        line.push_back(line.back());
-      } else {
-        line.push_back({offset_test::Uniform(0, 100), offset_test::Uniform(0, 100)});
-      }
-    }
+    const std::vector<Pt> line = offset_test::RandomLine(count, 5);
     ZQI_StraightSkeletonOffset maker;
     SetLine(maker, line);
     const float distance = offset_test::Uniform(0, 30);
