@@ -18,6 +18,17 @@ struct FrameStep {
 // Frames last 1, 0.5 and 2 seconds.
 const std::vector<float> kTimes{1.0f, 0.5f, 2.0f};
 
+// Calls step(set, t) for each row and checks the frame and its start after it.
+template <class Set, class Step, size_t N>
+void ExpectSteps(Set& set, Step step, const FrameStep (&steps)[N])
+{
+    for (const FrameStep& s : steps) {
+        step(set, s.t);
+        EXPECT_EQ(set.currentFrame, s.frame) << "t " << s.t;
+        EXPECT_EQ(set.frameStart, s.start) << "t " << s.t;
+    }
+}
+
 TEST(LinkTextureSetTest, AdvanceFrameStepsOnceAndRestartsTheFrameAtT)
 {
     LinkTextureSet set;
@@ -32,11 +43,7 @@ TEST(LinkTextureSetTest, AdvanceFrameStepsOnceAndRestartsTheFrameAtT)
         {41.5f, 1, 41.5f},
         {30.0f, 1, 30.0f}, // backwards: the frame restarts there, same index
     };
-    for (const FrameStep& s : steps) {
-        set.AdvanceFrame(s.t);
-        EXPECT_EQ(set.currentFrame, s.frame) << "t " << s.t;
-        EXPECT_EQ(set.frameStart, s.start) << "t " << s.t;
-    }
+    ExpectSteps(set, [](auto& x, float t) { x.AdvanceFrame(t); }, steps);
 
     LinkTextureSet still;
     still.frameStart = 2.0f;
@@ -64,11 +71,7 @@ TEST(TextureFrameSetTest, StepForwardCarriesTheOvershootSoLateCallsCatchUp)
         {8.5f, 2, 8.5f},   // not later than the start: restart there
         {4.0f, 2, 4.0f},   // backwards: same index, new start
     };
-    for (const FrameStep& s : steps) {
-        set.StepForward(s.t);
-        EXPECT_EQ(set.currentFrame, s.frame) << "t " << s.t;
-        EXPECT_EQ(set.frameStart, s.start) << "t " << s.t;
-    }
+    ExpectSteps(set, [](auto& x, float t) { x.StepForward(t); }, steps);
     set.Rewind();
     EXPECT_EQ(set.currentFrame, 0u);
     EXPECT_EQ(set.frameStart, 0.0f);
@@ -85,11 +88,7 @@ TEST(TextureFrameSetTest, StepBackwardWrapsFromTheFirstFrameToTheLast)
         {3.75f, 0, 3.5f},  // frame 1 (0.5 s) over
         {3.75f, 0, 3.5f},
     };
-    for (const FrameStep& s : steps) {
-        set.StepBackward(s.t);
-        EXPECT_EQ(set.currentFrame, s.frame) << "t " << s.t;
-        EXPECT_EQ(set.frameStart, s.start) << "t " << s.t;
-    }
+    ExpectSteps(set, [](auto& x, float t) { x.StepBackward(t); }, steps);
 
     TextureFrameSet none;
     none.StepBackward(3.0f);
