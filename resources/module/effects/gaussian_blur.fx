@@ -1,0 +1,64 @@
+// Separable Gaussian blur (sigma 2 texels, 9 taps) for the scene's blur objects. The owner
+// sets TexW and TexH to the work texture's size and Texture to the picture to blur; each
+// technique is one direction over the whole target. Colours are premultiplied, so all four
+// channels are filtered alike. Passes carry only a pixel shader: the compositor's quad is
+// placed by its own transforms.
+float TexW = 256;
+float TexH = 256;
+texture Texture;
+
+sampler Source = sampler_state
+{
+    Texture = <Texture>;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = None;
+    AddressU = Clamp;
+    AddressV = Clamp;
+};
+
+// exp(-x^2 / 8) for x = 0..4, normalised over the 9 taps.
+static const float Weights[5] = { 0.204164, 0.180174, 0.123832, 0.066282, 0.027631 };
+
+float4 Blur(float2 uv : TEXCOORD0, uniform float2 dir) : COLOR
+{
+    float2 texel = dir / float2(TexW, TexH);
+    float4 sum = tex2D(Source, uv) * Weights[0];
+    [unroll] for (int i = 1; i < 5; i++)
+    {
+        sum += tex2D(Source, uv + texel * i) * Weights[i];
+        sum += tex2D(Source, uv - texel * i) * Weights[i];
+    }
+    return sum;
+}
+
+// The first pass reads the owner's drawing; it filters as the later vertical passes do.
+technique GaussianBlurVFirst
+{
+    pass P0
+    {
+        AlphaBlendEnable = false;
+        ZEnable = false;
+        PixelShader = compile ps_2_0 Blur(float2(0, 1));
+    }
+}
+
+technique GaussianBlurH
+{
+    pass P0
+    {
+        AlphaBlendEnable = false;
+        ZEnable = false;
+        PixelShader = compile ps_2_0 Blur(float2(1, 0));
+    }
+}
+
+technique GaussianBlurV
+{
+    pass P0
+    {
+        AlphaBlendEnable = false;
+        ZEnable = false;
+        PixelShader = compile ps_2_0 Blur(float2(0, 1));
+    }
+}

@@ -1,0 +1,12 @@
+#include "player/render/prerender_surface.h"
+
+#include "player/render/render_device.h"
+#include "player/render/render_target_chain.h"
+
+void ZQI_PrerenderSurface::OnLostDevice() { texture_.Reset(); }
+
+void ZQI_PrerenderSurface::OnResetDevice()
+{
+    texture_.Reset();
+    if (width != 0 && height != 0) texture_ = CreateRenderTargetTexture(GetRenderDevice(), width, height);
+}
