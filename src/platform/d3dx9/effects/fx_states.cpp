@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -375,7 +376,11 @@ bool ResolveState(const StateAssignment& s, const EffectDesc& fx, bool inSampler
         if (!bound->isStatic) out.valueParameter = static_cast<int>(bound - fx.parameters.data());
         return true;
     }
-    if (!Evaluate(s.valueText, info->domain, fx, out.value)) return fail("bad value '" + s.valueText + "' for state " + s.name);
+    if (Evaluate(s.valueText, info->domain, fx, out.value)) return true;
+    // Arithmetic on numbers (AlphaRef = 0.5 * 255;).
+    std::optional<std::vector<float>> number = EvaluateConstant(s.valueText);
+    if (!number || number->size() != 1) return fail("bad value '" + s.valueText + "' for state " + s.name);
+    out.value = StateValueOf(number->front(), info->domain == Domain::Float);
     return true;
 }
 

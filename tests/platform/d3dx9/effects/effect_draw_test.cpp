@@ -60,13 +60,19 @@ protected:
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
         IdentityTransforms();
+        DrawEveryPass(effect, kQuadFvf, kQuad, sizeof(QuadVertex));
+    }
+
+    // A four-vertex strip through every pass of the current technique, in one scene.
+    void DrawEveryPass(ID3DXEffect* effect, DWORD fvf, const void* strip, UINT stride)
+    {
         ASSERT_EQ(device->BeginScene(), D3D_OK);
-        device->SetFVF(kQuadFvf);
+        device->SetFVF(fvf);
         UINT passes = 0;
         ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
         for (UINT p = 0; p < passes; ++p) {
-            ASSERT_EQ(effect->BeginPass(p), D3D_OK);
-            device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, kQuad, sizeof(QuadVertex));
+            ASSERT_EQ(effect->BeginPass(p), D3D_OK) << "pass " << p;
+            EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, stride), D3D_OK);
             ASSERT_EQ(effect->EndPass(), D3D_OK);
         }
         ASSERT_EQ(effect->End(), D3D_OK);
@@ -156,6 +162,12 @@ TEST_F(EffectDrawTest, EachTechniqueDrawsWhatItsHlslComputes)
         {"sampler state WRAP", "sampler_states.fx", "Wrap",
          [](ID3DXEffect* e, IDirect3DTexture9* t) { EXPECT_EQ(e->SetTexture("Tex", t), D3D_OK); },
          {{8, 4, 0xFFFF0000}, {40, 4, 0xFFFF0000}, {56, 4, 0xFF00FF00}}},
+        {"SetTexture with null unbinds the texture", "sampler_states.fx", "Wrap",
+         [](ID3DXEffect* e, IDirect3DTexture9* t) {
+             EXPECT_EQ(e->SetTexture("Tex", t), D3D_OK);
+             EXPECT_EQ(e->SetTexture("Tex", nullptr), D3D_OK);
+         },
+         {{8, 4, 0xFF000000}, {56, 40, 0xFF000000}}},
         {"sampler state CLAMP", "sampler_states.fx", "Clamp",
          [](ID3DXEffect* e, IDirect3DTexture9* t) { EXPECT_EQ(e->SetTexture("Tex", t), D3D_OK); },
          {{8, 4, 0xFFFF0000}, {40, 4, 0xFF00FF00}, {40, 40, 0xFFFFFFFF}}},
@@ -238,15 +250,7 @@ TEST_F(EffectDrawTest, PreTransformedVerticesReachAPixelShaderTexelExact)
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    device->BeginScene();
-    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | (1u << D3DFVF_TEXCOUNT_SHIFT));
-    UINT passes = 0;
-    ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
-    ASSERT_EQ(effect->BeginPass(0), D3D_OK);
-    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex)), D3D_OK);
-    effect->EndPass();
-    effect->End();
-    device->EndScene();
+    DrawEveryPass(effect.Get(), D3DFVF_XYZRHW | D3DFVF_DIFFUSE | (1u << D3DFVF_TEXCOUNT_SHIFT), quad, sizeof(ScreenVertex));
     d3d9gl::Image image = ReadBack();
     // Pixel (x, y) sees u = (x + 0.5) / W and v = (y + 0.5) / H.
     for (UINT x : {0u, 31u, kWidth - 1}) {
@@ -468,6 +472,31 @@ TEST_F(EffectDrawTest, PassesWithoutShadersUseTheFixedFunctionPipeline)
         device->EndScene();
         EXPECT_TRUE(d3d9test::Near(ReadBack().At(32, 24), c.expected, 3)) << d3d9test::Hex(ReadBack().At(32, 24));
     }
+}
+
+TEST_F(EffectDrawTest, APassWithoutAVertexShaderTransformsByWorldThenViewThenProjection)
+{
+    ComPtr<ID3DXEffect> effect = Create(ReadFixture("solid_ps.fx"));
+    ASSERT_TRUE(effect);
+    // World halves x, view moves right by 0.5, projection halves y: the quad covers the right
+    // half of the target and its middle half in height. The other order (view before world)
+    // would cover x in [-0.25, 0.75] instead.
+    D3DXMATRIX world(0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    D3DXMATRIX view(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.5f, 0, 0, 1);
+    D3DXMATRIX projection(1, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device->SetTransform(D3DTS_WORLD, &world);
+    device->SetTransform(D3DTS_VIEW, &view);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    DrawEveryPass(effect.Get(), kQuadFvf, kQuad, sizeof(QuadVertex));
+    d3d9gl::Image image = ReadBack();
+    const Probe probes[] = {{28, 24, 0xFF000000}, {36, 24, 0xFF0000FF}, {60, 24, 0xFF0000FF},
+                            {60, 8, 0xFF000000}, {60, 16, 0xFF0000FF}, {60, 40, 0xFF000000}};
+    for (const Probe& p : probes)
+        EXPECT_TRUE(d3d9test::Near(image.At(p.x, p.y), p.expected, 3))
+            << "at " << p.x << "," << p.y << ": " << d3d9test::Hex(image.At(p.x, p.y));
 }
 
 TEST_F(EffectDrawTest, CommitChangesTakesValuesSetInsideAPass)
