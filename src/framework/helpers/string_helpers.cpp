@@ -59,7 +59,7 @@ zqi_string Utf8ToWide(const char* text)
 
 namespace {
 
-struct Spec {
+struct Directive {
     bool left = false;
     bool zero = false;
     std::string flags;
@@ -67,22 +67,22 @@ struct Spec {
     int precision = -1;
 };
 
-void Pad(zqi_string& out, const zqi_string& body, const Spec& spec)
+void Pad(zqi_string& out, const zqi_string& body, const Directive& directive)
 {
-    size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
+    size_t width = directive.width > 0 ? static_cast<size_t>(directive.width) : 0;
     size_t fill = body.size() < width ? width - body.size() : 0;
-    if (!spec.left) out.append(fill, u' ');
+    if (!directive.left) out.append(fill, u' ');
     out += body;
-    if (spec.left) out.append(fill, u' ');
+    if (directive.left) out.append(fill, u' ');
 }
 
-// Numbers go through the narrow formatter with a rebuilt spec; its output is ASCII.
+// Numbers go through the narrow formatter with the directive rebuilt; its output is ASCII.
 template <class V>
-bool AppendNumber(zqi_string& out, const Spec& spec, const char* lengthMod, char conv, V v)
+bool AppendNumber(zqi_string& out, const Directive& directive, const char* lengthMod, char conv, V v)
 {
-    std::string fmt = "%" + spec.flags;
-    if (spec.width >= 0) fmt += std::to_string(spec.width);
-    if (spec.precision >= 0) fmt += "." + std::to_string(spec.precision);
+    std::string fmt = "%" + directive.flags;
+    if (directive.width >= 0) fmt += std::to_string(directive.width);
+    if (directive.precision >= 0) fmt += "." + std::to_string(directive.precision);
     fmt += lengthMod;
     fmt += conv;
     int n = std::snprintf(nullptr, 0, fmt.c_str(), v);
@@ -106,39 +106,39 @@ bool FormatInto(zqi_string& out, const char16_t* f, va_list args)
             ++f;
             continue;
         }
-        Spec spec;
+        Directive directive;
         for (;; ++f) {
-            if (*f == u'-') spec.left = true;
-            else if (*f == u'0') spec.zero = true;
+            if (*f == u'-') directive.left = true;
+            else if (*f == u'0') directive.zero = true;
             else if (*f != u'+' && *f != u' ' && *f != u'#') break;
-            spec.flags.push_back(static_cast<char>(*f));
+            directive.flags.push_back(static_cast<char>(*f));
         }
         if (*f == u'*') {
-            spec.width = va_arg(args, int);
-            if (spec.width < 0) {
-                spec.left = true;
-                spec.flags.push_back('-');
-                spec.width = spec.width == INT32_MIN ? 0 : -spec.width;
+            directive.width = va_arg(args, int);
+            if (directive.width < 0) {
+                directive.left = true;
+                directive.flags.push_back('-');
+                directive.width = directive.width == INT32_MIN ? 0 : -directive.width;
             }
             ++f;
         } else {
             while (*f >= u'0' && *f <= u'9') {
-                if (spec.width < 0) spec.width = 0;
-                if (spec.width > 100000) return false;
-                spec.width = spec.width * 10 + (*f++ - u'0');
+                if (directive.width < 0) directive.width = 0;
+                if (directive.width > 100000) return false;
+                directive.width = directive.width * 10 + (*f++ - u'0');
             }
         }
         if (*f == u'.') {
             ++f;
-            spec.precision = 0;
+            directive.precision = 0;
             if (*f == u'*') {
-                spec.precision = va_arg(args, int);
-                if (spec.precision < 0) spec.precision = -1;
+                directive.precision = va_arg(args, int);
+                if (directive.precision < 0) directive.precision = -1;
                 ++f;
             } else {
                 while (*f >= u'0' && *f <= u'9') {
-                    if (spec.precision > 100000) return false;
-                    spec.precision = spec.precision * 10 + (*f++ - u'0');
+                    if (directive.precision > 100000) return false;
+                    directive.precision = directive.precision * 10 + (*f++ - u'0');
                 }
             }
         }
@@ -168,7 +168,7 @@ bool FormatInto(zqi_string& out, const char16_t* f, va_list args)
                 else v = va_arg(args, int);
                 if (size == -1) v = static_cast<short>(v);
                 if (size == -2) v = static_cast<signed char>(v);
-                if (!AppendNumber(out, spec, "ll", 'd', v)) return false;
+                if (!AppendNumber(out, directive, "ll", 'd', v)) return false;
             }
             break;
         case u'u':
@@ -182,7 +182,7 @@ bool FormatInto(zqi_string& out, const char16_t* f, va_list args)
             else v = va_arg(args, unsigned int);
             if (size == -1) v = static_cast<unsigned short>(v);
             if (size == -2) v = static_cast<unsigned char>(v);
-            if (!AppendNumber(out, spec, "ll", static_cast<char>(conv), v)) return false;
+            if (!AppendNumber(out, directive, "ll", static_cast<char>(conv), v)) return false;
             break;
         }
         case u'f':
@@ -191,10 +191,10 @@ bool FormatInto(zqi_string& out, const char16_t* f, va_list args)
         case u'E':
         case u'g':
         case u'G':
-            if (!AppendNumber(out, spec, "", static_cast<char>(conv), va_arg(args, double))) return false;
+            if (!AppendNumber(out, directive, "", static_cast<char>(conv), va_arg(args, double))) return false;
             break;
         case u'c':
-            Pad(out, zqi_string(1, static_cast<char16_t>(size == -1 ? static_cast<unsigned char>(va_arg(args, int)) : va_arg(args, int))), spec);
+            Pad(out, zqi_string(1, static_cast<char16_t>(size == -1 ? static_cast<unsigned char>(va_arg(args, int)) : va_arg(args, int))), directive);
             break;
         case u's':
         case u'S': {
@@ -203,14 +203,14 @@ bool FormatInto(zqi_string& out, const char16_t* f, va_list args)
             if (narrow) {
                 const char* s = va_arg(args, const char*);
                 if (!s) s = "(null)";
-                for (; *s && (spec.precision < 0 || body.size() < static_cast<size_t>(spec.precision)); ++s)
+                for (; *s && (directive.precision < 0 || body.size() < static_cast<size_t>(directive.precision)); ++s)
                     body.push_back(static_cast<char16_t>(static_cast<unsigned char>(*s)));
             } else {
                 const char16_t* s = va_arg(args, const char16_t*);
                 if (!s) s = u"(null)";
-                for (; *s && (spec.precision < 0 || body.size() < static_cast<size_t>(spec.precision)); ++s) body.push_back(*s);
+                for (; *s && (directive.precision < 0 || body.size() < static_cast<size_t>(directive.precision)); ++s) body.push_back(*s);
             }
-            Pad(out, body, spec);
+            Pad(out, body, directive);
             break;
         }
         default:
