@@ -162,9 +162,33 @@ private:
     bool BindVertexStreams(const std::vector<D3DVERTEXELEMENT9>& elements, INT baseVertex, const std::uint8_t* upData,
                            UINT upStride, UINT upBytes);
     const std::vector<D3DVERTEXELEMENT9>* CurrentElements();
-    HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT startVertex, INT baseVertex, UINT startIndex,
-                 bool indexed, const void* upVertices, UINT upStride, UINT upVertexCount, const void* upIndices,
-                 D3DFORMAT upIndexFormat);
+    // What one draw asks for; the up* fields belong to the user-pointer variants.
+    struct DrawCall {
+        D3DPRIMITIVETYPE type;
+        UINT primitiveCount;
+        bool indexed = false;
+        UINT startVertex = 0;
+        INT baseVertex = 0;
+        UINT minIndex = 0;
+        UINT numVertices = 0;
+        UINT startIndex = 0;
+        const void* upVertices = nullptr;
+        UINT upStride = 0;
+        const void* upIndices = nullptr;
+        D3DFORMAT upIndexFormat = D3DFMT_UNKNOWN;
+    };
+    // What the checks of a draw found out for the GL calls.
+    struct DrawRange {
+        UINT indexSize = 2;
+        UINT upVertexBytes = 0;
+    };
+    HRESULT Draw(const DrawCall& call);
+    // Every vertex and index the draw reads must lie in the bound buffers (or, for the
+    // user-pointer variants, in the caller's arrays as their counts describe them).
+    HRESULT CheckBufferDraw(const DrawCall& call, const std::vector<D3DVERTEXELEMENT9>& elements, UINT count,
+                            DrawRange* range);
+    HRESULT CheckUserDraw(const DrawCall& call, const std::vector<D3DVERTEXELEMENT9>& elements, UINT count,
+                          DrawRange* range);
     D3DMATRIX* TransformSlot(D3DTRANSFORMSTATETYPE state);
 
     ComPtr<Direct3D> d3d_;

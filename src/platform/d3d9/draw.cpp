@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/d3d9/device.h"
+#include "platform/d3d9/draw_ranges.h"
 
 namespace d3d9gl {
 
@@ -147,25 +148,22 @@ AttribFormat DeclFormat(BYTE type)
     }
 }
 
-UINT DeclSize(BYTE type)
-{
-    static const UINT sizes[] = {4, 8, 12, 16, 4, 4, 4, 8, 4, 4, 8, 4, 8, 4, 4, 4, 8};
-    return type < sizeof sizes / sizeof sizes[0] ? sizes[type] : 0;
-}
-
-// Vertices a primitive count spans, and the GL mode.
-bool PrimitiveShape(D3DPRIMITIVETYPE type, UINT count, GLenum* mode, UINT* vertices)
+GLenum PrimitiveMode(D3DPRIMITIVETYPE type)
 {
     switch (type) {
-    case D3DPT_POINTLIST: *mode = GL_POINTS; *vertices = count; return true;
-    case D3DPT_LINELIST: *mode = GL_LINES; *vertices = count * 2; return true;
-    case D3DPT_LINESTRIP: *mode = GL_LINE_STRIP; *vertices = count + 1; return true;
-    case D3DPT_TRIANGLELIST: *mode = GL_TRIANGLES; *vertices = count * 3; return true;
-    case D3DPT_TRIANGLESTRIP: *mode = GL_TRIANGLE_STRIP; *vertices = count + 2; return true;
-    case D3DPT_TRIANGLEFAN: *mode = GL_TRIANGLE_FAN; *vertices = count + 2; return true;
-    default: return false;
+    case D3DPT_POINTLIST: return GL_POINTS;
+    case D3DPT_LINELIST: return GL_LINES;
+    case D3DPT_LINESTRIP: return GL_LINE_STRIP;
+    case D3DPT_TRIANGLELIST: return GL_TRIANGLES;
+    case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
+    default: return GL_TRIANGLE_FAN;
     }
 }
+
+// The most a draw hands GL: its counts and first vertex are GLint.
+constexpr std::uint64_t kMaxDrawCount = 0x7FFFFFFF;
+// The most vertex bytes a user-pointer draw copies, as for a created buffer.
+constexpr std::uint64_t kMaxUserVertexBytes = 256u << 20;
 
 } // namespace
 
@@ -298,9 +296,9 @@ bool Device::BindVertexStreams(const std::vector<D3DVERTEXELEMENT9>& elements, I
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upBytes), upData, GL_STREAM_DRAW);
     }
     for (const D3DVERTEXELEMENT9& e : elements) {
+        if (!ElementIsRead(e)) continue;
         int loc = AttributeLocation(e.Usage, e.UsageIndex);
         AttribFormat f = DeclFormat(e.Type);
-        if (loc < 0 || f.type == GL_NONE) continue;
         UINT stride;
         std::uintptr_t offset;
         if (upData) {
@@ -318,6 +316,9 @@ bool Device::BindVertexStreams(const std::vector<D3DVERTEXELEMENT9>& elements, I
             offset = std::uintptr_t(start);
         }
         glEnableVertexAttribArray(GLuint(loc));
+        // A zero stride means every vertex reads the same data in Direct3D but tightly packed
+        // vertices in GL; a divisor of one makes a single-instance draw read element 0 throughout.
+        glVertexAttribDivisor(GLuint(loc), stride == 0 ? 1 : 0);
         glVertexAttribPointer(GLuint(loc), f.size, f.type, f.normalized, GLsizei(stride),
                               reinterpret_cast<const void*>(offset));
     }
@@ -338,7 +339,7 @@ const FixedFunctionProgram* Device::PrepareFixedFunction(const std::vector<D3DVE
         case D3DDECLUSAGE_TEXCOORD:
             if (e.UsageIndex < 8) {
                 key.texCoordCount = std::max<BYTE>(key.texCoordCount, BYTE(e.UsageIndex + 1));
-                key.texCoordSize[e.UsageIndex] = BYTE(DeclSize(e.Type) / 4);
+                key.texCoordSize[e.UsageIndex] = BYTE(DeclTypeSize(e.Type) / 4);
             }
             break;
         default: break;
@@ -456,17 +457,76 @@ void Device::SetClipFixupUniform(GLuint program)
     glUniform4f(loc, f.x, f.y, f.ySign, f.zRemap);
 }
 
-HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT startVertex, INT baseVertex, UINT startIndex,
-                     bool indexed, const void* upVertices, UINT upStride, UINT upVertexCount, const void* upIndices,
-                     D3DFORMAT upIndexFormat)
+HRESULT Device::CheckBufferDraw(const DrawCall& call, const std::vector<D3DVERTEXELEMENT9>& elements,
+                                UINT count, DrawRange* range)
 {
-    GLenum mode;
-    UINT count;
-    if (!PrimitiveShape(type, primitiveCount, &mode, &count)) return D3DERR_INVALIDCALL;
-    if (primitiveCount == 0) return D3D_OK;
-    if (lossState_) return D3D_OK;
+    // The vertices the draw reads: a run from the start vertex, or every vertex an index names.
+    std::int64_t first = call.startVertex;
+    std::uint64_t vertices = count;
+    if (call.indexed) {
+        if (!indices_ || !indices_->GlName()) return D3DERR_INVALIDCALL;
+        bool wide = indices_->IndexFormat() == D3DFMT_INDEX32;
+        range->indexSize = wide ? 4 : 2;
+        const std::vector<std::uint8_t>& memory = indices_->Memory();
+        if ((std::uint64_t(call.startIndex) + count) * range->indexSize > memory.size()) return D3DERR_INVALIDCALL;
+        UINT lowest, highest;
+        IndexBounds(memory.data() + size_t(call.startIndex) * range->indexSize, count, wide, &lowest, &highest);
+        first = std::int64_t(call.baseVertex) + lowest;
+        vertices = std::uint64_t(highest - lowest) + 1;
+        if (first < 0 || first + std::int64_t(vertices) > std::int64_t(kMaxDrawCount)) return D3DERR_INVALIDCALL;
+    } else if (first + std::int64_t(count) > std::int64_t(kMaxDrawCount)) {
+        return D3DERR_INVALIDCALL;
+    }
+    for (const D3DVERTEXELEMENT9& e : elements)
+        if (ElementIsRead(e) && e.Stream >= kMaxStreams) return D3DERR_INVALIDCALL;
+    for (WORD s = 0; s < kMaxStreams; ++s) {
+        UINT extent = StreamExtent(elements, s);
+        if (!extent) continue;
+        const Stream& st = streams_[s];
+        if (!st.buffer || !st.buffer->GlName()) return D3DERR_INVALIDCALL;
+        size_t size = st.buffer->Memory().size();
+        if (!VertexRangeFits(st.offset, st.stride, first, vertices, extent, size)) return D3DERR_INVALIDCALL;
+        // The range the caller declares must be there too, whatever the indices name.
+        if (call.indexed && !VertexRangeFits(st.offset, st.stride, std::int64_t(call.baseVertex) + call.minIndex,
+                                             call.numVertices, extent, size))
+            return D3DERR_INVALIDCALL;
+    }
+    return D3D_OK;
+}
+
+HRESULT Device::CheckUserDraw(const DrawCall& call, const std::vector<D3DVERTEXELEMENT9>& elements, UINT count,
+                              DrawRange* range)
+{
+    // The caller's array must hold whole vertices of the layout, and every vertex drawn.
+    if (!call.upStride || call.upStride < StreamExtent(elements, 0)) return D3DERR_INVALIDCALL;
+    std::uint64_t vertices = count;
+    if (call.indexed) {
+        bool wide = call.upIndexFormat == D3DFMT_INDEX32;
+        range->indexSize = wide ? 4 : 2;
+        vertices = std::uint64_t(call.minIndex) + call.numVertices;
+        UINT lowest, highest;
+        IndexBounds(static_cast<const std::uint8_t*>(call.upIndices), count, wide, &lowest, &highest);
+        if (highest >= vertices) return D3DERR_INVALIDCALL;
+    }
+    if (vertices > kMaxUserVertexBytes || vertices * call.upStride > kMaxUserVertexBytes) return D3DERR_INVALIDCALL;
+    range->upVertexBytes = UINT(vertices * call.upStride);
+    return D3D_OK;
+}
+
+HRESULT Device::Draw(const DrawCall& call)
+{
+    std::uint64_t count64;
+    if (!PrimitiveVertexCount(call.type, call.primitiveCount, &count64)) return D3DERR_INVALIDCALL;
+    if (call.primitiveCount == 0) return D3D_OK;
+    if (count64 > kMaxDrawCount) return D3DERR_INVALIDCALL;
+    const UINT count = UINT(count64);
     const std::vector<D3DVERTEXELEMENT9>* elements = CurrentElements();
     if (!elements) return D3DERR_INVALIDCALL;
+    DrawRange range;
+    HRESULT hr = call.upVertices ? CheckUserDraw(call, *elements, count, &range)
+                                 : CheckBufferDraw(call, *elements, count, &range);
+    if (FAILED(hr)) return hr;
+    if (lossState_) return D3D_OK;
     if (!BindTargets(renderStates_[D3DRS_ZENABLE] || renderStates_[D3DRS_STENCILENABLE])) return D3DERR_INVALIDCALL;
     ApplyViewportAndScissor();
     ApplyRenderStates();
@@ -483,51 +543,54 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT startVerte
     SetClipFixupUniform(program);
     ApplySamplers(program);
 
-    const std::uint8_t* upData = static_cast<const std::uint8_t*>(upVertices);
-    if (!BindVertexStreams(*elements, indexed && !upData ? 0 : 0, upData, upStride, upStride * upVertexCount))
-        return D3DERR_INVALIDCALL;
-    if (!indexed) {
-        glDrawArrays(mode, GLint(startVertex), GLsizei(count));
+    const auto* upData = static_cast<const std::uint8_t*>(call.upVertices);
+    if (!BindVertexStreams(*elements, 0, upData, call.upStride, range.upVertexBytes)) return D3DERR_INVALIDCALL;
+    const GLenum mode = PrimitiveMode(call.type);
+    if (!call.indexed) {
+        glDrawArrays(mode, GLint(call.startVertex), GLsizei(count));
         return D3D_OK;
     }
-    GLenum indexType;
-    UINT indexSize;
-    if (upIndices) {
-        indexType = upIndexFormat == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
-        indexSize = upIndexFormat == D3DFMT_INDEX32 ? 4 : 2;
+    const GLenum indexType = range.indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+    if (call.upIndices) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, upIndexBuffer_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(count) * indexSize, upIndices, GL_STREAM_DRAW);
-    } else {
-        if (!indices_ || !indices_->GlName()) return D3DERR_INVALIDCALL;
-        indexType = indices_->IndexFormat() == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
-        indexSize = indices_->IndexFormat() == D3DFMT_INDEX32 ? 4 : 2;
-        if ((std::uint64_t(startIndex) + count) * indexSize > indices_->Memory().size()) return D3DERR_INVALIDCALL;
-        indices_->Flush();
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_->GlName());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(count) * range.indexSize, call.upIndices, GL_STREAM_DRAW);
+        glDrawElements(mode, GLsizei(count), indexType, nullptr);
+        return D3D_OK;
     }
+    indices_->Flush();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_->GlName());
     glDrawElementsBaseVertex(mode, GLsizei(count), indexType,
-                             reinterpret_cast<const void*>(std::uintptr_t(startIndex) * indexSize),
-                             upIndices ? 0 : baseVertex);
+                             reinterpret_cast<const void*>(std::uintptr_t(call.startIndex) * range.indexSize),
+                             call.baseVertex);
     return D3D_OK;
 }
 
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
 {
-    return Draw(type, primitiveCount, startVertex, 0, 0, false, nullptr, 0, 0, nullptr, D3DFMT_UNKNOWN);
+    DrawCall call{type, primitiveCount};
+    call.startVertex = startVertex;
+    return Draw(call);
 }
 
-HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT, UINT, UINT startIndex,
-                                     UINT primitiveCount)
+HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT minIndex, UINT numVertices,
+                                     UINT startIndex, UINT primitiveCount)
 {
-    return Draw(type, primitiveCount, 0, baseVertex, startIndex, true, nullptr, 0, 0, nullptr, D3DFMT_UNKNOWN);
+    DrawCall call{type, primitiveCount};
+    call.indexed = true;
+    call.baseVertex = baseVertex;
+    call.minIndex = minIndex;
+    call.numVertices = numVertices;
+    call.startIndex = startIndex;
+    return Draw(call);
 }
 
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride)
 {
-    GLenum mode;
-    UINT count;
-    if (!vertices || !stride || !PrimitiveShape(type, primitiveCount, &mode, &count)) return D3DERR_INVALIDCALL;
-    HRESULT hr = Draw(type, primitiveCount, 0, 0, 0, false, vertices, stride, count, nullptr, D3DFMT_UNKNOWN);
+    if (!vertices) return D3DERR_INVALIDCALL;
+    DrawCall call{type, primitiveCount};
+    call.upVertices = vertices;
+    call.upStride = stride;
+    HRESULT hr = Draw(call);
     // As in Direct3D, a UP draw leaves stream 0 and the indices unset.
     streams_[0] = Stream{};
     return hr;
@@ -536,10 +599,17 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
 HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT primitiveCount,
                                        const void* indices, D3DFORMAT indexFormat, const void* vertices, UINT stride)
 {
-    if (!vertices || !indices || !stride) return D3DERR_INVALIDCALL;
+    if (!vertices || !indices) return D3DERR_INVALIDCALL;
     if (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32) return D3DERR_INVALIDCALL;
-    HRESULT hr = Draw(type, primitiveCount, 0, 0, 0, true, vertices, stride, minIndex + numVertices, indices,
-                      indexFormat);
+    DrawCall call{type, primitiveCount};
+    call.indexed = true;
+    call.minIndex = minIndex;
+    call.numVertices = numVertices;
+    call.upVertices = vertices;
+    call.upStride = stride;
+    call.upIndices = indices;
+    call.upIndexFormat = indexFormat;
+    HRESULT hr = Draw(call);
     streams_[0] = Stream{};
     indices_.Reset();
     return hr;
