@@ -11,11 +11,12 @@ namespace d3d9gl {
 
 HRESULT PrivateDataStore::Set(REFGUID tag, const void* data, DWORD size, DWORD flags)
 {
+    // A refused write leaves the entry it would have replaced.
     if (!data && size) return D3DERR_INVALIDCALL;
+    if ((flags & D3DSPD_IUNKNOWN) && size != sizeof(IUnknown*)) return D3DERR_INVALIDCALL;
     Free(tag);
     Entry e;
     if (flags & D3DSPD_IUNKNOWN) {
-        if (size != sizeof(IUnknown*)) return D3DERR_INVALIDCALL;
         std::memcpy(&e.object, data, sizeof(IUnknown*));
         if (e.object) e.object->AddRef();
     } else {
@@ -116,10 +117,16 @@ HRESULT QueryFor(IUnknown* self, REFGUID iid, void** object, std::initializer_li
 
 RECT WholeRect(UINT w, UINT h) { return RECT{0, 0, LONG(w), LONG(h)}; }
 
-bool RectInside(const RECT& r, UINT w, UINT h)
+// A lock rectangle inside the level; for block-compressed formats it keeps to whole 4 x 4
+// blocks (an edge may stop at the level's own edge), since the pointer handed out is a block's.
+bool RectInside(const FormatInfo& f, const RECT& r, UINT w, UINT h)
 {
-    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= LONG(w) &&
-           r.bottom <= LONG(h);
+    if (!(r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= LONG(w) &&
+          r.bottom <= LONG(h)))
+        return false;
+    if (!f.blockBytes) return true;
+    return r.left % 4 == 0 && r.top % 4 == 0 && (r.right % 4 == 0 || r.right == LONG(w)) &&
+           (r.bottom % 4 == 0 || r.bottom == LONG(h));
 }
 
 // Byte offset of a rectangle's top-left corner in a level laid out as Direct3D's.
@@ -258,7 +265,7 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
     if (container_) return container_->LockRect(level_, locked, rect, flags);
     if (!locked || locked_ || kind_ == SurfaceKind::DepthStencil) return D3DERR_INVALIDCALL;
     RECT r = rect ? *rect : WholeRect(width_, height_);
-    if (!RectInside(r, width_, height_)) return D3DERR_INVALIDCALL;
+    if (!RectInside(*format_, r, width_, height_)) return D3DERR_INVALIDCALL;
     if (kind_ != SurfaceKind::Offscreen && !ReadPixels(&memory_)) return D3DERR_INVALIDCALL;
     locked_ = true;
     lockReadOnly_ = (flags & D3DLOCK_READONLY) != 0;
@@ -437,7 +444,7 @@ HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, 
     Level& l = levels_[level];
     if (l.locked) return D3DERR_INVALIDCALL;
     RECT r = rect ? *rect : WholeRect(l.width, l.height);
-    if (!RectInside(r, l.width, l.height)) return D3DERR_INVALIDCALL;
+    if (!RectInside(*format_, r, l.width, l.height)) return D3DERR_INVALIDCALL;
     l.locked = true;
     l.lockReadOnly = (flags & D3DLOCK_READONLY) != 0;
     UINT pitch = RowPitch(*format_, l.width);

@@ -86,6 +86,18 @@ protected:
     D3DPRESENT_PARAMETERS params;
 };
 
+// A device for drawing flat screen-space geometry: lighting, depth and culling off.
+class FlatDeviceTest : public DeviceTest {
+protected:
+    void SetUp() override
+    {
+        DeviceTest::SetUp();
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_ZENABLE, FALSE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    }
+};
+
 // A device made on either clip path, glClipControl (false) or the GL 3.3 fallback (true),
 // with lighting and depth off.
 class ClipPathTest : public DeviceTest, public ::testing::WithParamInterface<bool> {

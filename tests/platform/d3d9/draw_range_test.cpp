@@ -35,14 +35,11 @@ struct RangeCase {
     HRESULT expected = D3D_OK;
 };
 
-class DrawRangeTest : public DeviceTest {
+class DrawRangeTest : public FlatDeviceTest {
 protected:
     void SetUp() override
     {
-        DeviceTest::SetUp();
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
-        device->SetRenderState(D3DRS_ZENABLE, FALSE);
-        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        FlatDeviceTest::SetUp();
         ASSERT_EQ(device->CreateVertexBuffer(sizeof kCover, 0, kScreenFvf, D3DPOOL_MANAGED,
                                              vertices.ReleaseAndGetAddressOf(), nullptr),
                   D3D_OK);
