@@ -66,6 +66,9 @@ bool PlayerApp::StartProject(LPCWSTR projectPath)
 bool PlayerApp::Init(HWND window, HWND deviceWindow, bool windowed)
 {
     window_ = window;
+    // Callbacks the framework runs while it makes the device must find no application:
+    // they only keep the device and the back-buffer size.
+    g_callbackApp = nullptr;
     if (subsystems_) subsystems_->CreateTextureCache();
     DXUTSetCallbackFrameMove(OnFrameMove);
     DXUTSetCallbackDeviceCreated(OnDeviceCreated);

@@ -70,8 +70,8 @@ int PlayerWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
                 DispatchMessageW(&message);
             } else {
                 RenderAndWaitWhileLost();
+                Sleep(kIdleSleepMs);
             }
-            Sleep(kIdleSleepMs);
         }
         return 0;
     } catch (...) {

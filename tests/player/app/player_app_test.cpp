@@ -206,6 +206,48 @@ TEST_F(PlayerAppTest, ClickReachesObjectsLastToFirstAndDoesNotClose)
     EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
 }
 
+TEST_F(PlayerAppTest, OnlyAKeyOrTheCloseCommandEndsThePlayer)
+{
+    struct Case {
+        const char* what;
+        void (*send)(HWND);
+        bool closes;
+    } cases[] = {
+        {"key", [](HWND w) { win32::SimulateKeyDown(w, 0x1B); }, true},
+        {"close command", [](HWND w) { PostMessageW(w, WM_COMMAND, 40001, 0); }, true},
+        {"click", [](HWND w) { win32::SimulateLeftClick(w, 3, 4); }, false},
+        {"other command", [](HWND w) { PostMessageW(w, WM_COMMAND, 40002, 0); }, false},
+        {"mouse move", [](HWND w) { win32::SimulateMouseMove(w, 3, 4); }, false},
+    };
+    constexpr int kFrameLimit = 12;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setenv("MORVELIN_FRAMES", std::to_string(kFrameLimit).c_str(), 1);  // TearDown clears it
+        SetCursor(LoadCursorW(nullptr, IDC_HAND));
+        subsystems.log.clear();
+        subsystems.onFrame = [&c](int frame) {
+            if (frame == 2) c.send(PlayerMainWindow());
+        };
+        EXPECT_EQ(Run(ExecutableTable(u"64", u"48", true)), 0);
+        ASSERT_NE(subsystems.made, nullptr);
+        if (c.closes) {
+            EXPECT_LT(subsystems.made->frames, kFrameLimit);
+        } else {
+            EXPECT_EQ(subsystems.made->frames, kFrameLimit);  // ended by the frame limit
+        }
+        // A second start-up in the same process: the device made during Init still finds
+        // no application, so nothing is reloaded before the music graph exists.
+        EXPECT_EQ(subsystems.log, (Log{"texture cache", "music graph", "read embedded 3", "build", "start music",
+                                       "resize 1", "volume 100"}));
+        // No object claims the cursor: the class cursor (arrow) stays.
+        if (std::string(c.what) == "mouse move") {
+            EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW));
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(PlayerAppTest, DeviceLossReleasesAndResetReloadsTheEmbeddedShow)
 {
     auto frames = std::make_shared<int>(0);
