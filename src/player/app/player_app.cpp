@@ -11,7 +11,15 @@ namespace {
 // Process-wide objects of the player.
 RenderContext g_mainRenderContext;
 ChronoClock g_chronoClock;
-PlayerApp g_app;
+
+// The application, its project and the framework are never torn down at exit: the
+// project's objects refer to the render context, the clock and the GUID map, which the
+// exit handlers destroy in an order of their own.
+union NeverDestroyed {
+    PlayerApp app;
+    NeverDestroyed() : app() {}
+    ~NeverDestroyed() {}
+} g_app;
 PlayerApp* g_callbackApp = nullptr;  // set as Init's last step
 HWND g_mainWindow = nullptr;
 IDirect3DDevice9* g_device = nullptr;
@@ -21,7 +29,7 @@ int g_renderTargetMultiplier = 0;
 
 }  // namespace
 
-PlayerApp& ThePlayerApp() { return g_app; }
+PlayerApp& ThePlayerApp() { return g_app.app; }
 RenderContext& PlayerMainRenderContext() { return g_mainRenderContext; }
 HWND PlayerMainWindow() { return g_mainWindow; }
 IDirect3DDevice9* PlayerDevice() { return g_device; }
