@@ -104,9 +104,9 @@ void PlayerApp::FrameMove(double time)
 
 void PlayerApp::LoadEmbeddedProject(int id)
 {
-    if (!subsystems_) return;  // nothing here can read a project yet
     embeddedId_ = id;
     project_.reset();
+    if (!subsystems_) return;  // nothing here can read a project yet
     HMODULE self = GetModuleHandleW(nullptr);
     HRSRC resource = FindResourceW(self, MAKEINTRESOURCEW(static_cast<WORD>(id)), u"DDS");
     if (!resource) throw kCannotOpenProject;

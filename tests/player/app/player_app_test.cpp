@@ -218,6 +218,7 @@ TEST_F(PlayerAppTest, OnlyAKeyOrTheCloseCommandEndsThePlayer)
         {"click", [](HWND w) { win32::SimulateLeftClick(w, 3, 4); }, false},
         {"other command", [](HWND w) { PostMessageW(w, WM_COMMAND, 40002, 0); }, false},
         {"mouse move", [](HWND w) { win32::SimulateMouseMove(w, 3, 4); }, false},
+        {"music notification", [](HWND w) { PostMessageW(w, WM_APP, 0, 0); }, false},
     };
     constexpr int kFrameLimit = 12;
     for (const Case& c : cases) {
@@ -225,8 +226,8 @@ TEST_F(PlayerAppTest, OnlyAKeyOrTheCloseCommandEndsThePlayer)
         setenv("MORVELIN_FRAMES", std::to_string(kFrameLimit).c_str(), 1);  // TearDown clears it
         SetCursor(LoadCursorW(nullptr, IDC_HAND));
         subsystems.log.clear();
-        subsystems.onFrame = [&c](int frame) {
-            if (frame == 2) c.send(PlayerMainWindow());
+        subsystems.onFrame = [send = c.send](int frame) {
+            if (frame == 2) send(PlayerMainWindow());
         };
         EXPECT_EQ(Run(ExecutableTable(u"64", u"48", true)), 0);
         ASSERT_NE(subsystems.made, nullptr);
@@ -237,8 +238,9 @@ TEST_F(PlayerAppTest, OnlyAKeyOrTheCloseCommandEndsThePlayer)
         }
         // A second start-up in the same process: the device made during Init still finds
         // no application, so nothing is reloaded before the music graph exists.
-        EXPECT_EQ(subsystems.log, (Log{"texture cache", "music graph", "read embedded 3", "build", "start music",
-                                       "resize 1", "volume 100"}));
+        Log expected{"texture cache", "music graph", "read embedded 3", "build", "start music", "resize 1", "volume 100"};
+        if (std::string(c.what) == "music notification") expected.push_back("music notification");
+        EXPECT_EQ(subsystems.log, expected);
         // No object claims the cursor: the class cursor (arrow) stays.
         if (std::string(c.what) == "mouse move") {
             EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW));
@@ -292,6 +294,16 @@ TEST_F(PlayerAppTest, StartUpFailuresShowTheOneMessageAndExitWithOne)
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(PlayerAppTest, NoDeviceEndsWithOneAndNoMessage)
+{
+    // A string table without a size gives a window without area, on which no device can be made.
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(ExecutableTable(u"0", u"0", true)), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(subsystems.log, (Log{"texture cache"}));  // nothing read, no music graph
+    EXPECT_FALSE(IsWindowVisible(PlayerMainWindow()));
 }
 
 TEST_F(PlayerAppTest, WithoutSubsystemsTheClearedFrameRunsUntilTheFrameLimit)
