@@ -31,7 +31,7 @@ TEST(MorvelinBinary, HeadlessRunWritesTheRequestedFramesAndExitsZero)
 {
     const auto dir = std::filesystem::temp_directory_path() / "morvelin_binary_frames";
     std::filesystem::remove_all(dir);
-    const std::string command = "MORVELIN_HEADLESS=1 MORVELIN_FRAMES=5 MORVELIN_STEP=0.04 MORVELIN_CAPTURE='" +
+    const std::string command = "MORVELIN_HEADLESS=1 MORVELIN_FRAMES=5 MORVELIN_CAPTURE='" +
                                 dir.string() + "' '" MORVELIN_BINARY_DIR "/src/morvelin'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));

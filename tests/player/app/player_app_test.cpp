@@ -163,7 +163,12 @@ protected:
 
 TEST_F(PlayerAppTest, EmbeddedShowStartsInTheWindowAndAKeyEndsWithExitCodeZero)
 {
-    subsystems.onFrame = [](int frame) {
+    auto shown = std::make_shared<std::pair<RECT, bool>>();
+    subsystems.onFrame = [shown](int frame) {
+        if (frame == 1) {
+            GetWindowRect(PlayerMainWindow(), &shown->first);
+            shown->second = IsWindowVisible(PlayerMainWindow());
+        }
         if (frame == 3) win32::SimulateKeyDown(PlayerMainWindow(), 'A');
     };
     EXPECT_EQ(Run(ExecutableTable(u"2000", u"1000", true)), 0);
@@ -184,6 +189,12 @@ TEST_F(PlayerAppTest, EmbeddedShowStartsInTheWindowAndAKeyEndsWithExitCodeZero)
     EXPECT_EQ(PlayerBackBufferWidth(), UINT(fitted.cx));
     EXPECT_EQ(PlayerBackBufferHeight(), UINT(fitted.cy));
     EXPECT_EQ(PlayerRenderTargetMultiplier(), 3);
+    // Shown, centred on the usable screen.
+    EXPECT_TRUE(shown->second);
+    EXPECT_EQ(shown->first.left, (GetSystemMetrics(SM_CXFULLSCREEN) - fitted.cx) / 2);
+    EXPECT_EQ(shown->first.top, (GetSystemMetrics(SM_CYFULLSCREEN) - fitted.cy) / 2);
+    EXPECT_EQ(shown->first.right - shown->first.left, fitted.cx);
+    EXPECT_EQ(shown->first.bottom - shown->first.top, fitted.cy);
     // The main thread's render context and chrono clock are in their slots.
     EXPECT_EQ(GetThreadRenderContext(), &PlayerMainRenderContext());
     EXPECT_NE(GetCurrentChronoClock(), nullptr);
