@@ -1,0 +1,91 @@
+// The build-time writer of the executable's resources, run on listings as later resources
+// are added: one line and one file each.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/win32/resources.h"
+#include "platform/win32/text_encoding.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ResourceListing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / "morvelin_resource_listing";
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(dir / "show.bin", std::ios::binary) << "SHOW";
+        // One 16x16 image entry whose 3 bytes follow the 22-byte header.
+        const unsigned char ico[] = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0, 3, 0, 0, 0, 22, 0, 0, 0, 1, 2, 3};
+        std::ofstream(dir / "app.ico", std::ios::binary).write(reinterpret_cast<const char*>(ico), sizeof ico);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the writer on the listing text; returns its exit code.
+    int Write(const std::string& listing)
+    {
+        std::ofstream(dir / "resources.list") << listing;
+        const std::string command = "'" MORVELIN_BINARY_DIR "/tools/morvelin_rc' '" + (dir / "resources.list").string() +
+                                    "' '" + (dir / "out.res").string() + "' 2>'" + (dir / "errors").string() + "'";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Errors()
+    {
+        std::ifstream in(dir / "errors");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    fs::path dir;
+};
+
+TEST_F(ResourceListing, StringsIconAndNamedTypesReadBackFromTheModule)
+{
+    ASSERT_EQ(Write("# comment\n"
+                    "string 6 A title with spaces\r\n"
+                    "string 7 1280\n"
+                    "\n"
+                    "icon 1 app.ico\n"
+                    "DDS 107 show.bin\n"),
+              0)
+        << Errors();
+    HMODULE module = LoadLibraryExW(Utf8ToUtf16((dir / "out.res").string()).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    WCHAR text[260] = {};
+    EXPECT_EQ(std::u16string(text, LoadStringW(module, 6, text, 260)), u"A title with spaces");
+    EXPECT_EQ(std::u16string(text, LoadStringW(module, 7, text, 260)), u"1280");
+    EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(1), RT_GROUP_ICON), nullptr);
+    HRSRC show = FindResourceW(module, MAKEINTRESOURCEW(107), u"DDS");
+    ASSERT_NE(show, nullptr);
+    const auto* bytes = static_cast<const char*>(LockResource(LoadResource(module, show)));
+    EXPECT_EQ(std::string(bytes, SizeofResource(module, show)), "SHOW");
+    FreeLibrary(module);
+}
+
+TEST_F(ResourceListing, BadLinesFailTheBuildNamingTheLine)
+{
+    struct Case {
+        const char* listing;
+        const char* error;
+    } cases[] = {
+        {"string 6 ok\nDDS 107 missing.bin\n", "resources.list:2: cannot read missing.bin"},
+        {"string title Text\n", "resources.list:1: string ids are numbers"},
+        {"DDS\n", "resources.list:1: missing id"},
+        {"icon 1 show.bin\n", "resources.list:1: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listing);
+        EXPECT_EQ(Write(c.listing), 1);
+        EXPECT_NE(Errors().find(c.error), std::string::npos) << Errors();
+    }
+}
+
+}  // namespace
