@@ -307,6 +307,19 @@ TEST_F(PlayerAppTest, StartUpFailuresShowTheOneMessageAndExitWithOne)
     }
 }
 
+TEST_F(PlayerAppTest, PaintDrawsOneWholeFrame)
+{
+    table_ = ExecutableTable(u"64", u"48", true);
+    SetExecutableResources(table_);
+    ASSERT_TRUE(PlayerInitInstance(GetModuleHandleW(nullptr), nullptr));
+    ASSERT_NE(subsystems.made, nullptr);
+    const UINT before = DXUTGetFrameCount();
+    EXPECT_EQ(SendMessageW(PlayerMainWindow(), WM_PAINT, 0, 0), 1);
+    EXPECT_EQ(DXUTGetFrameCount(), before + 1);
+    EXPECT_EQ(subsystems.made->frames, 1);
+    EXPECT_EQ(subsystems.made->renders, 1);
+}
+
 TEST_F(PlayerAppTest, NoDeviceEndsWithOneAndNoMessage)
 {
     // A string table without a size gives a window without area, on which no device can be made.
