@@ -1,0 +1,267 @@
+// Gaussian blur objects: work sizes, rebuilding, the pass sequence, and the blur itself on
+// the headless device.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "player/render/blur_surface.h"
+#include "player/render/blur_test_support.h"
+#include "player/render/gaussian_blur_effect.h"
+#include "player/render/inner_glow_effect.h"
+#include "player/render/prerender_surface.h"
+#include "player/render/render_context.h"
+#include "player/render/render_device_fixture.h"
+
+namespace {
+
+using rendertest::FakeDrawer;
+using rendertest::RecordingEffect;
+
+struct WorkSizeCase {
+    UINT fullW, fullH, percent;
+    UINT workW, workH;
+};
+
+TEST(BlurWorkSizeTest, ReducedByThePercentUpToEightyAndNeverBelowOne)
+{
+    const WorkSizeCase cases[] = {
+        {1000, 600, 25, 750, 450},
+        {1000, 600, 90, 200, 120},  // above 80 counts as 80: one fifth
+        {1000, 600, 80, 200, 120},
+        {3, 3, 80, 1, 1},           // 0.6 truncates to 0, raised to 1
+        {1000, 600, 0, 1000, 600},
+        {1000, 600, 50, 500, 300},
+        {999, 7, 50, 499, 3},
+        {0, 0, 10, 1, 1},
+    };
+    for (const WorkSizeCase& c : cases) {
+        ZQI_BlurEffect blur;
+        blur.fullWidth = c.fullW;
+        blur.fullHeight = c.fullH;
+        blur.reductionPercent.Assign(c.percent);
+        blur.ComputeWorkSize();
+        EXPECT_EQ(blur.workWidth, c.workW) << c.fullW << "x" << c.fullH << " at " << c.percent;
+        EXPECT_EQ(blur.workHeight, c.workH) << c.fullW << "x" << c.fullH << " at " << c.percent;
+    }
+}
+
+class BlurDeviceTest : public rendertest::RenderDeviceTest {
+protected:
+    static UINT WidthOf(IDirect3DTexture9* texture)
+    {
+        D3DSURFACE_DESC desc{};
+        if (!texture || FAILED(texture->GetLevelDesc(0, &desc))) return 0;
+        return desc.Width;
+    }
+
+    // Names A and B (textures and their level-0 surfaces) and the back buffer.
+    void NameTargets(const ZQI_BlurEffect& blur)
+    {
+        auto name = [this](IDirect3DTexture9* texture, const std::string& n) {
+            names[texture] = n;
+            ComPtr<IDirect3DSurface9> level;
+            texture->GetSurfaceLevel(0, level.ReleaseAndGetAddressOf());
+            names[level.Get()] = n;
+        };
+        name(blur.WorkTextureA(), "A");
+        name(blur.WorkTextureB(), "B");
+        ComPtr<IDirect3DSurface9> back;
+        device->GetRenderTarget(0, back.ReleaseAndGetAddressOf());
+        names[back.Get()] = "back buffer";
+    }
+
+    std::string CurrentTargetName()
+    {
+        ComPtr<IDirect3DSurface9> target;
+        device->GetRenderTarget(0, target.ReleaseAndGetAddressOf());
+        return names[target.Get()];
+    }
+
+    std::vector<std::string> log;
+    std::map<IUnknown*, std::string> names;
+};
+
+TEST_F(BlurDeviceTest, PercentChangesAndDeviceResetsRebuildTheWorkTextures)
+{
+    ZQI_BlurSurface blur;
+    blur.fullWidth = 64;
+    blur.fullHeight = 48;
+    blur.reductionPercent.Set(50, nullptr);
+    EXPECT_EQ(blur.workWidth, 32u);
+    EXPECT_EQ(WidthOf(blur.WorkTextureA()), 32u);
+    EXPECT_EQ(WidthOf(blur.WorkTextureB()), 32u);
+    blur.reductionPercent.Set(75, nullptr);
+    EXPECT_EQ(WidthOf(blur.WorkTextureA()), 16u);
+
+    blur.OnLostDevice();
+    EXPECT_EQ(blur.WorkTextureA(), nullptr);
+    EXPECT_EQ(blur.WorkTextureB(), nullptr);
+    blur.OnResetDevice();
+    EXPECT_EQ(WidthOf(blur.WorkTextureB()), 16u);
+
+    // Without a full size a reset makes nothing.
+    ZQI_BlurSurface unsized;
+    unsized.OnResetDevice();
+    EXPECT_EQ(unsized.WorkTextureA(), nullptr);
+    EXPECT_FALSE(unsized.CreateTargets()) << "no work size yet";
+}
+
+TEST_F(BlurDeviceTest, ResizeToContextTakesThePictureAndTheFrameSize)
+{
+    ZQI_InnerGlowEffect glow;
+    glow.reductionPercent.Assign(50);
+    EXPECT_FALSE(glow.ResizeToContext()) << "no render context";
+
+    RenderContext context;
+    SetThreadRenderContext(&context);
+    EXPECT_FALSE(glow.ResizeToContext()) << "a picture without area";
+    EXPECT_EQ(glow.WorkTextureA(), nullptr);
+
+    context.pictureWidth = 200.9f;
+    context.pictureHeight = 100.0f;
+    context.frameWidth = 80.0f;
+    context.frameHeight = 60.0f;
+    EXPECT_TRUE(glow.ResizeToContext());
+    EXPECT_EQ(glow.fullWidth, 200u);
+    EXPECT_EQ(glow.workWidth, 100u);
+    EXPECT_EQ(glow.workHeight, 50u);
+    EXPECT_EQ(WidthOf(glow.WorkTextureA()), 100u);
+    EXPECT_EQ(WidthOf(glow.FrameTarget()), 80u);
+
+    // Every default-pool texture goes on device loss.
+    glow.OnLostDevice();
+    EXPECT_EQ(glow.WorkTextureA(), nullptr);
+    EXPECT_EQ(glow.FrameTarget(), nullptr);
+    SetThreadRenderContext(nullptr);
+}
+
+TEST_F(BlurDeviceTest, PrerenderSurfaceMakesItsTargetAgainAtItsSize)
+{
+    ZQI_PrerenderSurface surface;
+    surface.OnResetDevice();
+    EXPECT_EQ(surface.Texture(), nullptr) << "no size yet";
+    surface.width = 24;
+    surface.height = 16;
+    surface.OnResetDevice();
+    EXPECT_EQ(WidthOf(surface.Texture()), 24u);
+    surface.OnLostDevice();
+    EXPECT_EQ(surface.Texture(), nullptr);
+}
+
+struct PassCase {
+    int extraPairs;
+    std::vector<std::string> passes;  // technique, destination
+};
+
+TEST_F(BlurDeviceTest, ApplyRunsVerticalFirstThenPairsAndEndsWithAHorizontalPassIntoA)
+{
+    const std::vector<std::string> first = {"Texture=A", "technique GaussianBlurVFirst", "draw into B held",
+                                            "Texture=B", "technique GaussianBlurH",      "draw into A held"};
+    const std::vector<std::string> pair = {"Texture=A", "technique GaussianBlurV", "draw into B held",
+                                           "Texture=B", "technique GaussianBlurH", "draw into A held"};
+    for (int extraPairs : {0, 1, 2, -3}) {
+        SCOPED_TRACE(extraPairs);
+        log.clear();
+        ZQI_BlurSurface blur;
+        blur.fullWidth = 64;
+        blur.fullHeight = 48;
+        blur.reductionPercent.Set(75, nullptr);  // 16 x 12
+        NameTargets(blur);
+        blur.effect = ComPtr<ID3DXEffect>::Attach(new RecordingEffect(&log, &names));
+        FakeDrawer drawer(device.Get(), &log, &names);
+        drawer.flags = 1;
+
+        blur.BeginRenderToSource(drawer);
+        EXPECT_EQ(CurrentTargetName(), "A");
+        blur.Apply(drawer, extraPairs);
+
+        std::vector<std::string> expected = {"push 16x12 mode 3", "TexW=16", "TexH=12"};
+        expected.insert(expected.end(), first.begin(), first.end());
+        for (int n = 0; n < extraPairs; ++n) expected.insert(expected.end(), pair.begin(), pair.end());
+        expected.push_back("pop");
+        EXPECT_EQ(log, expected);
+        EXPECT_EQ(drawer.flags, 1u) << "only the targets-held flag is cleared";
+        EXPECT_EQ(CurrentTargetName(), "back buffer");
+        ComPtr<IDirect3DSurface9> depth;
+        device->GetDepthStencilSurface(depth.ReleaseAndGetAddressOf());
+        EXPECT_TRUE(depth) << "the depth surface is back";
+    }
+}
+
+TEST_F(BlurDeviceTest, WithoutAnEffectTheTargetsAreStillGivenBack)
+{
+    ZQI_BlurSurface blur;
+    blur.fullWidth = 32;
+    blur.fullHeight = 32;
+    blur.reductionPercent.Set(50, nullptr);
+    NameTargets(blur);
+    FakeDrawer drawer(device.Get(), &log, &names);
+    blur.BeginRenderToSource(drawer);
+    blur.Apply(drawer, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"push 16x16 mode 3", "pop"}));
+    EXPECT_EQ(drawer.flags, 0u);
+    EXPECT_EQ(CurrentTargetName(), "back buffer");
+}
+
+// Reads the effect sources of the resource module from the source tree.
+class SourceTreeLoader : public EffectSourceLoader {
+public:
+    std::optional<std::string> LoadEffectSource(std::string_view name) override
+    {
+        std::ifstream in(std::string(MORVELIN_FIXTURES_DIR) + "/../../resources/module/" + std::string(name),
+                         std::ios::binary);
+        if (!in) return std::nullopt;
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+TEST_F(BlurDeviceTest, OneWhitePixelSpreadsSymmetrically)
+{
+    SourceTreeLoader loader;
+    ZQI_BlurSurface blur;
+    blur.effect = CreateGaussianBlurEffect(loader);
+    ASSERT_TRUE(blur.effect);
+    blur.fullWidth = 33;
+    blur.fullHeight = 25;
+    blur.ComputeWorkSize();  // percent 0: the full size
+    ASSERT_TRUE(blur.CreateTargets());
+    ASSERT_EQ(WidthOf(blur.WorkTextureA()), 33u);
+    NameTargets(blur);
+    FakeDrawer drawer(device.Get(), &log, &names);
+    drawer.draw = true;
+
+    constexpr LONG cx = 16, cy = 12;
+    blur.BeginRenderToSource(drawer);
+    const D3DRECT dot{cx, cy, cx + 1, cy + 1};
+    device->Clear(1, &dot, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+    blur.Apply(drawer, 0);
+
+    d3d9gl::Image image = ReadTarget(blur.WorkTextureA());
+    auto alpha = [&](LONG x, LONG y) { return int(image.At(UINT(x), UINT(y)) >> 24); };
+    auto red = [&](LONG x, LONG y) { return int((image.At(UINT(x), UINT(y)) >> 16) & 0xFF); };
+    const int centre = alpha(cx, cy);
+    EXPECT_GT(centre, 0);
+    EXPECT_LT(centre, 64) << "spread out, not kept";
+    EXPECT_NEAR(red(cx, cy), centre, 1) << "premultiplied white stays grey-white";
+    for (LONG d = 1; d <= 4; ++d) {
+        SCOPED_TRACE(d);
+        EXPECT_NEAR(alpha(cx - d, cy), alpha(cx + d, cy), 1);
+        EXPECT_NEAR(alpha(cx, cy - d), alpha(cx, cy + d), 1);
+        EXPECT_NEAR(alpha(cx - d, cy), alpha(cx, cy - d), 1) << "the same both ways";
+        EXPECT_NEAR(alpha(cx - d, cy - d), alpha(cx + d, cy + d), 1);
+        EXPECT_NEAR(alpha(cx + d, cy - d), alpha(cx - d, cy + d), 1);
+        EXPECT_LE(alpha(cx + d, cy), alpha(cx + d - 1, cy)) << "falls off from the centre";
+    }
+    EXPECT_GT(alpha(cx + 3, cy), 0);
+    EXPECT_EQ(alpha(cx + 6, cy), 0) << "nothing beyond the kernel";
+    EXPECT_EQ(alpha(cx, cy + 6), 0);
+    int total = 0;
+    for (UINT i = 0; i < image.pixels.size(); ++i) total += int(image.pixels[i] >> 24);
+    EXPECT_NEAR(total, 255, 40) << "the blur keeps the dot's weight";
+}
+
+} // namespace
