@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/win32/resources.h"
 #include "platform/win32/text_encoding.h"
 
@@ -19,7 +21,10 @@ class ResourceListing : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / "morvelin_resource_listing";
+        // ctest runs each test in its own process at the same time: one folder per test.
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() /
+              ("morvelin_resource_listing_" + std::string(test->name()) + "_" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         std::ofstream(dir / "show.bin", std::ios::binary) << "SHOW";

@@ -134,6 +134,8 @@ protected:
     void TearDown() override
     {
         ThePlayerApp().SetSubsystems(nullptr);
+        // The player never shuts the framework down itself; tests after this one expect no device.
+        DXUTShutdown();
         DestroyWindow(PlayerMainWindow());
         MSG m;
         while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
