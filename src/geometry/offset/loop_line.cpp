@@ -4,23 +4,29 @@
 #include <cmath>
 
 void ZQI_LoopZerroLine::SetPoints(int count, PointSource f) {
+  // The tables are built aside and taken together, so that a point function that throws
+  // leaves the loop as it was instead of with tables of different lengths.
   const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
-  points_.assign(n, geom::Vec2{0.0f, 0.0f});
+  std::vector<geom::Vec2> points(n, geom::Vec2{0.0f, 0.0f});
   for (size_t i = 0; i < n; ++i) {
     const D3DXVECTOR3 p = f(static_cast<int>(i));
-    points_[i] = geom::Vec2{p.x, p.y};
+    points[i] = geom::Vec2{p.x, p.y};
   }
-  directions_.assign(n, geom::Vec2{0.0f, 0.0f});
-  lengths_.assign(n, 0.0f);
-  cumulative_.assign(n + 1, 0.0f);
+  std::vector<geom::Vec2> directions(n, geom::Vec2{0.0f, 0.0f});
+  std::vector<float> lengths(n, 0.0f);
+  std::vector<float> cumulative(n + 1, 0.0f);
   for (size_t i = 0; i < n; ++i) {
-    geom::Vec2 d = points_[(i + 1) % n] - points_[i];
+    geom::Vec2 d = points[(i + 1) % n] - points[i];
     const float length = geom::Length(d);
     if (length > 0.0f) d = d * (1.0f / length);
-    directions_[i] = d;
-    lengths_[i] = length;
-    cumulative_[i + 1] = cumulative_[i] + length;
+    directions[i] = d;
+    lengths[i] = length;
+    cumulative[i + 1] = cumulative[i] + length;
   }
+  points_.swap(points);
+  directions_.swap(directions);
+  lengths_.swap(lengths);
+  cumulative_.swap(cumulative);
 }
 
 float ZQI_LoopZerroLine::TotalValue() const { return cumulative_.empty() ? 0.0f : cumulative_.back(); }

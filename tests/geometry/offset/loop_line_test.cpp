@@ -80,4 +80,31 @@ TEST(LoopZerroLine, EmptyAndDegenerateLoops) {
   EXPECT_THROW(repeated.SetPoints(2, nullptr), std::bad_function_call);
 }
 
+// A point function that throws part-way leaves the loop as it was: its tables never
+// disagree in length, so the tracer reads only what is there.
+TEST(LoopZerroLine, ThrowingPointFunctionLeavesTheLoopAsItWas) {
+  ZQI_LoopZerroLine fresh;
+  EXPECT_THROW(fresh.SetPoints(2, nullptr), std::bad_function_call);
+  D3DXVECTOR3 p, n;
+  uint32_t it = 0;
+  EXPECT_EQ(fresh.TotalValue(), 0.0f);
+  EXPECT_FALSE(fresh.MakeTracer()->WalkAt(1.0f, 0.0f, &p, &n));
+  EXPECT_FALSE(fresh.MakeTracer()->NextBasePoint(it, &p));
+
+  ZQI_LoopZerroLine square;
+  SetLoop(square, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
+  const std::vector<D3DXVECTOR3> more = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+  EXPECT_THROW(square.SetPoints(6,
+                                [&](int i) {
+                                  if (i >= 3) throw std::out_of_range("invalid vector subscript");
+                                  return more[i];
+                                }),
+               std::out_of_range);
+  EXPECT_EQ(square.Points().size(), 4u);
+  EXPECT_FLOAT_EQ(square.TotalValue(), 40.0f);
+  ASSERT_TRUE(square.MakeTracer()->WalkAt(35.0f, 0.0f, &p, &n));
+  EXPECT_NEAR(p.x, 0.0f, 1e-5f);
+  EXPECT_NEAR(p.y, 5.0f, 1e-5f);
+}
+
 }  // namespace
