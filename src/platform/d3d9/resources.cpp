@@ -14,15 +14,17 @@ HRESULT PrivateDataStore::Set(REFGUID tag, const void* data, DWORD size, DWORD f
     // A refused write leaves the entry it would have replaced.
     if (!data && size) return D3DERR_INVALIDCALL;
     if ((flags & D3DSPD_IUNKNOWN) && size != sizeof(IUnknown*)) return D3DERR_INVALIDCALL;
-    Free(tag);
     Entry e;
     if (flags & D3DSPD_IUNKNOWN) {
-        std::memcpy(&e.object, data, sizeof(IUnknown*));
-        if (e.object) e.object->AddRef();
+        // The data pointer is the interface itself, as Direct3D 9 takes it. It is counted before
+        // the old entry goes, which may hold the same object's last reference.
+        e.object = static_cast<IUnknown*>(const_cast<void*>(data));
+        e.object->AddRef();
     } else {
         const auto* bytes = static_cast<const std::uint8_t*>(data);
         e.bytes.assign(bytes, bytes + size);
     }
+    Free(tag);
     entries_.emplace(tag, std::move(e));
     return D3D_OK;
 }

@@ -273,7 +273,8 @@ TEST_F(TextureFormatTest, PrivateDataSizesErrorsAndOverwrites)
         IUnknown* held = device.Get();
         ULONG before = device->AddRef() - 1;
         device->Release();
-        ASSERT_EQ(r->SetPrivateData(kTagB, &held, sizeof held, D3DSPD_IUNKNOWN), D3D_OK);
+        // The data pointer is the interface itself.
+        ASSERT_EQ(r->SetPrivateData(kTagB, held, sizeof held, D3DSPD_IUNKNOWN), D3D_OK);
         IUnknown* got = nullptr;
         size = sizeof got;
         ASSERT_EQ(r->GetPrivateData(kTagB, &got, &size), D3D_OK);
@@ -283,6 +284,16 @@ TEST_F(TextureFormatTest, PrivateDataSizesErrorsAndOverwrites)
         EXPECT_EQ(r->FreePrivateData(kTagB), D3DERR_NOTFOUND);
         EXPECT_EQ(device->AddRef(), before + 1);
         device->Release();
+
+        // Storing again the object whose last reference the entry holds keeps it alive.
+        IDirect3DTexture9* only = nullptr;
+        ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &only, nullptr), D3D_OK);
+        ASSERT_EQ(r->SetPrivateData(kTagB, only, sizeof only, D3DSPD_IUNKNOWN), D3D_OK);
+        EXPECT_EQ(only->Release(), 1u);
+        ASSERT_EQ(r->SetPrivateData(kTagB, only, sizeof only, D3DSPD_IUNKNOWN), D3D_OK);
+        EXPECT_EQ(only->AddRef(), 2u);
+        EXPECT_EQ(only->Release(), 1u);
+        EXPECT_EQ(r->FreePrivateData(kTagB), D3D_OK);
     }
 }
 
