@@ -208,6 +208,50 @@ TEST_P(RenderTargetTest, AutoDepthBufferKeepsTheNearerOfTwoQuads)
     }
 }
 
+// Draws without depth in between leave the depth buffer's contents and its use by later draws
+// intact; so do switches to another depth surface and back, and a depth-only Clear.
+TEST_P(RenderTargetTest, DepthSurvivesDrawsWithoutDepthAndSurfaceSwitches)
+{
+    auto quad = [&](float z, D3DCOLOR colour) {
+        ScreenQuad q = MakeScreenQuad(0, 0, 64, 48, colour);
+        for (auto& v : q.v) v.z = z;
+        return DrawQuad(device.Get(), q);
+    };
+    ComPtr<IDirect3DSurface9> autoDepth, other;
+    ASSERT_EQ(device->GetDepthStencilSurface(autoDepth.ReleaseAndGetAddressOf()), D3D_OK);
+    ASSERT_EQ(device->CreateDepthStencilSurface(kWidth, kHeight, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE,
+                                                other.ReleaseAndGetAddressOf(), nullptr),
+              D3D_OK);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device->SetRenderState(D3DRS_ZENABLE, TRUE);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(quad(0.2f, 0xFF00FF00), D3D_OK); // near green records 0.2
+
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    ASSERT_EQ(quad(0.9f, 0xFFFF0000), D3D_OK); // no depth: drawn, nothing recorded
+    EXPECT_EQ(Hex(ReadBack().At(30, 20)), "FFFF0000");
+    device->SetRenderState(D3DRS_ZENABLE, TRUE);
+    ASSERT_EQ(quad(0.5f, 0xFF0000FF), D3D_OK); // behind 0.2: hidden
+    EXPECT_EQ(Hex(ReadBack().At(30, 20)), "FFFF0000");
+
+    // Another depth surface, cleared far, lets the quad through; the first one still holds 0.2.
+    ASSERT_EQ(device->SetDepthStencilSurface(other.Get()), D3D_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(quad(0.5f, 0xFF0000FF), D3D_OK);
+    EXPECT_EQ(Hex(ReadBack().At(30, 20)), "FF0000FF");
+    ASSERT_EQ(device->SetDepthStencilSurface(autoDepth.Get()), D3D_OK);
+    ASSERT_EQ(quad(0.4f, 0xFFFFFF00), D3D_OK);
+    EXPECT_EQ(Hex(ReadBack().At(30, 20)), "FF0000FF");
+
+    // A depth-only Clear after a draw without depth reaches the depth buffer.
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    ASSERT_EQ(quad(0.9f, 0xFFFF0000), D3D_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    device->SetRenderState(D3DRS_ZENABLE, TRUE);
+    ASSERT_EQ(quad(0.4f, 0xFFFFFF00), D3D_OK);
+    EXPECT_EQ(Hex(ReadBack().At(30, 20)), "FFFFFF00");
+}
+
 INSTANTIATE_TEST_SUITE_P(ClipPaths, RenderTargetTest, ::testing::Values(false, true), ClipPathName);
 
 } // namespace
