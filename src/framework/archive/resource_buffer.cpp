@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <system_error>
 
 #include "framework/archive/ds_error.h"
 
@@ -17,6 +18,9 @@ namespace {
 bool ResourceBuffer::OpenFile(const std::filesystem::path& path)
 {
     Close();
+    // A folder opens as a stream here, with an end far beyond any file's.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
     m_file.open(path, std::ios::in | std::ios::binary);
     if (!m_file.is_open()) return false;
     m_file.seekg(0, std::ios::end);
