@@ -30,3 +30,13 @@ TEST(RegistrationTable, GeometryFamiliesHoldEveryClassUnderItsStoredName)
     ExpectDefaultsSaveUnderTheirNamesAndReadBack<ZQI_VFigure>();
     ExpectDefaultsSaveUnderTheirNamesAndReadBack<ZQI_VGradient>();
 }
+
+TEST(RegistrationTable, EveryGeometryRecordCutShortFailsCleanly)
+{
+    RegisterGeometryReaders();
+    ExpectEveryTruncatedDefaultFails<ZQI_VGeom2D>();
+    ExpectEveryTruncatedDefaultFails<ZQI_VFigure>();
+    ExpectEveryTruncatedDefaultFails<ZQI_VGradient>();
+    ExpectEveryTruncatedDefaultFails<ZQI_VGraph>();
+    ExpectEveryTruncatedDefaultFails<ZQI_ChronoCtrl>();
+}
