@@ -26,13 +26,16 @@ void MeshVertexBuffer::Create(int n, UINT stride, DWORD fvf)
                                buffer.ReleaseAndGetAddressOf(), nullptr);
 }
 
-void* MeshVertexBuffer::LockBytes(UINT64 bytes)
+void* MeshVertexBuffer::LockBytes(UINT64 bytes, DWORD fvf)
 {
     Unlock();
     D3DVERTEXBUFFER_DESC desc;
     if (!buffer || FAILED(buffer->GetDesc(&desc)) || desc.Size < bytes) return nullptr;
+    // Vertices of another layout would put colours over positions and texture coordinates.
+    if (fvf != 0 && desc.FVF != 0 && desc.FVF != fvf) return nullptr;
     if (FAILED(buffer->Lock(0, 0, &locked, 0))) locked = nullptr;
     lockedBytes = locked ? desc.Size : 0;
+    lockedFvf = locked ? desc.FVF : 0;
     return locked;
 }
 
@@ -41,6 +44,7 @@ void MeshVertexBuffer::Unlock()
     if (locked) buffer->Unlock();
     locked = nullptr;
     lockedBytes = 0;
+    lockedFvf = 0;
 }
 
 void MeshVertexBuffer::Release()

@@ -14,20 +14,23 @@ struct MeshVertexBuffer {
     // buffer can hold, makes no buffer.
     void Create(int count, UINT stride, DWORD fvf);
 
-    // The locked vertices as V, or null without a buffer, when the buffer holds fewer than
-    // needed vertices of that layout, or when the lock fails.
+    // The locked vertices as V, or null without a buffer, when the buffer was made for
+    // another vertex layout, when it holds fewer than needed vertices of that layout, or
+    // when the lock fails.
     template <class V>
     V* Lock(UINT needed)
     {
-        return static_cast<V*>(LockBytes(UINT64(needed) * sizeof(V)));
+        return static_cast<V*>(LockBytes(UINT64(needed) * sizeof(V), V::kFvf));
     }
-    void* LockBytes(UINT64 bytes);
-    // The vertices locked by an earlier Lock as V, or null when none are locked or the
-    // buffer holds fewer than needed of them.
+    // bytes at least; fvf 0 (or a buffer made without one) takes any layout.
+    void* LockBytes(UINT64 bytes, DWORD fvf = 0);
+    // The vertices locked by an earlier Lock as V, or null when none are locked, they are of
+    // another layout, or the buffer holds fewer than needed of them.
     template <class V>
     V* Locked(UINT needed) const
     {
-        return locked && lockedBytes >= UINT64(needed) * sizeof(V) ? static_cast<V*>(locked) : nullptr;
+        const bool layout = lockedFvf == 0 || lockedFvf == V::kFvf;
+        return locked && layout && lockedBytes >= UINT64(needed) * sizeof(V) ? static_cast<V*>(locked) : nullptr;
     }
     void Unlock();
     void Release();
@@ -35,5 +38,6 @@ struct MeshVertexBuffer {
     ComPtr<IDirect3DVertexBuffer9> buffer;
     void* locked = nullptr;
     UINT64 lockedBytes = 0;
+    DWORD lockedFvf = 0;
     UINT count = 0;
 };

@@ -45,6 +45,12 @@ std::vector<V> ReadVertices(const MeshVertexBuffer& vertices)
     return out;
 }
 
+// Every byte of a vertex buffer.
+inline std::vector<std::uint8_t> ReadBytes(const MeshVertexBuffer& vertices)
+{
+    return ReadVertices<std::uint8_t>(vertices);
+}
+
 inline ULONG RefCount(IUnknown* object)
 {
     object->AddRef();

@@ -139,6 +139,29 @@ TEST_F(QuadNodeTest, OperationsOnAMissingOrSmallerBufferWriteNothing)
     EXPECT_FALSE(coloured.vertices.buffer);
 }
 
+TEST_F(QuadNodeTest, OperationsOnAnotherVertexLayoutWriteNothing)
+{
+    // Each buffer is long enough for four vertices of the other layout, so only the layout
+    // itself tells that the writes would land on positions and texture coordinates.
+    QuadGeometry screen;
+    screen.SetToBackBuffer();
+    TexturedQuadNode textured;
+    textured.Build(nullptr, screen);
+    QuadNode plain;
+    plain.BuildScreenQuad(screen, 0xFF000000);
+    const std::vector<std::uint8_t> texturedBefore = rendertest::ReadBytes(textured.vertices);
+    const std::vector<std::uint8_t> plainBefore = rendertest::ReadBytes(plain.vertices);
+
+    textured.SetScreenCornerAlphas(0.5f, 0.5f, 0.5f, 0.5f);
+    textured.SetColoredQuadRGB(0x123456);
+    textured.SetColoredCorners({1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12});
+    plain.SetColoredCornerAlphas(0.5f, 0.5f, 0.5f, 0.5f);
+    plain.SetColoredCorners({1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12});
+
+    EXPECT_EQ(rendertest::ReadBytes(textured.vertices), texturedBefore);
+    EXPECT_EQ(rendertest::ReadBytes(plain.vertices), plainBefore);
+}
+
 TEST_F(QuadNodeTest, TexturedQuadKeepsItsTextureAndCoordinates)
 {
     ComPtr<IDirect3DTexture9> red = SolidTexture(4, 4, 0xFFFF0000);
