@@ -27,6 +27,32 @@ TEST(NaturalCubicSpline, InterpolatesItsKnotsAndExtendsTheEndPieces) {
               (spline.Evaluate(7.0 + eps) - spline.Evaluate(7.0)) / eps, 1e-4);
 }
 
+// Knot values alone do not pin the solve down (any second derivatives interpolate): the
+// coefficients are checked against ones worked out by hand. Only the first knot has a zero
+// second derivative; the last keeps the value its row gives.
+TEST(NaturalCubicSpline, CoefficientsOfThreeKnots) {
+  const double xs[] = {0, 1, 2};
+  const double ys[] = {0, 1, 0};
+  NaturalCubicSpline spline;
+  spline.Solve(xs, ys, 3);
+  const std::vector<NaturalCubicSpline::Knot>& k = spline.Knots();
+  ASSERT_EQ(k.size(), 3u);
+  const double expected[3][4] = {{0, 0, 0, 0}, {1, 0.2, -2.4, -2.4}, {0, -2.2, -2.4, 0}};  // a, b, c, d
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(k[i].a, expected[i][0], 1e-12) << i;
+    EXPECT_NEAR(k[i].c, expected[i][2], 1e-12) << i;
+    EXPECT_EQ(k[i].x, xs[i]);
+    if (i == 0) continue;  // knot 0 holds only a, c and x
+    EXPECT_NEAR(k[i].b, expected[i][1], 1e-12) << i;
+    EXPECT_NEAR(k[i].d, expected[i][3], 1e-12) << i;
+  }
+  struct Case {
+    double t, value;
+  };
+  const Case cases[] = {{0.5, 0.65}, {1.5, 0.8}, {-1.0, -1.0}, {3.0, -3.4}};
+  for (const Case& c : cases) EXPECT_NEAR(spline.Evaluate(c.t), c.value, 1e-12) << c.t;
+}
+
 TEST(NaturalCubicSpline, FewKnotsStayFinite) {
   const double xs[] = {0, 2};
   const double ys[] = {1, 5};
