@@ -1,5 +1,7 @@
 #include "player/render/render_mesh.h"
 
+#include <climits>
+
 namespace {
 
 // from + (to - from) x i / n, componentwise; a single row or column (n 0) sits at from.
@@ -35,9 +37,10 @@ void RenderMesh::SetGrid(int newCols, int newRows)
 {
     cols = newCols;
     rows = newRows;
-    const bool empty = newCols < 0 || newRows < 0;
-    const INT64 vertexCount = empty ? 0 : (INT64(newCols) + 1) * (INT64(newRows) + 1);
-    vertices.CreateTex1(vertexCount <= INT_MAX ? int(vertexCount) : 0);
+    const INT64 vertexCount = (INT64(newCols) + 1) * (INT64(newRows) + 1);
+    // Negative sizes, and sizes whose vertex count no int holds, make an empty grid.
+    const bool empty = newCols < 0 || newRows < 0 || vertexCount > INT_MAX;
+    vertices.CreateTex1(empty ? 0 : int(vertexCount));
     primitiveType = D3DPT_TRIANGLELIST;
     primitiveCount = 0;
     indices = empty ? MeshIndices() : CreateGridIndexBuffer(newCols + 1, newRows + 1);

@@ -1,6 +1,7 @@
 // Grid meshes: the shared index layout, bilinear vertices and copies that share buffers.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -121,6 +122,15 @@ TEST_F(RenderMeshTest, DegenerateGridsWriteNoNaNAndNothingOutOfRange)
     EXPECT_FALSE(negative.vertices.buffer);
     EXPECT_FALSE(negative.indices.buffer);
     negative.FillGridVertices({}, {}, {}, {});
+
+    // Sizes whose vertex counts no int holds make nothing, and do not wrap on the way.
+    for (auto [cols, rows] : {std::pair{INT_MAX, 1}, {1, INT_MAX}, {INT_MAX, INT_MAX}}) {
+        RenderMesh huge;
+        huge.SetGrid(cols, rows);
+        EXPECT_FALSE(huge.vertices.buffer) << cols << "x" << rows;
+        EXPECT_FALSE(huge.indices.buffer) << cols << "x" << rows;
+        EXPECT_EQ(huge.indices.primitiveCount, 0u) << cols << "x" << rows;
+    }
 
     // Grid sizes changed behind the buffer's back never write past it.
     RenderMesh shrunk;
