@@ -323,6 +323,8 @@ void Device::ResetState()
     ReleaseBindings();
     renderTargets_[0] = backBuffer_;
     depthStencil_ = autoDepth_;
+    // New surfaces may reuse the GL names of the ones they replace: attach afresh.
+    targetsDirty_ = true;
     viewport_ = D3DVIEWPORT9{0, 0, backBuffer_->Width(), backBuffer_->Height(), 0.0f, 1.0f};
     scissor_ = RECT{0, 0, LONG(backBuffer_->Width()), LONG(backBuffer_->Height())};
     fvf_ = 0;

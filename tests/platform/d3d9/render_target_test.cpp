@@ -252,6 +252,33 @@ TEST_P(RenderTargetTest, DepthSurvivesDrawsWithoutDepthAndSurfaceSwitches)
     EXPECT_EQ(Hex(ReadBack().At(30, 20)), "FFFFFF00");
 }
 
+// Reset makes a new back buffer and depth buffer, which may take the GL names of the old ones;
+// both must be in use afterwards.
+TEST_P(RenderTargetTest, DepthAndTargetWorkAfterReset)
+{
+    auto quad = [&](float z, D3DCOLOR colour) {
+        ScreenQuad q = MakeScreenQuad(0, 0, 64, 48, colour);
+        for (auto& v : q.v) v.z = z;
+        return DrawQuad(device.Get(), q);
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+        device->SetRenderState(D3DRS_ZENABLE, TRUE);
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(quad(0.2f, 0xFF00FF00), D3D_OK);
+        ASSERT_EQ(quad(0.5f, 0xFF0000FF), D3D_OK); // behind: hidden
+        EXPECT_EQ(Hex(ReadBack().At(30, 20)), "FF00FF00");
+        backBuffer.Reset();
+        targetSurface.Reset();
+        target.Reset();
+        D3DPRESENT_PARAMETERS pp = params;
+        ASSERT_EQ(device->Reset(&pp), D3D_OK);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ClipPaths, RenderTargetTest, ::testing::Values(false, true), ClipPathName);
 
 } // namespace
