@@ -440,7 +440,13 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* params)
     }
     backBuffer_.Reset();
     autoDepth_.Reset();
-    if (!CreateSwapChain(*params)) return D3DERR_INVALIDCALL;
+    if (!CreateSwapChain(*params)) {
+        // As in Direct3D 9, the device stays lost until a Reset succeeds.
+        backBuffer_.Reset();
+        autoDepth_.Reset();
+        lossState_ = 2;
+        return D3DERR_INVALIDCALL;
+    }
     *params = present_;
     ResetState();
     lossState_ = 0;
@@ -450,7 +456,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* params)
 
 HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*)
 {
-    if (lossState_) return D3DERR_DEVICELOST;
+    if (lossState_ || !backBuffer_) return D3DERR_DEVICELOST;
     MakeCurrent();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);

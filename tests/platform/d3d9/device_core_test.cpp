@@ -202,6 +202,36 @@ TEST_F(DeviceTest, ResetIsRefusedWhileDefaultPoolResourcesLive)
     EXPECT_EQ(managed->GetLevelDesc(0, &desc), D3D_OK);
 }
 
+TEST_F(DeviceTest, AFailedResetLeavesTheDeviceLostUntilAResetSucceeds)
+{
+    struct Case {
+        const char* name;
+        UINT width;
+        D3DFORMAT back, depth;
+    };
+    const Case cases[] = {
+        {"too wide", 10000, D3DFMT_A8R8G8B8, D3DFMT_D24S8},
+        {"no such back-buffer format", kWidth, D3DFMT_A8, D3DFMT_D24S8},
+        {"no such depth format", kWidth, D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        D3DPRESENT_PARAMETERS pp = params;
+        pp.BackBufferWidth = c.width;
+        pp.BackBufferFormat = c.back;
+        pp.AutoDepthStencilFormat = c.depth;
+        EXPECT_EQ(device->Reset(&pp), D3DERR_INVALIDCALL);
+        EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+        EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+        pp = params;
+        ASSERT_EQ(device->Reset(&pp), D3D_OK);
+        EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK);
+        EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF00FF00, 1.0f, 0), D3D_OK);
+        EXPECT_EQ(Hex(ReadBack().At(5, 5)), "FF00FF00");
+        EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    }
+}
+
 TEST_F(DeviceTest, ResetResizesTheBackBuffer)
 {
     D3DPRESENT_PARAMETERS pp = params;
