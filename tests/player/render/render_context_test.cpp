@@ -87,12 +87,17 @@ TEST_F(RenderContextTest, FitViewportTable)
         {"own target stretches too", {0, 0, 1600, 900}, 3, {0, 0, 0}, {1600, 900, 0}, 800, 600, {0, 0, 0}},
         {"inside, viewport at (10, 20)", {10, 20, 1600, 900}, 1, {210, 20, 0}, {1410, 920, 0}, 800.0f / 1200 * 1400,
          600, {190, -20, 0}},
+        // A tall viewport takes the other branch of both fits.
+        {"inside, bars above and below", {0, 0, 600, 1200}, 1, {0, 375, 0}, {600, 825, 0}, 800, 600.0f / 450 * 825,
+         {0, 375, 0}},
+        {"fill, sides cut", {0, 0, 600, 1200}, 2, {-500, 0, 0}, {1100, 1200, 0}, 800.0f / 1600 * 1100, 600,
+         {-500, 0, 0}},
     };
     for (const Case& c : cases) {
         context.FitViewport(c.vp, {0, 0, 800, 600}, c.mode);
         EXPECT_EQ(context.fitMode, c.mode) << c.what;
         EXPECT_EQ(context.frameWidth, 800.0f) << c.what;
-        EXPECT_EQ(context.viewportHeight, 900.0f) << c.what;
+        EXPECT_EQ(context.viewportHeight, c.vp.h) << c.what;
         const D3DXVECTOR3 tl = Through(context.view, 0, 0), br = Through(context.view, 800, 600);
         EXPECT_NEAR(tl.x, c.topLeft.x, 1e-3) << c.what;
         EXPECT_NEAR(tl.y, c.topLeft.y, 1e-3) << c.what;
