@@ -118,8 +118,11 @@ TEST_F(RenderTargetChainTest, LayerStepsMoveThePictureSoFarToTheSpareAndClearThe
         {"swap new", kGreen, "T1", "S", "T0", kGreen, kRed},
         // Again: the set-aside red picture is the new layer now and is cleared away.
         {"swap new", 0, "T1", "T0", "S", kClearBlack, kGreen},
-        // Keep: the other slot and the spare trade; current texture and target stay.
-        {"swap keep", 0, "S", "T0", "T1", kClearBlack, 0},
+        // Something drawn into the new layer...
+        {"select 0", kBlue, "", "T0", "S", kBlue, kGreen},
+        // ...stays through a keep: the other slot and the spare trade; the current texture
+        // and the target stay, uncleared.
+        {"swap keep", 0, "S", "T0", "T1", kBlue, 0},
         // Selecting the other slot shows what it holds, uncleared.
         {"select 1", 0, "", "S", "T1", kGreen, 0},
         {"swap new", kBlue, "T0", "T1", "S", kBlue, kGreen},
