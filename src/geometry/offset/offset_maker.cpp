@@ -4,9 +4,11 @@ bool ZQI_StripeTracer::NextPositiveSidePoint(uint32_t&, D3DXVECTOR3*) { return f
 bool ZQI_StripeTracer::NextNegativeSidePoint(uint32_t&, D3DXVECTOR3*) { return false; }
 
 void ZQI_PointCurveOffseter::SetPoints(int count, PointSource f) {
-  points_.resize(count > 0 ? static_cast<size_t>(count) : 0);
+  // Taken only once f has answered for every index: a throwing f leaves the old points.
+  std::vector<geom::Vec2> points(count > 0 ? static_cast<size_t>(count) : 0);
   for (int i = 0; i < count; ++i) {
     const D3DXVECTOR3 p = f(i);
-    points_[i] = geom::Vec2{p.x, p.y};
+    points[static_cast<size_t>(i)] = geom::Vec2{p.x, p.y};
   }
+  points_.swap(points);
 }

@@ -2,6 +2,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include "geometry/offset/offset_test_util.h"
@@ -156,6 +158,27 @@ TEST(StraightSkeleton, RandomPolylinesStayFinite) {
       }
     }
   }
+}
+
+// A point function that throws part-way keeps the points of the last SetPoints, so a
+// later Build offsets no half-replaced line.
+TEST(StraightSkeleton, ThrowingPointFunctionKeepsTheOldPoints) {
+  ZQI_StraightSkeletonOffset maker;
+  SetLine(maker, {{0, 0}, {10, 0}});
+  EXPECT_THROW(maker.SetPoints(3, nullptr), std::bad_function_call);
+  EXPECT_THROW(maker.SetPoints(4,
+                               [](int i) {
+                                 if (i >= 2) throw std::out_of_range("invalid vector subscript");
+                                 return D3DXVECTOR3(5.0f, 5.0f, 0.0f);
+                               }),
+               std::out_of_range);
+  ASSERT_EQ(maker.Points().size(), 2u);
+  EXPECT_EQ(maker.Points()[1].x, 10.0f);
+  maker.Build(3.0f);
+  const std::vector<D3DXVECTOR3> out = Offsets(maker, false, 1, 2.0f);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_FLOAT_EQ(out[0].x, 10.0f);
+  EXPECT_FLOAT_EQ(out[0].y, -2.0f);
 }
 
 }  // namespace
