@@ -2,7 +2,7 @@
 
 #include "framework/archive/archive.h"
 #include "platform/win32/crt_rand.h"
-#include "player/render/render_context.h"
+#include "framework/context/render_context_view.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ bool MediaRectangle::HitTest(float x, float y) const
 {
     D3DXVECTOR4 v(x, y, 0.0f, 1.0f);
     // Without an installed context the point is taken to be in frame units already.
-    if (const RenderContext* context = GetThreadRenderContext()) {
+    if (const RenderContextView* context = GetThreadRenderContextView()) {
         v = Transform(v, context->inverseView);
         v = Transform(v, context->extraMatrix);
     }

@@ -5,17 +5,17 @@
 #include <initializer_list>
 #include <memory>
 
+#include "framework/context/render_context_view.h"
 #include "platform/d3dx9/math/d3dx9_math.h"
-#include "platform/win32/thread_slots.h"
 #include "player/render/quad_geometry.h"
 #include "player/render/quad_node.h"
 #include "player/render/render_camera.h"
 #include "player/render/texture_ref.h"
 
-struct RenderContext {
+struct RenderContext : RenderContextView {
     RenderContext() : camera(std::make_unique<RenderCamera>())
     {
-        for (D3DXMATRIX* m : {&projection, &view, &fitMatrix, &inverseView, &sceneMatrix, &extraMatrix, &cameraMatrix,
+        for (D3DXMATRIX* m : {&projection, &view, &fitMatrix, &sceneMatrix, &cameraMatrix,
                               &parallaxMatrix}) {
             D3DXMatrixIdentity(m);
         }
@@ -46,12 +46,9 @@ struct RenderContext {
     D3DXMATRIX view;
     // The fit scale, then the fit offset minus the viewport origin.
     D3DXMATRIX fitMatrix;
-    // Target pixels -> frame units (the inverse of the fitted view).
-    D3DXMATRIX inverseView;
+    // inverseView and extraMatrix come from the view: target pixels -> frame units.
     // World base while the camera is still.
     D3DXMATRIX sceneMatrix;
-    // Applied after inverseView when mapping a point back into the frame; stays identity.
-    D3DXMATRIX extraMatrix;
     // Camera motion and zoom: world base while cameraMoving.
     D3DXMATRIX cameraMatrix;
     // Per-object parallax translation, applied after cameraMatrix while cameraMoving.
@@ -82,19 +79,13 @@ private:
 D3DXVECTOR3 MapWindowPointToScene(const QuadGeometry& canvasQuad, int canvasWidth, int canvasHeight,
                                   const D3DXVECTOR3& p);
 
-// The thread slot that carries each thread's RenderContext (null until one is installed).
-inline DWORD RenderContextSlot()
-{
-    static const DWORD slot = TlsAlloc();
-    return slot;
-}
-
+// The calling thread's RenderContext (null until one is installed).
 inline RenderContext* GetThreadRenderContext()
 {
-    return static_cast<RenderContext*>(TlsGetValue(RenderContextSlot()));
+    return static_cast<RenderContext*>(static_cast<RenderContextView*>(TlsGetValue(RenderContextSlot())));
 }
 
 inline void SetThreadRenderContext(RenderContext* context)
 {
-    TlsSetValue(RenderContextSlot(), context);
+    TlsSetValue(RenderContextSlot(), static_cast<RenderContextView*>(context));
 }

@@ -6,10 +6,10 @@
 #include <functional>
 
 #include "framework/archive/ds_error.h"
+#include "framework/context/render_context_view.h"
 #include "framework/paramblocks/block_io.h"
 #include "framework/params/recording_control.h"
 #include "platform/win32/crt_rand.h"
-#include "player/render/render_context.h"
 
 namespace {
 
@@ -170,21 +170,23 @@ TEST(GeometricParams, RectangleHitTestThroughTheRenderContext)
         {10, 5, true}, {20, 15, true}, {15, 10, true},  // edges included
         {9.99f, 10, false}, {20.01f, 10, false}, {15, 4.99f, false}, {15, 15.01f, false},
     };
-    RenderContext identity;
-    SetThreadRenderContext(&identity);
+    // The player installs its whole render context; the hit test reads only this view of it.
+    const auto install = [](RenderContextView* view) { TlsSetValue(RenderContextSlot(), view); };
+    RenderContextView identity;
+    install(&identity);
     for (const Case& c : inFrameUnits) EXPECT_EQ(rect.HitTest(c.x, c.y), c.inside) << c.x << "," << c.y;
 
     // Target pixels at twice the frame scale, offset by (100, 0): the point maps back first.
-    RenderContext fitted;
+    RenderContextView fitted;
     D3DXMATRIX scale, shift, view;
     D3DXMatrixScaling(&scale, 2, 2, 1);
     D3DXMatrixTranslation(&shift, 100, 0, 0);
     view = scale * shift;
     D3DXMatrixInverse(&fitted.inverseView, nullptr, &view);
-    SetThreadRenderContext(&fitted);
+    install(&fitted);
     EXPECT_TRUE(rect.HitTest(130, 20));   // frame (15, 10)
     EXPECT_FALSE(rect.HitTest(15, 10));   // frame (-42.5, 5)
-    SetThreadRenderContext(nullptr);
+    install(nullptr);
     EXPECT_TRUE(rect.HitTest(15, 10));    // no context: frame units
 }
 

@@ -1,4 +1,4 @@
-#include "framework/paramblocks/named_file_link.h"
+#include "player/resources/named_file_link.h"
 
 #include <gtest/gtest.h>
 
