@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/d3dx9/textures/d3dx9_textures.h"
 #include "player/render/render_device.h"
+#include "player/render/texture_utils.h"
 
 void SetTextureAsRenderTarget(IDirect3DDevice9* device, IDirect3DTexture9* texture)
 {
@@ -56,12 +56,7 @@ void RenderTargetChain::CreateFrom(IDirect3DTexture9* source, UINT width, UINT h
     if (!Create(width, height) || !source) return;
     width_ = width;
     height_ = height;
-    ComPtr<IDirect3DSurface9> from, to;
-    if (FAILED(source->GetSurfaceLevel(0, from.ReleaseAndGetAddressOf())) ||
-        FAILED(current_->GetSurfaceLevel(0, to.ReleaseAndGetAddressOf()))) {
-        return;
-    }
-    D3DXLoadSurfaceFromSurface(to.Get(), nullptr, nullptr, from.Get(), nullptr, nullptr, D3DX_FILTER_TRIANGLE, 0);
+    CopyTextureLevel(current_.Get(), 0, source, 0);
 }
 
 void RenderTargetChain::BeginDraw()

@@ -19,8 +19,11 @@ D3DSURFACE_DESC DescOf(IDirect3DSurface9* surface)
     return desc;
 }
 
-bool CopyLevel(IDirect3DTexture9* to, UINT toLevel, IDirect3DTexture9* from, UINT fromLevel)
+} // namespace
+
+bool CopyTextureLevel(IDirect3DTexture9* to, UINT toLevel, IDirect3DTexture9* from, UINT fromLevel)
 {
+    if (!to || !from) return false;
     ComPtr<IDirect3DSurface9> dst, src;
     if (FAILED(to->GetSurfaceLevel(toLevel, dst.ReleaseAndGetAddressOf())) ||
         FAILED(from->GetSurfaceLevel(fromLevel, src.ReleaseAndGetAddressOf()))) {
@@ -29,8 +32,6 @@ bool CopyLevel(IDirect3DTexture9* to, UINT toLevel, IDirect3DTexture9* from, UIN
     return SUCCEEDED(
         D3DXLoadSurfaceFromSurface(dst.Get(), nullptr, nullptr, src.Get(), nullptr, nullptr, D3DX_FILTER_TRIANGLE, 0));
 }
-
-} // namespace
 
 D3DSURFACE_DESC GetBackBufferDesc()
 {
@@ -88,9 +89,9 @@ ComPtr<IDirect3DTexture9> CopyTextureIntoMipmapped(const TextureRef& source, UIN
         copy.Reset();
         return copy;
     }
-    CopyLevel(copy.Get(), 0, source.texture.Get(), 0);
+    CopyTextureLevel(copy.Get(), 0, source.texture.Get(), 0);
     // Lower levels are filled too, so that minified samples show the picture.
-    for (UINT level = 1; level < copy->GetLevelCount(); ++level) CopyLevel(copy.Get(), level, copy.Get(), level - 1);
+    for (UINT level = 1; level < copy->GetLevelCount(); ++level) CopyTextureLevel(copy.Get(), level, copy.Get(), level - 1);
     return copy;
 }
 

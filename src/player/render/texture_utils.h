@@ -14,6 +14,10 @@ D3DSURFACE_DESC GetRenderTargetDesc();
 // false and changes nothing.
 bool PremultiplyTextureAlpha(IDirect3DTexture9* texture);
 
+// Level toLevel of to becomes level fromLevel of from, scaled with a triangle filter;
+// false when either texture or level is missing or the copy fails.
+bool CopyTextureLevel(IDirect3DTexture9* to, UINT toLevel, IDirect3DTexture9* from, UINT fromLevel);
+
 // A new managed texture of width x height with a full mip chain in format (D3DFMT_UNKNOWN:
 // A8R8G8B8): level 0 is the source's level 0 scaled, each lower level is filtered from the
 // one above. Empty when the source has no texture or the texture cannot be made.
