@@ -159,8 +159,8 @@ private:
     const FixedFunctionProgram* PrepareFixedFunction(const std::vector<D3DVERTEXELEMENT9>& elements);
     void SetFixedFunctionUniforms(const FixedFunctionProgram& program);
     void SetClipFixupUniform(GLuint program);
-    bool BindVertexStreams(const std::vector<D3DVERTEXELEMENT9>& elements, INT baseVertex, const std::uint8_t* upData,
-                           UINT upStride, UINT upBytes);
+    bool BindVertexStreams(const std::vector<D3DVERTEXELEMENT9>& elements, const std::uint8_t* upData, UINT upStride,
+                           UINT upBytes);
     const std::vector<D3DVERTEXELEMENT9>* CurrentElements();
     // What one draw asks for; the up* fields belong to the user-pointer variants.
     struct DrawCall {

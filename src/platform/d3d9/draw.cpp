@@ -286,8 +286,8 @@ const std::vector<D3DVERTEXELEMENT9>* Device::CurrentElements()
     return nullptr;
 }
 
-bool Device::BindVertexStreams(const std::vector<D3DVERTEXELEMENT9>& elements, INT baseVertex,
-                               const std::uint8_t* upData, UINT upStride, UINT upBytes)
+bool Device::BindVertexStreams(const std::vector<D3DVERTEXELEMENT9>& elements, const std::uint8_t* upData,
+                               UINT upStride, UINT upBytes)
 {
     glBindVertexArray(vao_);
     for (int i = 0; i < kMaxAttributeLocations; ++i) glDisableVertexAttribArray(GLuint(i));
@@ -311,9 +311,8 @@ bool Device::BindVertexStreams(const std::vector<D3DVERTEXELEMENT9>& elements, I
             st.buffer->Flush();
             glBindBuffer(GL_ARRAY_BUFFER, st.buffer->GlName());
             stride = st.stride;
-            std::int64_t start = std::int64_t(st.offset) + std::int64_t(baseVertex) * stride + e.Offset;
-            if (start < 0) return false;
-            offset = std::uintptr_t(start);
+            // The base vertex of an indexed draw is GL's to add.
+            offset = std::uintptr_t(st.offset) + e.Offset;
         }
         glEnableVertexAttribArray(GLuint(loc));
         // A zero stride means every vertex reads the same data in Direct3D but tightly packed
@@ -544,7 +543,7 @@ HRESULT Device::Draw(const DrawCall& call)
     ApplySamplers(program);
 
     const auto* upData = static_cast<const std::uint8_t*>(call.upVertices);
-    if (!BindVertexStreams(*elements, 0, upData, call.upStride, range.upVertexBytes)) return D3DERR_INVALIDCALL;
+    if (!BindVertexStreams(*elements, upData, call.upStride, range.upVertexBytes)) return D3DERR_INVALIDCALL;
     const GLenum mode = PrimitiveMode(call.type);
     if (!call.indexed) {
         glDrawArrays(mode, GLint(call.startVertex), GLsizei(count));
