@@ -53,10 +53,7 @@ void ZQI_BlurEffect::OnPercentChanged()
 void ZQI_BlurEffect::SaveCurrentTargets(BlurDrawer& drawer)
 {
     drawer.LayerFlags() |= kLayerFlagTargetsHeld;
-    IDirect3DDevice9* device = GetRenderDevice();
-    if (!device) return;
-    device->GetRenderTarget(0, savedTarget_.ReleaseAndGetAddressOf());
-    device->GetDepthStencilSurface(savedDepth_.ReleaseAndGetAddressOf());
+    saved_.Save(GetRenderDevice());
 }
 
 void ZQI_BlurEffect::BeginRenderToSource(BlurDrawer& drawer)
@@ -95,12 +92,7 @@ void ZQI_BlurEffect::Apply(BlurDrawer& drawer, int extraPairs)
         RunPass(workB_.Get(), workA_.Get(), drawer, "GaussianBlurV");
         RunPass(workA_.Get(), workB_.Get(), drawer, "GaussianBlurH");
     }
-    if (IDirect3DDevice9* device = GetRenderDevice()) {
-        if (savedTarget_) device->SetRenderTarget(0, savedTarget_.Get());
-        device->SetDepthStencilSurface(savedDepth_.Get());
-    }
-    savedTarget_.Reset();
-    savedDepth_.Reset();
+    saved_.Restore(GetRenderDevice());
     drawer.PopViewport();
     drawer.LayerFlags() &= ~kLayerFlagTargetsHeld;
 }

@@ -7,6 +7,7 @@
 #include "platform/d3dx9/effects/d3dx9_effect.h"
 #include "player/render/blur_drawer.h"
 #include "player/render/losable_obj.h"
+#include "player/render/render_target_chain.h"
 
 // An offscreen effect: the picture's full size, the work size, the device targets saved
 // while the effect draws, and the effect (set by the owner).
@@ -19,8 +20,7 @@ public:
     ComPtr<ID3DXEffect> effect;
 
 protected:
-    ComPtr<IDirect3DSurface9> savedTarget_;
-    ComPtr<IDirect3DSurface9> savedDepth_;
+    HeldTargets saved_;
 };
 
 class ZQI_BlurEffect : public ZQI_PrerenderEffect {

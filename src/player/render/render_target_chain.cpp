@@ -17,6 +17,28 @@ void ClearTargetColour(IDirect3DDevice9* device, D3DCOLOR colour)
     if (device) device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
 }
 
+void HeldTargets::Save(IDirect3DDevice9* device)
+{
+    if (!device) return;
+    device->GetRenderTarget(0, target.ReleaseAndGetAddressOf());
+    device->GetDepthStencilSurface(depth.ReleaseAndGetAddressOf());
+}
+
+void HeldTargets::Restore(IDirect3DDevice9* device)
+{
+    if (device) {
+        if (target) device->SetRenderTarget(0, target.Get());
+        device->SetDepthStencilSurface(depth.Get());
+    }
+    Reset();
+}
+
+void HeldTargets::Reset()
+{
+    target.Reset();
+    depth.Reset();
+}
+
 ComPtr<IDirect3DTexture9> CreateRenderTargetTexture(IDirect3DDevice9* device, UINT width, UINT height)
 {
     ComPtr<IDirect3DTexture9> texture;
@@ -63,8 +85,7 @@ void RenderTargetChain::BeginDraw()
 {
     IDirect3DDevice9* device = GetRenderDevice();
     if (!device) return;
-    device->GetRenderTarget(0, savedTarget_.ReleaseAndGetAddressOf());
-    device->GetDepthStencilSurface(savedDepth_.ReleaseAndGetAddressOf());
+    saved_.Save(device);
     SetTextureAsRenderTarget(device, current_.Get());
     device->SetDepthStencilSurface(nullptr);
 }
@@ -72,12 +93,7 @@ void RenderTargetChain::BeginDraw()
 IDirect3DTexture9* RenderTargetChain::EndDraw(bool clear)
 {
     IDirect3DDevice9* device = GetRenderDevice();
-    if (device) {
-        if (savedTarget_) device->SetRenderTarget(0, savedTarget_.Get());
-        device->SetDepthStencilSurface(savedDepth_.Get());
-    }
-    savedTarget_.Reset();
-    savedDepth_.Reset();
+    saved_.Restore(device);
     if (clear) ClearTargetColour(device, 0x00FFFFFF);
     return current_.Get();
 }
@@ -108,6 +124,5 @@ void RenderTargetChain::Release()
     slots_[0].Reset();
     slots_[1].Reset();
     spare_.Reset();
-    savedTarget_.Reset();
-    savedDepth_.Reset();
+    saved_.Reset();
 }

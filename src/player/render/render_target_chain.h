@@ -6,6 +6,20 @@
 // again after the reset. Everything draws through GetRenderDevice().
 #include "platform/d3d9/d3d9.h"
 
+// The device's render target 0 and depth-stencil surface, kept while something else is
+// drawn into.
+struct HeldTargets {
+    // Keeps device's current surfaces; nothing without a device.
+    void Save(IDirect3DDevice9* device);
+    // Puts the kept surfaces back on device (a missing target leaves the current one), then
+    // forgets them, with or without a device.
+    void Restore(IDirect3DDevice9* device);
+    void Reset();
+
+    ComPtr<IDirect3DSurface9> target;
+    ComPtr<IDirect3DSurface9> depth;
+};
+
 class RenderTargetChain {
 public:
     RenderTargetChain() = default;
@@ -50,8 +64,7 @@ private:
     ComPtr<IDirect3DTexture9> current_;
     ComPtr<IDirect3DTexture9> slots_[2];
     ComPtr<IDirect3DTexture9> spare_;
-    ComPtr<IDirect3DSurface9> savedTarget_;
-    ComPtr<IDirect3DSurface9> savedDepth_;
+    HeldTargets saved_;
     int index_ = 0;
 };
 
