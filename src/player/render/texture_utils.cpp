@@ -11,11 +11,8 @@ namespace {
 D3DSURFACE_DESC DescOf(IDirect3DSurface9* surface)
 {
     D3DSURFACE_DESC desc{};
-    if (!surface || FAILED(surface->GetDesc(&desc))) {
-        desc = D3DSURFACE_DESC{};
-        desc.Width = 0;
-        desc.Height = 0;
-    }
+    // A failed GetDesc may have written part of it: the answer is then all zero.
+    if (!surface || FAILED(surface->GetDesc(&desc))) desc = D3DSURFACE_DESC{};
     return desc;
 }
 
