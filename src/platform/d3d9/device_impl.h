@@ -210,6 +210,9 @@ public:
     const std::vector<std::uint8_t>& Memory() const { return memory_; }
     // Uploads pending changes before a draw.
     void Flush();
+    // Changes with every lock that may write; a buffer still locked may be changing.
+    std::uint64_t WriteCount() const { return writeCount_; }
+    bool IsLocked() const { return lockDepth_ != 0; }
 
 protected:
     Buffer(Device* owner, UINT length, DWORD usage, D3DPOOL pool, GLenum target);
@@ -224,6 +227,7 @@ private:
     std::vector<std::uint8_t> memory_;
     GLuint buffer_ = 0;
     UINT lockDepth_ = 0;
+    std::uint64_t writeCount_ = 0;
     UINT dirtyBegin_ = 0;
     UINT dirtyEnd_ = 0;
 };
@@ -246,9 +250,17 @@ public:
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
     HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
     D3DFORMAT IndexFormat() const { return format_; }
+    // Lowest and highest of count (above 0) indices from index start, which must lie in the
+    // buffer. The last answer is kept until the buffer is written again: a scene draws the
+    // same ranges every frame.
+    void RangeBounds(UINT start, UINT count, UINT* lowest, UINT* highest);
 
 private:
     D3DFORMAT format_;
+    struct Bounds {
+        std::uint64_t writeCount = ~std::uint64_t(0);
+        UINT start = 0, count = 0, lowest = 0, highest = 0;
+    } lastBounds_;
 };
 
 class VertexDeclaration final : public ComObject<IDirect3DVertexDeclaration9> {

@@ -469,7 +469,7 @@ HRESULT Device::CheckBufferDraw(const DrawCall& call, const std::vector<D3DVERTE
         const std::vector<std::uint8_t>& memory = indices_->Memory();
         if ((std::uint64_t(call.startIndex) + count) * range->indexSize > memory.size()) return D3DERR_INVALIDCALL;
         UINT lowest, highest;
-        IndexBounds(memory.data() + size_t(call.startIndex) * range->indexSize, count, wide, &lowest, &highest);
+        indices_->RangeBounds(call.startIndex, count, &lowest, &highest);
         first = std::int64_t(call.baseVertex) + lowest;
         vertices = std::uint64_t(highest - lowest) + 1;
         if (first < 0 || first + std::int64_t(vertices) > std::int64_t(kMaxDrawCount)) return D3DERR_INVALIDCALL;

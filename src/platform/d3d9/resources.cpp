@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/d3d9/device.h"
+#include "platform/d3d9/draw_ranges.h"
 
 namespace d3d9gl {
 
@@ -509,6 +510,7 @@ HRESULT Buffer<Interface>::Lock(UINT offset, UINT size, void** data, DWORD flags
     if (size == 0) size = length_ - offset;
     *data = memory_.data() + offset;
     ++lockDepth_;
+    if (!(flags & D3DLOCK_READONLY)) ++writeCount_;
     if (!(flags & D3DLOCK_READONLY) && size) {
         if (dirtyBegin_ == dirtyEnd_) {
             dirtyBegin_ = offset;
@@ -583,6 +585,20 @@ IndexBuffer::IndexBuffer(Device* owner, UINT length, DWORD usage, D3DFORMAT form
 HRESULT IndexBuffer::QueryInterface(REFGUID iid, void** object)
 {
     return QueryFor(this, iid, object, {&IID_IUnknown, &IID_IDirect3DResource9});
+}
+
+void IndexBuffer::RangeBounds(UINT start, UINT count, UINT* lowest, UINT* highest)
+{
+    Bounds& b = lastBounds_;
+    if (IsLocked() || b.writeCount != WriteCount() || b.start != start || b.count != count) {
+        const bool wide = format_ == D3DFMT_INDEX32;
+        IndexBounds(Memory().data() + std::size_t(start) * (wide ? 4 : 2), count, wide, &b.lowest, &b.highest);
+        b.writeCount = IsLocked() ? ~std::uint64_t(0) : WriteCount();
+        b.start = start;
+        b.count = count;
+    }
+    *lowest = b.lowest;
+    *highest = b.highest;
 }
 
 HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc)

@@ -178,6 +178,40 @@ TEST_F(DrawRangeTest, BufferDrawsReadOnlyWhatIsBound)
     EXPECT_EQ(Hex(ReadBack().At(32, 24)), "FFFFFFFF");
 }
 
+// The index range of a draw is checked against what the buffer holds now, however often
+// the same range was drawn before, including writes through a lock still open.
+TEST_F(DrawRangeTest, IndicesWrittenBetweenDrawsAreCheckedAgain)
+{
+    device->SetFVF(kScreenFvf);
+    device->SetStreamSource(0, vertices.Get(), 0, kStride);
+    device->SetIndices(good16.Get());
+    auto draw = [&] { return device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 6, 0, 2); };
+    ASSERT_EQ(draw(), D3D_OK);
+    ASSERT_EQ(draw(), D3D_OK);
+
+    void* p = nullptr;
+    ASSERT_EQ(good16->Lock(0, 0, &p, 0), D3D_OK);
+    auto* index = static_cast<std::uint16_t*>(p);
+    index[5] = 6;
+    EXPECT_EQ(draw(), D3DERR_INVALIDCALL);
+    index[5] = 5;
+    EXPECT_EQ(draw(), D3D_OK);
+    index[5] = 1000;
+    EXPECT_EQ(draw(), D3DERR_INVALIDCALL);
+    ASSERT_EQ(good16->Unlock(), D3D_OK);
+    EXPECT_EQ(draw(), D3DERR_INVALIDCALL);
+
+    const std::uint16_t back = 5;
+    ASSERT_EQ(good16->Lock(10, 2, &p, 0), D3D_OK);
+    std::memcpy(p, &back, 2);
+    ASSERT_EQ(good16->Unlock(), D3D_OK);
+    EXPECT_EQ(draw(), D3D_OK);
+    // A read-only lock changes nothing: the same answer again.
+    ASSERT_EQ(good16->Lock(0, 0, &p, D3DLOCK_READONLY), D3D_OK);
+    ASSERT_EQ(good16->Unlock(), D3D_OK);
+    EXPECT_EQ(draw(), D3D_OK);
+}
+
 TEST_F(DrawRangeTest, UserPointerDrawsReadOnlyTheCallersArrays)
 {
     const std::uint16_t indices[6] = {0, 1, 2, 3, 4, 5};
