@@ -5,6 +5,7 @@
 #include "platform/win32/shell.h"
 #include "platform/win32/win_user.h"
 #include "player/render/render_context.h"
+#include "player/render/render_target_multiplier.h"
 
 namespace {
 
@@ -169,7 +170,8 @@ HRESULT OnDeviceReset(IDirect3DDevice9* device, const D3DSURFACE_DESC* backBuffe
     g_device = device;
     g_backBufferWidth = backBuffer->Width;
     g_backBufferHeight = backBuffer->Height;
-    g_renderTargetMultiplier = 3;
+    // Three times the back buffer, unless the layer caps it (a software renderer by default).
+    g_renderTargetMultiplier = static_cast<int>(RenderTargetMultiplier(device));
     return g_callbackApp ? g_callbackApp->OnDeviceReset() : S_OK;
 }
 

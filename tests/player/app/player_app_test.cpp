@@ -143,6 +143,7 @@ protected:
         UnregisterClassW(u"Morvelin", nullptr);
         SetExecutableResources({});
         unsetenv("MORVELIN_FRAMES");
+        unsetenv("MORVELIN_RT_SCALE");
     }
     int Run(std::vector<BYTE> table, const char* projectPath = nullptr)
     {
@@ -173,6 +174,7 @@ TEST_F(PlayerAppTest, EmbeddedShowStartsInTheWindowAndAKeyEndsWithExitCodeZero)
         }
         if (frame == 3) win32::SimulateKeyDown(PlayerMainWindow(), 'A');
     };
+    setenv("MORVELIN_RT_SCALE", "2", 1);  // TearDown clears it
     EXPECT_EQ(Run(ExecutableTable(u"2000", u"1000", true)), 0);
     EXPECT_EQ(subsystems.log, (Log{"texture cache", "music graph", "read embedded 3", "build",
                                    "start music", "resize 1", "volume 100"}));
@@ -190,7 +192,7 @@ TEST_F(PlayerAppTest, EmbeddedShowStartsInTheWindowAndAKeyEndsWithExitCodeZero)
     EXPECT_TRUE(DXUTIsWindowed());
     EXPECT_EQ(PlayerBackBufferWidth(), UINT(fitted.cx));
     EXPECT_EQ(PlayerBackBufferHeight(), UINT(fitted.cy));
-    EXPECT_EQ(PlayerRenderTargetMultiplier(), 3);
+    EXPECT_EQ(PlayerRenderTargetMultiplier(), 2);  // three times the back buffer, capped by the switch
     // Shown, centred on the usable screen.
     EXPECT_TRUE(shown->second);
     EXPECT_EQ(shown->first.left, (GetSystemMetrics(SM_CXFULLSCREEN) - fitted.cx) / 2);
