@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/win32/case_fold.h"
+
 namespace win32 {
 namespace {
 
@@ -19,7 +21,6 @@ DWORD ReadU32(std::span<const BYTE> b, size_t at)
 
 bool Fits(size_t size, size_t at, size_t count) { return at <= size && count <= size - at; }
 
-char16_t AsciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
 
 constexpr size_t kCoffHeaderSize = 20;
 constexpr size_t kSectionHeaderSize = 40;
@@ -52,7 +53,7 @@ ResourceKey ResourceKey::From(LPCWSTR key)
             return k;
         }
     }
-    for (auto& c : text) c = AsciiUpper(c);
+    for (auto& c : text) c = UpperCaseUnit(c);
     k.name = std::move(text);
     return k;
 }
@@ -136,7 +137,7 @@ bool ResourceImage::NameMatches(DWORD nameField, const ResourceKey& key) const
     const WORD length = ReadU16(root_, at);
     if (length != key.name.size() || !Fits(root_.size(), at + 2, size_t(length) * 2)) return false;
     for (WORD i = 0; i < length; ++i) {
-        if (AsciiUpper(ReadU16(root_, at + 2 + size_t(i) * 2)) != key.name[i]) return false;
+        if (UpperCaseUnit(ReadU16(root_, at + 2 + size_t(i) * 2)) != key.name[i]) return false;
     }
     return true;
 }

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/win32/pe_resources.h"
-#include "platform/win32/text_encoding.h"
+#include "platform/win32/windows_paths.h"
 
 struct HINSTANCE__ {
     win32::ResourceImage image;
@@ -22,7 +22,7 @@ HINSTANCE__& Executable()
 HINSTANCE__& ModuleOrExecutable(HMODULE module) { return module ? *module : Executable(); }
 
 // A module file larger than this is refused rather than read into memory.
-constexpr std::uintmax_t kMaxModuleBytes = std::uintmax_t(1) << 30;
+constexpr std::uintmax_t kMaxModuleBytes = std::uintmax_t(256) << 20;
 
 }  // namespace
 
@@ -32,12 +32,15 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName) { return moduleName ? nullptr : &Ex
 
 HMODULE LoadLibraryExW(LPCWSTR path, void*, DWORD flags)
 {
-    if (!path || !(flags & (LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE))) return nullptr;
-    const std::filesystem::path file(Utf16ToUtf8(path));
+    constexpr DWORD kDataFlags =
+        LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE;
+    if (!path || !(flags & kDataFlags)) return nullptr;
+    const std::optional<std::filesystem::path> file = win32::FindModuleFile(path);
+    if (!file) return nullptr;
     std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    const std::uintmax_t size = std::filesystem::file_size(*file, error);
     if (error || size > kMaxModuleBytes) return nullptr;
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(*file, std::ios::binary);
     std::vector<BYTE> bytes(static_cast<size_t>(size));
     if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()))) return nullptr;
     auto module = std::make_unique<HINSTANCE__>();

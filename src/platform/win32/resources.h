@@ -14,6 +14,7 @@ inline const LPCWSTR RT_GROUP_ICON = MAKEINTRESOURCEW(14);
 
 constexpr DWORD LOAD_LIBRARY_AS_DATAFILE = 0x00000002;
 constexpr DWORD LOAD_LIBRARY_AS_IMAGE_RESOURCE = 0x00000020;
+constexpr DWORD LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE = 0x00000040;
 
 // Installs the bytes of the executable's own resource module (a PE image); they must
 // live as long as the process. Until then the executable has no resources.
@@ -21,7 +22,9 @@ void SetExecutableResources(std::span<const BYTE> module);
 
 // A null name gives the executable's handle; named modules are not tracked.
 HMODULE GetModuleHandleW(LPCWSTR moduleName);
-// Loads a module file's resources as data; only the data-file flags are supported.
+// Loads a module file's resources as data, never as code: without one of the data-file
+// flags the answer is null. The path is a stored Windows path, found beside the program
+// or beside the project (win32::FindModuleFile).
 HMODULE LoadLibraryExW(LPCWSTR path, void* reservedFile, DWORD flags);
 BOOL FreeLibrary(HMODULE module);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -10,7 +11,7 @@
 #include "platform/d3dx9/image/image_decode.h"
 #include "platform/d3dx9/image/image_scale.h"
 #include "platform/d3dx9/image/pixel_convert.h"
-#include "platform/win32/text_encoding.h"
+#include "platform/win32/windows_paths.h"
 
 using d3dx_image::Bitmap;
 
@@ -187,14 +188,10 @@ UINT TextureSide(UINT requested, UINT imageSide, UINT limit)
 bool ReadFile(LPCWSTR path, std::vector<std::uint8_t>& bytes)
 {
     if (!path) return false;
-    std::string name = Utf16ToUtf8(path);
-    std::ifstream in(name, std::ios::binary);
-    if (!in) {
-        // Stored Windows paths separate folders with backslashes.
-        std::replace(name.begin(), name.end(), '\\', '/');
-        in.open(name, std::ios::binary);
-        if (!in) return false;
-    }
+    const std::optional<std::filesystem::path> file = win32::ResolveStoredPath(path);
+    if (!file) return false;
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) return false;
     in.seekg(0, std::ios::end);
     std::streamoff size = in.tellg();
     if (size < 0 || std::uint64_t(size) > kMaxFileBytes) return false;
