@@ -56,7 +56,7 @@ ClipFixup ComputeClipFixup(const D3DVIEWPORT9& viewport, bool clipControl)
     ClipFixup f;
     f.x = viewport.Width ? 1.0f / float(viewport.Width) : 0.0f;
     f.y = viewport.Height ? -1.0f / float(viewport.Height) : 0.0f;
-    f.ySign = clipControl ? 1.0f : -1.0f;
+    f.ySign = -1.0f;
     f.zRemap = clipControl ? 0.0f : 1.0f;
     return f;
 }
@@ -124,9 +124,10 @@ bool Device::Init(Direct3D* d3d, HWND focusWindow, DWORD behaviorFlags, D3DPRESE
     }
     SDL_GL_MakeCurrent(window_, context_);
     clipControl_ = ContextHasClipControl();
-    if (clipControl_) glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
-    // The upper-left origin also turns GL's sense of winding round.
-    cullSenseFlipped_ = clipControl_;
+    // Only the depth range: an upper-left origin would also turn GL's rule for pixel centres
+    // on an edge upside down (bottom edges covered, top ones not), so y is negated in the
+    // shaders on both paths.
+    if (clipControl_) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     glGenFramebuffers(1, &drawFbo_);
     glGenFramebuffers(1, &scratchFbo_);
     glGenVertexArrays(1, &vao_);

@@ -206,7 +206,6 @@ private:
     std::array<GLuint, kD3dMaxSamplers> samplers_{};
     bool targetsDirty_ = true;
     GLuint attachedDepth_ = ~GLuint(0); // depth renderbuffer on drawFbo_, ~0 when unknown
-    bool cullSenseFlipped_ = false;
     std::set<ResourceCore*> resources_;
 
     ComPtr<Surface> backBuffer_;

@@ -192,15 +192,13 @@ void Device::ApplyRenderStates()
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
     }
-    // Culling in screen terms: with row 0 of every target at the top, Direct3D's clockwise
-    // is GL's counter-clockwise on the y-flipping path, and GL's clockwise under an
-    // upper-left clip origin.
+    // Culling in screen terms: with row 0 of every target at the top and y negated by the
+    // shaders, Direct3D's clockwise is GL's counter-clockwise.
     DWORD cull = rs[D3DRS_CULLMODE];
     if (cull == D3DCULL_CW || cull == D3DCULL_CCW) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        bool cullGlCcw = (cull == D3DCULL_CW) != cullSenseFlipped_;
-        glFrontFace(cullGlCcw ? GL_CW : GL_CCW);
+        glFrontFace(cull == D3DCULL_CW ? GL_CW : GL_CCW);
     } else {
         glDisable(GL_CULL_FACE);
     }

@@ -7,10 +7,13 @@
 //   first and sampled with Direct3D's (u, v) unchanged, so v = 0 is the top for loaded
 //   textures and render targets alike. Present blits the back buffer to the window flipped.
 //   glViewport and glScissor take Direct3D's X, Y (top-left origin) unchanged.
-// Clip space. Shaders compute Direct3D clip positions (NDC +y is the top, z in [0, w]). The
-//   device sets glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE) when the context has it, so
-//   NDC +y lands on row 0 and z needs no remap. Without it the shader negates y and remaps z
-//   to 2z - w. MorvelinD3dToGlClip below does both from one uniform the device sets.
+// Clip space. Shaders compute Direct3D clip positions (NDC +y is the top, z in [0, w]); the
+//   shader negates y so that NDC +y lands on row 0. The device sets
+//   glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE) when the context has it, so z needs no
+//   remap; without it the shader remaps z to 2z - w. The origin stays lower-left: GL covers
+//   a pixel whose centre lies on an edge by its window orientation, and only with y negated
+//   in the shader does that match Direct3D 9, which covers the top and left such pixels.
+//   MorvelinD3dToGlClip below does both from one uniform the device sets.
 // Half pixel. Direct3D 9 puts pixel centres on integer screen coordinates, GL on
 //   half-integers, so every position moves half a pixel right and down on the screen:
 //   clip.xy += (1/W, -1/H) * clip.w, W and H the viewport size. A pre-transformed

@@ -60,22 +60,38 @@ TEST_P(DrawTest, CullModesFollowDirect3DWinding)
 
 TEST_P(DrawTest, ScreenVerticesCoverPixelsAsDirect3D9Does)
 {
-    // A rectangle from 0.25 to 32.25 covers the pixels whose centres (integers) lie inside.
-    const ScreenVertex quad[4] = {{0.25f, 0.25f, 0, 1, 0xFFFFFFFF},
-                                  {32.25f, 0.25f, 0, 1, 0xFFFFFFFF},
-                                  {0.25f, 16.25f, 0, 1, 0xFFFFFFFF},
-                                  {32.25f, 16.25f, 0, 1, 0xFFFFFFFF}};
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    ASSERT_EQ(DrawScreen(D3DPT_TRIANGLESTRIP, 2, quad), D3D_OK);
-    d3d9gl::Image image = ReadBack();
-    struct Case {
+    struct Probe {
         UINT x, y;
         bool covered;
     };
-    const Case cases[] = {{0, 5, false}, {1, 5, true},   {32, 5, true},  {33, 5, false},
-                          {5, 0, false}, {5, 1, true},   {5, 16, true},  {5, 17, false}};
-    for (const Case& c : cases)
-        EXPECT_EQ(image.At(c.x, c.y) == 0xFFFFFFFF, c.covered) << c.x << "," << c.y << " " << Hex(image.At(c.x, c.y));
+    struct Case {
+        float left, top, right, bottom;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        // From 0.25 to 32.25: the pixels whose centres (integers) lie inside.
+        {0.25f, 0.25f, 32.25f, 16.25f,
+         {{0, 5, false}, {1, 5, true}, {32, 5, true}, {33, 5, false},
+          {5, 0, false}, {5, 1, true}, {5, 16, true}, {5, 17, false}}},
+        // Centres on an edge belong to the triangle right of or below it: (8, 8) to (24, 16)
+        // covers columns 8-23 and rows 8-15, so rectangles sharing an edge cover it once.
+        {8, 8, 24, 16,
+         {{7, 12, false}, {8, 12, true}, {23, 12, true}, {24, 12, false}, {16, 7, false}, {16, 8, true},
+          {16, 15, true}, {16, 16, false}, {8, 8, true}, {23, 15, true}, {24, 16, false}}},
+    };
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    for (const Case& c : cases) {
+        const ScreenVertex quad[4] = {{c.left, c.top, 0, 1, 0xFFFFFFFF},
+                                      {c.right, c.top, 0, 1, 0xFFFFFFFF},
+                                      {c.left, c.bottom, 0, 1, 0xFFFFFFFF},
+                                      {c.right, c.bottom, 0, 1, 0xFFFFFFFF}};
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        ASSERT_EQ(DrawScreen(D3DPT_TRIANGLESTRIP, 2, quad), D3D_OK);
+        d3d9gl::Image image = ReadBack();
+        for (const Probe& p : c.probes)
+            EXPECT_EQ(image.At(p.x, p.y) == 0xFFFFFFFF, p.covered)
+                << "rectangle from " << c.left << " pixel " << p.x << "," << p.y << " " << Hex(image.At(p.x, p.y));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ClipPaths, DrawTest, ::testing::Values(false, true), ClipPathName);
