@@ -2,7 +2,12 @@
 // sets TexW and TexH to the work texture's size and Texture to the picture to blur; each
 // technique is one direction over the whole target. Colours are premultiplied, so all four
 // channels are filtered alike. Passes carry only a pixel shader: the compositor's quad is
-// placed by its own transforms.
+// placed by its own transforms. That quad runs from (0, 0) to the target's size through a
+// pixel-mapping projection, and pixel centres lie on integer coordinates, so a pixel's
+// coordinates name the corner of its texel: the shader moves them half a texel to the
+// centre, else every pass would shift the picture by half a texel. Each pass sets the
+// states it relies on: the player's own colour mask (red, green and blue) would leave the
+// filtered alpha unwritten.
 float TexW = 256;
 float TexH = 256;
 texture Texture;
@@ -22,7 +27,9 @@ static const float Weights[5] = { 0.204164, 0.180174, 0.123832, 0.066282, 0.0276
 
 float4 Blur(float2 uv : TEXCOORD0, uniform float2 dir) : COLOR
 {
-    float2 texel = dir / float2(TexW, TexH);
+    float2 size = float2(TexW, TexH);
+    float2 texel = dir / size;
+    uv += 0.5 / size;
     float4 sum = tex2D(Source, uv) * Weights[0];
     [unroll] for (int i = 1; i < 5; i++)
     {
@@ -38,7 +45,11 @@ technique GaussianBlurVFirst
     pass P0
     {
         AlphaBlendEnable = false;
+        AlphaTestEnable = false;
         ZEnable = false;
+        StencilEnable = false;
+        CullMode = None;
+        ColorWriteEnable = Red | Green | Blue | Alpha;
         PixelShader = compile ps_2_0 Blur(float2(0, 1));
     }
 }
@@ -48,7 +59,11 @@ technique GaussianBlurH
     pass P0
     {
         AlphaBlendEnable = false;
+        AlphaTestEnable = false;
         ZEnable = false;
+        StencilEnable = false;
+        CullMode = None;
+        ColorWriteEnable = Red | Green | Blue | Alpha;
         PixelShader = compile ps_2_0 Blur(float2(1, 0));
     }
 }
@@ -58,7 +73,11 @@ technique GaussianBlurV
     pass P0
     {
         AlphaBlendEnable = false;
+        AlphaTestEnable = false;
         ZEnable = false;
+        StencilEnable = false;
+        CullMode = None;
+        ColorWriteEnable = Red | Green | Blue | Alpha;
         PixelShader = compile ps_2_0 Blur(float2(0, 1));
     }
 }

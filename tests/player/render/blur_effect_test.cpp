@@ -2,8 +2,10 @@
 // the headless device.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "player/render/blur_surface.h"
@@ -219,49 +221,110 @@ public:
     }
 };
 
-TEST_F(BlurDeviceTest, OneWhitePixelSpreadsSymmetrically)
-{
+// The module's blur drawn as the player draws: its colour mask writes red, green and blue
+// only, and the compositor's quad goes through a pixel-mapping projection.
+class ModuleBlurTest : public BlurDeviceTest {
+protected:
+    static constexpr DWORD kPlayerColourMask = D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN |
+                                               D3DCOLORWRITEENABLE_BLUE;
+
+    void SetUp() override
+    {
+        BlurDeviceTest::SetUp();
+        device->SetRenderState(D3DRS_COLORWRITEENABLE, kPlayerColourMask);
+        blur.effect = CreateGaussianBlurEffect(loader);
+        ASSERT_TRUE(blur.effect);
+        blur.fullWidth = 33;
+        blur.fullHeight = 25;
+        blur.ComputeWorkSize();  // percent 0: the full size
+        ASSERT_TRUE(blur.CreateTargets());
+        ASSERT_EQ(WidthOf(blur.WorkTextureA()), 33u);
+        NameTargets(blur);
+        drawer = std::make_unique<FakeDrawer>(device.Get(), &log, &names);
+        drawer->draw = true;
+    }
+
+    // Blurs white rectangles drawn into A with 2 + 2 x extraPairs passes; the result is in A.
+    void BlurWhite(const std::vector<D3DRECT>& rects, int extraPairs)
+    {
+        blur.BeginRenderToSource(*drawer);
+        device->Clear(DWORD(rects.size()), rects.data(), D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+        blur.Apply(*drawer, extraPairs);
+        DWORD mask = 0;
+        device->GetRenderState(D3DRS_COLORWRITEENABLE, &mask);
+        EXPECT_EQ(mask, kPlayerColourMask) << "the passes put the player's mask back";
+        image = ReadTarget(blur.WorkTextureA());
+    }
+
+    int Channel(LONG x, LONG y, int shift) const { return int((image.At(UINT(x), UINT(y)) >> shift) & 0xFF); }
+    int Red(LONG x, LONG y) const { return Channel(x, y, 16); }
+
     SourceTreeLoader loader;
     ZQI_BlurSurface blur;
-    blur.effect = CreateGaussianBlurEffect(loader);
-    ASSERT_TRUE(blur.effect);
-    blur.fullWidth = 33;
-    blur.fullHeight = 25;
-    blur.ComputeWorkSize();  // percent 0: the full size
-    ASSERT_TRUE(blur.CreateTargets());
-    ASSERT_EQ(WidthOf(blur.WorkTextureA()), 33u);
-    NameTargets(blur);
-    FakeDrawer drawer(device.Get(), &log, &names);
-    drawer.draw = true;
+    std::unique_ptr<FakeDrawer> drawer;  // made once the device is
+    d3d9gl::Image image;
+};
 
+TEST_F(ModuleBlurTest, OneWhitePixelSpreadsSymmetricallyInEveryColourChannel)
+{
     constexpr LONG cx = 16, cy = 12;
-    blur.BeginRenderToSource(drawer);
-    const D3DRECT dot{cx, cy, cx + 1, cy + 1};
-    device->Clear(1, &dot, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
-    blur.Apply(drawer, 0);
-
-    d3d9gl::Image image = ReadTarget(blur.WorkTextureA());
-    auto alpha = [&](LONG x, LONG y) { return int(image.At(UINT(x), UINT(y)) >> 24); };
-    auto red = [&](LONG x, LONG y) { return int((image.At(UINT(x), UINT(y)) >> 16) & 0xFF); };
-    const int centre = alpha(cx, cy);
+    BlurWhite({{cx, cy, cx + 1, cy + 1}}, 0);
+    const int centre = Red(cx, cy);
     EXPECT_GT(centre, 0);
     EXPECT_LT(centre, 64) << "spread out, not kept";
-    EXPECT_NEAR(red(cx, cy), centre, 1) << "premultiplied white stays grey-white";
+    EXPECT_NEAR(Channel(cx, cy, 8), centre, 1) << "green filtered as red";
+    EXPECT_NEAR(Channel(cx, cy, 0), centre, 1) << "blue filtered as red";
     for (LONG d = 1; d <= 4; ++d) {
         SCOPED_TRACE(d);
-        EXPECT_NEAR(alpha(cx - d, cy), alpha(cx + d, cy), 1);
-        EXPECT_NEAR(alpha(cx, cy - d), alpha(cx, cy + d), 1);
-        EXPECT_NEAR(alpha(cx - d, cy), alpha(cx, cy - d), 1) << "the same both ways";
-        EXPECT_NEAR(alpha(cx - d, cy - d), alpha(cx + d, cy + d), 1);
-        EXPECT_NEAR(alpha(cx + d, cy - d), alpha(cx - d, cy + d), 1);
-        EXPECT_LE(alpha(cx + d, cy), alpha(cx + d - 1, cy)) << "falls off from the centre";
+        EXPECT_NEAR(Red(cx - d, cy), Red(cx + d, cy), 1);
+        EXPECT_NEAR(Red(cx, cy - d), Red(cx, cy + d), 1);
+        EXPECT_NEAR(Red(cx - d, cy), Red(cx, cy - d), 1) << "the same both ways";
+        EXPECT_NEAR(Red(cx - d, cy - d), Red(cx + d, cy + d), 1);
+        EXPECT_NEAR(Red(cx + d, cy - d), Red(cx - d, cy + d), 1);
+        EXPECT_LE(Red(cx + d, cy), Red(cx + d - 1, cy)) << "falls off from the centre";
     }
-    EXPECT_GT(alpha(cx + 3, cy), 0);
-    EXPECT_EQ(alpha(cx + 6, cy), 0) << "nothing beyond the kernel";
-    EXPECT_EQ(alpha(cx, cy + 6), 0);
+    EXPECT_GT(Red(cx + 3, cy), 0);
+    EXPECT_EQ(Red(cx + 5, cy), 0) << "nothing beyond the kernel";
+    EXPECT_EQ(Red(cx, cy + 5), 0);
     int total = 0;
-    for (UINT i = 0; i < image.pixels.size(); ++i) total += int(image.pixels[i] >> 24);
+    for (std::uint32_t pixel : image.pixels) total += int((pixel >> 16) & 0xFF);
     EXPECT_NEAR(total, 255, 40) << "the blur keeps the dot's weight";
+}
+
+TEST_F(ModuleBlurTest, ADotStaysWhereItWasOverSixPasses)
+{
+    constexpr LONG cx = 13, cy = 10;
+    BlurWhite({{cx, cy, cx + 1, cy + 1}}, 2);
+    double sum = 0, sx = 0, sy = 0;
+    for (UINT y = 0; y < image.height; ++y)
+        for (UINT x = 0; x < image.width; ++x) {
+            const double v = Red(LONG(x), LONG(y));
+            sum += v;
+            sx += v * x;
+            sy += v * y;
+        }
+    ASSERT_GT(sum, 0);
+    EXPECT_NEAR(sx / sum, cx, 0.1) << "each pass moved the picture sideways";
+    EXPECT_NEAR(sy / sum, cy, 0.1) << "each pass moved the picture up or down";
+}
+
+TEST_F(ModuleBlurTest, AWhiteColumnTakesTheGaussianWeightsAtEachDistance)
+{
+    // Sigma 2 texels over 9 taps, normalised over the taps.
+    auto weight = [](int d) {
+        if (d < -4 || d > 4) return 0.0;
+        double total = 0;
+        for (int k = -4; k <= 4; ++k) total += std::exp(-k * k / 8.0);
+        return std::exp(-d * d / 8.0) / total;
+    };
+    constexpr LONG cx = 16;
+    // The vertical pass leaves a full-height column as it is; the horizontal one spreads it.
+    BlurWhite({{cx, 0, cx + 1, 25}}, 0);
+    for (LONG y : {0L, 12L, 24L})
+        for (int d = -6; d <= 6; ++d) {
+            SCOPED_TRACE(testing::Message() << "row " << y << " distance " << d);
+            EXPECT_NEAR(Red(cx + d, y), 255.0 * weight(d), 1.01);
+        }
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #pragma once
 // A recording stand-in for the blur effect and a compositor stand-in for the blur objects.
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/d3dx9/effects/d3dx9_effect.h"
+#include "platform/d3dx9/math/d3dx9_math.h"
 #include "player/render/blur_drawer.h"
 
 namespace rendertest {
@@ -60,8 +62,9 @@ private:
 };
 
 // Logs its services ("push 16x12 mode 3", "pop", "draw into B held") and, when drawing is
-// on, draws the whole current target through every pass of the effect as pre-transformed
-// vertices on texel centres.
+// on, draws the whole current target through every pass of the effect as the compositor
+// draws its background quad: an XYZ|TEX1 strip from a vertex buffer, from (0, 0) to the
+// target's size, through a projection that maps those units to the target's pixels.
 class FakeDrawer final : public BlurDrawer {
 public:
     FakeDrawer(IDirect3DDevice9* device, std::vector<std::string>* log, std::map<IUnknown*, std::string>* names)
@@ -89,27 +92,43 @@ public:
 
 private:
     struct Vertex {
-        float x, y, z, rhw, u, v;
+        float x, y, z, u, v;
     };
 
     void DrawQuad(ID3DXEffect* effect, IDirect3DSurface9* target)
     {
         D3DSURFACE_DESC desc{};
         target->GetDesc(&desc);
-        const float w = float(desc.Width) - 0.5f, h = float(desc.Height) - 0.5f;
-        const Vertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1, 0, 0}, {w, -0.5f, 0.5f, 1, 1, 0},
-                                {-0.5f, h, 0.5f, 1, 0, 1}, {w, h, 0.5f, 1, 1, 1}};
-        device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        const float w = float(desc.Width), h = float(desc.Height);
+        const Vertex quad[4] = {{0, h, 0, 0, 1}, {0, 0, 0, 0, 0}, {w, h, 0, 1, 1}, {w, 0, 0, 1, 0}};
+        ComPtr<IDirect3DVertexBuffer9> buffer;
+        if (FAILED(device_->CreateVertexBuffer(sizeof quad, D3DUSAGE_WRITEONLY, D3DFVF_XYZ | D3DFVF_TEX1,
+                                               D3DPOOL_MANAGED, buffer.ReleaseAndGetAddressOf(), nullptr)))
+            return;
+        void* bytes = nullptr;
+        buffer->Lock(0, 0, &bytes, 0);
+        std::memcpy(bytes, quad, sizeof quad);
+        buffer->Unlock();
+        D3DXMATRIX identity, projection;
+        D3DXMatrixIdentity(&identity);
+        D3DXMatrixOrthoOffCenterLH(&projection, 0, w, h, 0, 0, 1);
+        device_->SetTransform(D3DTS_WORLD, &identity);
+        device_->SetTransform(D3DTS_VIEW, &identity);
+        device_->SetTransform(D3DTS_PROJECTION, &projection);
+        const D3DVIEWPORT9 viewport{0, 0, desc.Width, desc.Height, 0, 1};
+        device_->SetViewport(&viewport);
         device_->BeginScene();
-        device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
+        device_->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+        device_->SetStreamSource(0, buffer.Get(), 0, sizeof(Vertex));
         UINT passes = 0;
         effect->Begin(&passes, 0);
         for (UINT p = 0; p < passes; ++p) {
             effect->BeginPass(p);
-            device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex));
+            device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
             effect->EndPass();
         }
         effect->End();
+        device_->SetStreamSource(0, nullptr, 0, 0);
         device_->EndScene();
     }
 
