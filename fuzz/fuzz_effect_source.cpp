@@ -9,10 +9,33 @@
 #include "platform/d3dx9/effects/fx_preprocessor.h"
 #include "platform/d3dx9/effects/fx_states.h"
 
+namespace {
+
+// Every #include reads the input again: nesting, #pragma once and the include budgets are
+// walked by the same bytes.
+class SelfInclude final : public fx::IncludeHandler {
+public:
+    explicit SelfInclude(std::string_view text) : text_(text) {}
+    bool Open(std::string_view name, bool, const void*, std::string_view& text, const void*& handle) override
+    {
+        if (name.empty()) return false;
+        text = text_;
+        handle = text_.data();
+        return true;
+    }
+    void Close(const void*) override {}
+
+private:
+    std::string_view text_;
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    fx::PreprocessResult pre = fx::Preprocess(text);
+    SelfInclude include(text);
+    fx::PreprocessResult pre = fx::Preprocess(text, {}, &include);
     if (pre.ok) {
         fx::ParseResult parsed = fx::ParseEffect(pre.text);
         if (parsed.ok) {

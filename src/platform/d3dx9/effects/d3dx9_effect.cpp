@@ -13,6 +13,7 @@
 #include "platform/d3d9/draw_hook.h"
 #include "platform/d3d9/gl_api.h"
 #include "platform/d3d9/fixed_function.h"
+#include "platform/d3dx9/effects/d3dx9_effect_include.h"
 #include "platform/d3dx9/effects/fx_compiler.h"
 #include "platform/d3dx9/effects/fx_conventions.h"
 #include "platform/d3dx9/effects/fx_parameters.h"
@@ -543,28 +544,36 @@ bool BuildPlans(const fx::CompiledEffect& fx, std::vector<std::vector<PassPlan>>
 
 }  // namespace
 
+HRESULT fx::CreateEffectFromText(IDirect3DDevice9* device, std::string_view source, const std::string& label,
+                                 const D3DXMACRO* defines, IncludeHandler* include, ID3DXEffect** effect)
+{
+    while (!source.empty() && source.back() == '\0') source.remove_suffix(1);  // resources end in NULs
+    std::vector<std::pair<std::string, std::string>> macros;
+    for (const D3DXMACRO* d = defines; d && d->Name && macros.size() < kMaxDefines; ++d)
+        macros.emplace_back(d->Name, d->Definition ? d->Definition : "");
+
+    fx::CompileResult compiled = fx::CompileEffect(source, macros, include);
+    std::string error = compiled.error;
+    std::vector<std::vector<PassPlan>> plans;
+    std::vector<std::vector<fx::DeviceState>> samplerStates;
+    if (compiled.effect) BuildPlans(*compiled.effect, plans, samplerStates, error);
+    if (!compiled.effect || !error.empty()) {
+        std::fprintf(stderr, "D3DXCreateEffect: effect %s: %s\n", label.c_str(), OneLine(error).c_str());
+        return E_FAIL;
+    }
+    *effect = new Effect(device, std::move(compiled.effect), std::move(plans), std::move(samplerStates));
+    return D3D_OK;
+}
+
 HRESULT D3DXCreateEffect(IDirect3DDevice9* device, LPCVOID srcData, UINT srcDataLen, const D3DXMACRO* defines,
-                         ID3DXInclude* /*include*/, DWORD /*flags*/, ID3DXEffectPool* /*pool*/, ID3DXEffect** effect,
+                         ID3DXInclude* include, DWORD /*flags*/, ID3DXEffectPool* /*pool*/, ID3DXEffect** effect,
                          ID3DXBuffer** errors)
 {
     if (errors) *errors = nullptr;
     if (effect) *effect = nullptr;
     if (!device || !srcData || srcDataLen == 0 || !effect) return D3DERR_INVALIDCALL;
     std::string_view source(static_cast<const char*>(srcData), srcDataLen);
-    while (!source.empty() && source.back() == '\0') source.remove_suffix(1);  // resources end in NULs
-    std::vector<std::pair<std::string, std::string>> macros;
-    for (const D3DXMACRO* d = defines; d && d->Name && macros.size() < kMaxDefines; ++d)
-        macros.emplace_back(d->Name, d->Definition ? d->Definition : "");
-
-    fx::CompileResult compiled = fx::CompileEffect(source, macros);
-    std::string error = compiled.error;
-    std::vector<std::vector<PassPlan>> plans;
-    std::vector<std::vector<fx::DeviceState>> samplerStates;
-    if (compiled.effect) BuildPlans(*compiled.effect, plans, samplerStates, error);
-    if (!compiled.effect || !error.empty()) {
-        std::fprintf(stderr, "D3DXCreateEffect: effect %s: %s\n", EffectLabel(source).c_str(), OneLine(error).c_str());
-        return E_FAIL;
-    }
-    *effect = new Effect(device, std::move(compiled.effect), std::move(plans), std::move(samplerStates));
-    return D3D_OK;
+    while (!source.empty() && source.back() == '\0') source.remove_suffix(1);
+    fx::D3DXIncludeSource callers(include);
+    return fx::CreateEffectFromText(device, source, EffectLabel(source), defines, include ? &callers : nullptr, effect);
 }

@@ -15,8 +15,21 @@ struct D3DXMACRO {
 };
 
 struct ID3DXBuffer;
-struct ID3DXInclude;
 struct ID3DXEffectPool;
+
+enum D3DXINCLUDE_TYPE { D3DXINC_LOCAL = 0, D3DXINC_SYSTEM = 1 };
+
+// The caller's source of #include files. Open hands out the file's bytes, which stay valid
+// until Close; parentData is what Open gave for the including file (null for the effect's
+// own text).
+struct ID3DXInclude {
+    virtual HRESULT Open(D3DXINCLUDE_TYPE includeType, LPCSTR fileName, LPCVOID parentData, LPCVOID* data, UINT* bytes) = 0;
+    virtual HRESULT Close(LPCVOID data) = 0;
+
+protected:
+    ~ID3DXInclude() = default;
+};
+using LPD3DXINCLUDE = ID3DXInclude*;
 
 // Begin flags.
 constexpr DWORD D3DXFX_DONOTSAVESTATE = 1u << 0;
@@ -57,7 +70,27 @@ using LPD3DXEFFECT = ID3DXEffect*;
 
 // Compiles srcData (effect-file text of srcDataLen bytes). On failure *effect is null, one
 // line naming the effect and the reason goes to stderr, and the result is a failure code.
-// include and pool must be null; errors, when given, receives null.
+// #include reads through include; without one it is refused. pool must be null; errors,
+// when given, receives null.
 HRESULT D3DXCreateEffect(IDirect3DDevice9* device, LPCVOID srcData, UINT srcDataLen, const D3DXMACRO* defines,
                          ID3DXInclude* include, DWORD flags, ID3DXEffectPool* pool, ID3DXEffect** effect,
                          ID3DXBuffer** errors);
+
+// Compiles the effect file srcFile (a Linux path). Without an include handler, #include
+// reads files beside the including file, their names matched in any letter case.
+HRESULT D3DXCreateEffectFromFileA(IDirect3DDevice9* device, LPCSTR srcFile, const D3DXMACRO* defines, ID3DXInclude* include,
+                                  DWORD flags, ID3DXEffectPool* pool, ID3DXEffect** effect, ID3DXBuffer** errors);
+HRESULT D3DXCreateEffectFromFileW(IDirect3DDevice9* device, LPCWSTR srcFile, const D3DXMACRO* defines, ID3DXInclude* include,
+                                  DWORD flags, ID3DXEffectPool* pool, ID3DXEffect** effect, ID3DXBuffer** errors);
+inline HRESULT D3DXCreateEffectFromFile(IDirect3DDevice9* device, LPCWSTR srcFile, const D3DXMACRO* defines,
+                                        ID3DXInclude* include, DWORD flags, ID3DXEffectPool* pool, ID3DXEffect** effect,
+                                        ID3DXBuffer** errors)
+{
+    return D3DXCreateEffectFromFileW(device, srcFile, defines, include, flags, pool, effect, errors);
+}
+inline HRESULT D3DXCreateEffectFromFile(IDirect3DDevice9* device, LPCSTR srcFile, const D3DXMACRO* defines,
+                                        ID3DXInclude* include, DWORD flags, ID3DXEffectPool* pool, ID3DXEffect** effect,
+                                        ID3DXBuffer** errors)
+{
+    return D3DXCreateEffectFromFileA(device, srcFile, defines, include, flags, pool, effect, errors);
+}

@@ -334,15 +334,10 @@ struct CacheEntry {
 std::mutex g_cacheMutex;
 std::map<std::string, CacheEntry, std::less<>> g_cache;
 
-CacheEntry CompileUncached(std::string_view source, const std::vector<std::pair<std::string, std::string>>& defines)
+CacheEntry CompileUncached(const std::string& preprocessed)
 {
     CacheEntry result;
-    PreprocessResult pre = Preprocess(source, defines);
-    if (!pre.ok) {
-        result.error = pre.error;
-        return result;
-    }
-    ParseResult parsed = ParseEffect(pre.text);
+    ParseResult parsed = ParseEffect(preprocessed);
     if (!parsed.ok) {
         result.error = parsed.error;
         return result;
@@ -484,19 +479,21 @@ CompiledStage FixedFunctionPixelStage(bool textured)
     return s;
 }
 
-CompileResult CompileEffect(std::string_view source, const std::vector<std::pair<std::string, std::string>>& defines)
+CompileResult CompileEffect(std::string_view source, const std::vector<std::pair<std::string, std::string>>& defines,
+                            IncludeHandler* include)
 {
-    std::string key(source);
-    for (const auto& [name, value] : defines) key += '\0' + name + '=' + value;
+    PreprocessResult pre = Preprocess(source, defines, include);
+    if (!pre.ok) return {nullptr, pre.error, false};
+    const std::string& key = pre.text;
     {
         std::lock_guard<std::mutex> lock(g_cacheMutex);
         auto it = g_cache.find(key);
         if (it != g_cache.end()) return {it->second.effect, it->second.error, true};
     }
-    CacheEntry entry = CompileUncached(source, defines);
+    CacheEntry entry = CompileUncached(key);
     std::lock_guard<std::mutex> lock(g_cacheMutex);
     if (g_cache.size() >= kCacheLimit) g_cache.clear();
-    g_cache.emplace(std::move(key), entry);
+    g_cache.emplace(key, entry);
     return {entry.effect, entry.error, false};
 }
 

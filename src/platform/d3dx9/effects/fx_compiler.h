@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/d3dx9/effects/fx_parser.h"
+#include "platform/d3dx9/effects/fx_preprocessor.h"
 
 namespace fx {
 
@@ -73,9 +74,11 @@ struct CompileResult {
     bool fromCache = false;
 };
 
-// Compiles (or finds in the process-wide cache, keyed by the source text and defines).
+// Compiles (or finds in the process-wide cache, keyed by the preprocessed text: the source
+// with its defines applied and its includes read).
 CompileResult CompileEffect(std::string_view source,
-                            const std::vector<std::pair<std::string, std::string>>& defines = {});
+                            const std::vector<std::pair<std::string, std::string>>& defines = {},
+                            IncludeHandler* include = nullptr);
 
 // Drops every cached compile (tests and benchmarks measure the first compile with it).
 void ClearEffectCache();

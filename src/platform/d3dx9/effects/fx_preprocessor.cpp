@@ -544,97 +544,167 @@ std::string_view TrimView(std::string_view s)
     return s;
 }
 
+
+// Runs the directives and expands the lines of one source (the top one or an included file)
+// into out; included files share the macros of the whole run.
+class SourceRun {
+public:
+    SourceRun(Preprocessor& pp, IncludeHandler* include) : pp_(pp), include_(include) {}
+
+    bool Run(std::string_view source, const void* handle, int depth, std::string& out, std::string& error)
+    {
+        std::vector<Line> lines;
+        if (!SplitLines(source, lines, error)) return false;
+        std::vector<Conditional> stack;
+        auto active = [&] { return stack.empty() || stack.back().active; };
+
+        for (const Line& line : lines) {
+            std::string_view text = TrimView(line.text);
+            auto fail = [&](const std::string& why) {
+                error = "line " + std::to_string(line.number) + ": " + why;
+                return false;
+            };
+            if (!text.empty() && text.front() == '#') {
+                std::string_view rest = TrimView(text.substr(1));
+                std::size_t n = 0;
+                while (n < rest.size() && IsIdentChar(rest[n])) ++n;
+                std::string_view directive = rest.substr(0, n);
+                std::string_view arg = TrimView(rest.substr(n));
+                if (directive == "if" || directive == "ifdef" || directive == "ifndef") {
+                    if (stack.size() >= kMaxConditionalDepth) return fail("conditionals nested too deep");
+                    bool parent = active();
+                    bool value = false;
+                    if (parent) {
+                        if (directive == "if") {
+                            auto v = pp_.EvaluateCondition(arg);
+                            if (!v) return fail(pp_.error);
+                            value = *v;
+                        } else {
+                            std::size_t k = 0;
+                            while (k < arg.size() && IsIdentChar(arg[k])) ++k;
+                            if (k == 0) return fail("#" + std::string(directive) + " needs a name");
+                            bool defined = pp_.macros.count(arg.substr(0, k)) != 0;
+                            value = directive == "ifdef" ? defined : !defined;
+                        }
+                    }
+                    stack.push_back({parent, value, parent && value, false});
+                } else if (directive == "elif") {
+                    if (stack.empty() || stack.back().sawElse) return fail("#elif without #if");
+                    Conditional& c = stack.back();
+                    bool value = false;
+                    if (c.parentActive && !c.taken) {
+                        auto v = pp_.EvaluateCondition(arg);
+                        if (!v) return fail(pp_.error);
+                        value = *v;
+                    }
+                    c.active = c.parentActive && !c.taken && value;
+                    c.taken = c.taken || c.active;
+                } else if (directive == "else") {
+                    if (stack.empty() || stack.back().sawElse) return fail("#else without #if");
+                    Conditional& c = stack.back();
+                    c.sawElse = true;
+                    c.active = c.parentActive && !c.taken;
+                    c.taken = true;
+                } else if (directive == "endif") {
+                    if (stack.empty()) return fail("#endif without #if");
+                    stack.pop_back();
+                } else if (!active()) {
+                    // Other directives in a skipped branch are not looked at.
+                } else if (directive == "define") {
+                    if (!pp_.Define(arg)) return fail(pp_.error);
+                } else if (directive == "undef") {
+                    pp_.macros.erase(std::string(arg.substr(0, std::min(arg.size(), arg.find_first_of(" \t")))));
+                } else if (directive == "include") {
+                    std::string why;
+                    if (!Include(arg, handle, depth, out, why)) return fail(why);
+                } else if (directive == "error") {
+                    return fail("#error " + std::string(arg));
+                } else if (directive == "pragma") {
+                    // Packing and warning pragmas do not change the program; once is kept.
+                    if (TrimView(arg) == "once" && handle) once_.push_back(handle);
+                } else if (directive != "line" && !directive.empty()) {
+                    return fail("unknown directive #" + std::string(directive));
+                }
+            } else if (active()) {
+                std::vector<std::string> disabled;
+                std::vector<Tok> expanded = pp_.Expand(Tokenize(line.text), disabled, 0);
+                if (!pp_.error.empty()) return fail(pp_.error);
+                out += Preprocessor::Join(expanded);
+            }
+            out.append(static_cast<std::size_t>(1 + line.extraNewlines), '\n');
+        }
+        if (!stack.empty()) {
+            error = "missing #endif";
+            return false;
+        }
+        return true;
+    }
+
+private:
+    static constexpr int kMaxIncludeDepth = 32;
+    // Files that include each other twice would otherwise open 2^depth times.
+    static constexpr int kMaxIncludes = 1024;
+
+    Preprocessor& pp_;
+    IncludeHandler* include_;
+    std::vector<const void*> once_;               // handles of files that asked for #pragma once
+    std::vector<std::string> onceNames_;          // ... and the names they were opened by
+    int includes_ = 0;
+
+    // #include "name" or <name>: the file's text, preprocessed, on this one line.
+    bool Include(std::string_view arg, const void* parent, int depth, std::string& out, std::string& error)
+    {
+        bool system = !arg.empty() && arg.front() == '<';
+        char close = system ? '>' : '"';
+        if (arg.size() < 2 || (arg.front() != '"' && !system) || arg.find(close, 1) == std::string_view::npos) {
+            error = "#include needs a \"name\" or <name>";
+            return false;
+        }
+        std::string name(arg.substr(1, arg.find(close, 1) - 1));
+        if (!include_) {
+            error = "#include is not supported (no include handler)";
+            return false;
+        }
+        if (depth >= kMaxIncludeDepth) {
+            error = "#include nested too deep";
+            return false;
+        }
+        if (++includes_ > kMaxIncludes) {
+            error = "more than " + std::to_string(kMaxIncludes) + " #include files";
+            return false;
+        }
+        if (std::find(onceNames_.begin(), onceNames_.end(), name) != onceNames_.end()) return true;
+        std::string_view text;
+        const void* handle = nullptr;
+        if (!include_->Open(name, system, parent, text, handle)) {
+            error = "cannot open #include \"" + name + "\"";
+            return false;
+        }
+        std::string included, why;
+        bool ok = Run(text, handle, depth + 1, included, why);
+        if (std::find(once_.begin(), once_.end(), handle) != once_.end()) onceNames_.push_back(name);
+        include_->Close(handle);
+        if (!ok) {
+            error = "in \"" + name + "\" " + why;
+            return false;
+        }
+        std::replace(included.begin(), included.end(), '\n', ' ');
+        out += included;
+        return true;
+    }
+};
+
 }  // namespace
 
-PreprocessResult Preprocess(std::string_view source, const std::vector<std::pair<std::string, std::string>>& defines)
+PreprocessResult Preprocess(std::string_view source, const std::vector<std::pair<std::string, std::string>>& defines,
+                            IncludeHandler* include)
 {
     PreprocessResult result;
-    std::vector<Line> lines;
-    if (!SplitLines(source, lines, result.error)) return result;
-
     Preprocessor pp;
     for (const auto& [name, value] : defines) pp.Define(name + " " + value);
-    std::vector<Conditional> stack;
-    auto active = [&] { return stack.empty() || stack.back().active; };
-
-    for (const Line& line : lines) {
-        std::string_view text = TrimView(line.text);
-        auto fail = [&](const std::string& why) {
-            result.error = "line " + std::to_string(line.number) + ": " + why;
-            return result;
-        };
-        if (!text.empty() && text.front() == '#') {
-            std::string_view rest = TrimView(text.substr(1));
-            std::size_t n = 0;
-            while (n < rest.size() && IsIdentChar(rest[n])) ++n;
-            std::string_view directive = rest.substr(0, n);
-            std::string_view arg = TrimView(rest.substr(n));
-            if (directive == "if" || directive == "ifdef" || directive == "ifndef") {
-                if (stack.size() >= kMaxConditionalDepth) return fail("conditionals nested too deep");
-                bool parent = active();
-                bool value = false;
-                if (parent) {
-                    if (directive == "if") {
-                        auto v = pp.EvaluateCondition(arg);
-                        if (!v) return fail(pp.error);
-                        value = *v;
-                    } else {
-                        std::size_t k = 0;
-                        while (k < arg.size() && IsIdentChar(arg[k])) ++k;
-                        if (k == 0) return fail("#" + std::string(directive) + " needs a name");
-                        bool defined = pp.macros.count(arg.substr(0, k)) != 0;
-                        value = directive == "ifdef" ? defined : !defined;
-                    }
-                }
-                stack.push_back({parent, value, parent && value, false});
-            } else if (directive == "elif") {
-                if (stack.empty() || stack.back().sawElse) return fail("#elif without #if");
-                Conditional& c = stack.back();
-                bool value = false;
-                if (c.parentActive && !c.taken) {
-                    auto v = pp.EvaluateCondition(arg);
-                    if (!v) return fail(pp.error);
-                    value = *v;
-                }
-                c.active = c.parentActive && !c.taken && value;
-                c.taken = c.taken || c.active;
-            } else if (directive == "else") {
-                if (stack.empty() || stack.back().sawElse) return fail("#else without #if");
-                Conditional& c = stack.back();
-                c.sawElse = true;
-                c.active = c.parentActive && !c.taken;
-                c.taken = true;
-            } else if (directive == "endif") {
-                if (stack.empty()) return fail("#endif without #if");
-                stack.pop_back();
-            } else if (!active()) {
-                // Other directives in a skipped branch are not looked at.
-            } else if (directive == "define") {
-                if (!pp.Define(arg)) return fail(pp.error);
-            } else if (directive == "undef") {
-                pp.macros.erase(std::string(arg.substr(0, std::min(arg.size(), arg.find_first_of(" \t")))));
-            } else if (directive == "include") {
-                return fail("#include is not supported (no include handler)");
-            } else if (directive == "error") {
-                return fail("#error " + std::string(arg));
-            } else if (directive == "pragma" || directive == "line" || directive.empty()) {
-                // Nothing to do: packing and warning pragmas do not change the program.
-            } else {
-                return fail("unknown directive #" + std::string(directive));
-            }
-        } else if (active()) {
-            std::vector<std::string> disabled;
-            std::vector<Tok> expanded = pp.Expand(Tokenize(line.text), disabled, 0);
-            if (!pp.error.empty()) return fail(pp.error);
-            result.text += Preprocessor::Join(expanded);
-        }
-        result.text.append(static_cast<std::size_t>(1 + line.extraNewlines), '\n');
-    }
-    if (!stack.empty()) {
-        result.error = "missing #endif";
-        return result;
-    }
-    result.ok = true;
+    SourceRun run(pp, include);
+    result.ok = run.Run(source, nullptr, 0, result.text, result.error);
+    if (!result.ok) result.text.clear();
     return result;
 }
 

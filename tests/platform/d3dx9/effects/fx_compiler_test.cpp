@@ -121,15 +121,17 @@ TEST(FxCompiler, ReportsWhyASourceFails)
 
 TEST(FxCompiler, SecondCompileOfTheSameTextComesFromTheCache)
 {
-    const std::string src = "float4 C;\nfloat4 PS() : COLOR { return C; }\ntechnique T { pass { PixelShader = compile ps_2_0 PS(); } }";
+    const std::string src =
+        "float4 C;\nfloat4 PS() : COLOR { return C * GAIN; }\ntechnique T { pass { PixelShader = compile ps_2_0 PS(); } }";
     fx::ClearEffectCache();
-    fx::CompileResult first = fx::CompileEffect(src);
-    fx::CompileResult second = fx::CompileEffect(src);
+    fx::CompileResult first = fx::CompileEffect(src, {{"GAIN", "2"}});
+    fx::CompileResult second = fx::CompileEffect(src, {{"GAIN", "2"}, {"UNUSED", "1"}});
     ASSERT_TRUE(first.effect) << first.error;
     EXPECT_FALSE(first.fromCache);
     EXPECT_TRUE(second.fromCache);
     EXPECT_EQ(first.effect, second.effect);
-    fx::CompileResult other = fx::CompileEffect(src, {{"X", "1"}});
+    // The text after the defines is what is compiled: a define that changes it compiles again.
+    fx::CompileResult other = fx::CompileEffect(src, {{"GAIN", "3"}});
     EXPECT_FALSE(other.fromCache);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 struct ExpandCase {
@@ -95,6 +97,69 @@ TEST(FxPreprocessor, DefinesGivenByTheCallerApply)
     fx::PreprocessResult r = fx::Preprocess("#if QUALITY > 1\nhigh\n#endif", {{"QUALITY", "2"}});
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(Squash(r.text), "high");
+}
+
+// Files by name; each open records the name and the parent's name, so the test sees which
+// file asked for which.
+class MapIncludes final : public fx::IncludeHandler {
+public:
+    std::map<std::string, std::string> files;
+    std::vector<std::string> opened;  // "parent>name"
+    int open = 0;
+
+    bool Open(std::string_view name, bool, const void* parent, std::string_view& text, const void*& handle) override
+    {
+        auto it = files.find(std::string(name));
+        if (it == files.end()) return false;
+        std::string from = "top";
+        for (const auto& [n, t] : files)
+            if (t.data() == parent) from = n;
+        opened.push_back(from + ">" + std::string(name));
+        text = it->second;
+        handle = it->second.data();
+        ++open;
+        return true;
+    }
+    void Close(const void*) override { --open; }
+};
+
+TEST(FxPreprocessor, IncludesReadThroughTheHandlerOnTheLineOfTheirDirective)
+{
+    MapIncludes inc;
+    inc.files["a.fxh"] = "#pragma once\n#include \"b.fxh\"\n#define FROM_A 7\nfloat a;\n";
+    inc.files["b.fxh"] = "float b;\n";
+    fx::PreprocessResult r = fx::Preprocess("x\n#include \"a.fxh\"\n#include <a.fxh>\nint n = FROM_A;\nlast", {}, &inc);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(Squash(r.text), "x float b; float a; int n = 7; last");
+    // Lines of the top source keep their numbers.
+    EXPECT_EQ(std::count(r.text.begin(), r.text.end(), '\n'), 5);
+    EXPECT_EQ(r.text.rfind('\n', r.text.size() - 2) + 1, r.text.find("last"));
+    EXPECT_EQ(inc.opened, (std::vector<std::string>{"top>a.fxh", "a.fxh>b.fxh"}));
+    EXPECT_EQ(inc.open, 0);
+}
+
+TEST(FxPreprocessor, IncludeFailuresNameTheDirectiveLine)
+{
+    struct {
+        const char* name;
+        const char* source;
+        const char* error;
+    } cases[] = {
+        {"missing file", "a\n#include \"none.fxh\"", "line 2: cannot open #include \"none.fxh\""},
+        {"error inside", "#include \"bad.fxh\"", "line 1: in \"bad.fxh\" line 2: #error inner"},
+        {"endless recursion", "#include \"self.fxh\"", "nested too deep"},
+        {"no name", "#include common.fxh", "needs a \"name\""},
+    };
+    MapIncludes inc;
+    inc.files["bad.fxh"] = "float ok;\n#error inner\n";
+    inc.files["self.fxh"] = "#include \"self.fxh\"\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fx::PreprocessResult r = fx::Preprocess(c.source, {}, &inc);
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+        EXPECT_EQ(inc.open, 0);
+    }
 }
 
 }  // namespace
