@@ -1,5 +1,5 @@
 #pragma once
-// Image files in memory: PNG, JPEG, BMP, TGA and GIF, and DDS (DXT1/3/5 and plain formats).
+// Image files in memory: PNG, JPEG, BMP, TGA, and DDS (DXT1/3/5 and plain formats).
 // Sizes claimed by a file are checked against the side limit and against what its bytes
 // can hold before anything is allocated for the pixels.
 #include <cstddef>

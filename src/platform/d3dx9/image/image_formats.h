@@ -54,8 +54,6 @@ constexpr std::uint32_t Jpg = 1;
 constexpr std::uint32_t Tga = 2;
 constexpr std::uint32_t Png = 3;
 constexpr std::uint32_t Dds = 4;
-// GIF has no code of its own in the D3DX list; it takes the first free one.
-constexpr std::uint32_t Gif = 9;
 }  // namespace iff
 
 // What a file says about its picture before any pixel is decoded.
@@ -88,6 +86,14 @@ inline std::uint32_t ReadLe32(const std::uint8_t* p) { return ReadLe16(p) | (Rea
 
 // Largest side any file may claim.
 constexpr std::uint32_t kMaxImageSide = 16384;
+
+// True when a claimed size is within the side limit and `bytes` stored bytes, each standing
+// for at most `pixelsPerByte` pixels (the format's compression bound), can hold it. Checked
+// before anything is allocated for the pixels.
+inline bool ClaimedSizeFits(std::uint64_t w, std::uint64_t h, std::uint64_t bytes, std::uint64_t pixelsPerByte)
+{
+    return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide && w * h <= (bytes + 64) * pixelsPerByte;
+}
 
 // Bytes of one pixel (or, for block-compressed formats, of one 4x4 block); 0 when unknown.
 std::uint32_t BytesPerPixel(std::uint32_t format);

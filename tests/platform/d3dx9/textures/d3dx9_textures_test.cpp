@@ -92,7 +92,7 @@ TEST_F(D3dxTextureTest, TriangleFilterScalesTheImageOverTheWholeTexture)
 
 TEST_F(D3dxTextureTest, FormatsAndMipChains)
 {
-    // A DXT1 file keeps its format; a GIF asked for DXT1 is compressed into it.
+    // A DXT1 file keeps its format; a PNG asked for DXT1 is compressed into it.
     const Bytes dxt1 = {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0};  // solid red block
     auto fromDds = FromMemory(test_images::Dds(4, 4, 0x4, D3DFMT_DXT1, 0, 0, 0, 0, 0, dxt1), D3DX_FILTER_NONE);
     ASSERT_TRUE(fromDds);
@@ -104,9 +104,9 @@ TEST_F(D3dxTextureTest, FormatsAndMipChains)
     EXPECT_EQ(0, std::memcmp(locked.pBits, dxt1.data(), 4));
     fromDds->UnlockRect(0);
 
-    auto gif = FromMemory(test_images::Gif(4, 4), D3DX_FILTER_NONE, nullptr, D3DFMT_DXT1);
-    ASSERT_TRUE(gif);
-    ASSERT_EQ(D3D_OK, gif->GetLevelDesc(0, &desc));
+    auto png = FromMemory(test_images::Png(4, 4, false), D3DX_FILTER_NONE, nullptr, D3DFMT_DXT1);
+    ASSERT_TRUE(png);
+    ASSERT_EQ(D3D_OK, png->GetLevelDesc(0, &desc));
     EXPECT_EQ(D3DFMT_DXT1, desc.Format);
 
     // A full chain: 100 x 50 -> 128 x 64 and seven levels below it, the last one the mean.

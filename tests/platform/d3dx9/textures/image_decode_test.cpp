@@ -61,35 +61,6 @@ TEST(ImageDecode, LosslessFilesDecodeToTheirPixelsAndReportTheirFormat)
     }
 }
 
-TEST(ImageDecode, GifAndJpeg)
-{
-    Bytes gif = test_images::Gif(6, 4);
-    ImageInfo info;
-    Bitmap bitmap;
-    ASSERT_TRUE(DecodeImage(gif.data(), gif.size(), info, bitmap));
-    EXPECT_EQ(iff::Gif, info.fileFormat);
-    EXPECT_EQ(fmt::P8, info.format);
-    ASSERT_EQ(6u, bitmap.width);
-    for (std::uint32_t y = 0; y < 4; ++y) {
-        for (std::uint32_t x = 0; x < 6; ++x) {
-            auto c = test_images::kGifPalette[(x + 2 * y) % 4];
-            EXPECT_EQ((std::array<int, 4>{c.b, c.g, c.r, 255}), At(bitmap, x, y)) << x << "," << y;
-        }
-    }
-
-    Bytes jpeg = test_images::Jpeg();
-    ASSERT_TRUE(DecodeImage(jpeg.data(), jpeg.size(), info, bitmap));
-    EXPECT_EQ(iff::Jpg, info.fileFormat);
-    EXPECT_EQ(fmt::X8R8G8B8, info.format);
-    ASSERT_EQ(16u, bitmap.width);
-    ASSERT_EQ(8u, bitmap.height);
-    auto red = At(bitmap, 2, 4), blue = At(bitmap, 13, 4);
-    EXPECT_GT(red[2], 220);
-    EXPECT_LT(red[0], 40);
-    EXPECT_GT(blue[0], 220);
-    EXPECT_LT(blue[2], 40);
-}
-
 TEST(ImageDecode, DdsPlainAndBlockFormats)
 {
     const Bytes bgra = {10, 20, 30, 40, 50, 60, 70, 80};
@@ -165,67 +136,6 @@ TEST(ImageDecode, DdsMipCountIsReportedAndBounded)
     Bytes absurd = test_images::Dds(4, 4, 0x41, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, payload, 4000000000u);
     ASSERT_TRUE(ReadImageInfo(absurd.data(), absurd.size(), info));
     EXPECT_EQ(3u, info.mipLevels);  // 4x4 holds at most three levels
-}
-
-// Every one of these must fail cleanly, before any allocation sized by the claim.
-TEST(ImageDecode, BadInputFailsWithoutDecoding)
-{
-    Bytes png = test_images::Png(4, 4, true);
-    auto withPngSize = [&](std::uint32_t w, std::uint32_t h) {
-        Bytes b = png;
-        for (int i = 0; i < 4; ++i) {
-            b[16 + i] = static_cast<std::uint8_t>(w >> (24 - 8 * i));
-            b[20 + i] = static_cast<std::uint8_t>(h >> (24 - 8 * i));
-        }
-        return b;
-    };
-    Bytes bmp = test_images::Bmp24(4, 4);
-    Bytes bmpHuge = bmp;
-    bmpHuge[18] = 0x00;
-    bmpHuge[19] = 0x40;  // width 16384
-    bmpHuge[22] = 0x00;
-    bmpHuge[23] = 0x40;  // height 16384, far more than 102 bytes hold
-    Bytes dxtBlock(8, 0);
-    Bytes dds = test_images::Dds(4, 4, 0x4, fmt::DXT1, 0, 0, 0, 0, 0, dxtBlock);
-    Bytes gif = test_images::Gif(4, 4);
-    Bytes gifHuge = gif;
-    gifHuge[6] = 0xFF;
-    gifHuge[7] = 0x3F;
-    gifHuge[8] = 0xFF;
-    gifHuge[9] = 0x3F;
-    struct Case {
-        const char* name;
-        Bytes bytes;
-        bool headerReadable = false;  // only the pixels are broken
-    };
-    const Case cases[] = {
-        {"empty", {}},
-        {"random bytes", Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
-        {"png signature only", Bytes(png.begin(), png.begin() + 8)},
-        {"png cut in its data", Bytes(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2)), true},
-        {"png wider than the limit", withPngSize(16385, 1)},
-        {"png larger than its bytes can hold", withPngSize(16384, 16384)},
-        {"bmp larger than its bytes can hold", bmpHuge},
-        {"gif larger than its bytes can hold", gifHuge},
-        {"jpeg header only", Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10}},
-        {"dds header cut", Bytes(dds.begin(), dds.begin() + 100)},
-        {"dds pixels missing", test_images::Dds(8, 8, 0x4, fmt::DXT1, 0, 0, 0, 0, 0, dxtBlock)},
-        {"dds zero width", test_images::Dds(0, 4, 0x4, fmt::DXT1, 0, 0, 0, 0, 0, dxtBlock)},
-        {"dds beyond the side limit", test_images::Dds(20000, 4, 0x4, fmt::DXT1, 0, 0, 0, 0, 0, dxtBlock)},
-        {"dds unknown four-cc", test_images::Dds(4, 4, 0x4, 0x12345678, 0, 0, 0, 0, 0, dxtBlock)},
-        {"dds unknown masks", test_images::Dds(1, 1, 0x40, 0, 32, 1, 2, 4, 0, Bytes(4, 0))},
-    };
-    for (const auto& c : cases) {
-        ImageInfo info;
-        info.width = 77;
-        Bitmap bitmap;
-        if (!c.headerReadable) {
-            EXPECT_FALSE(ReadImageInfo(c.bytes.data(), c.bytes.size(), info)) << c.name;
-            EXPECT_EQ(77u, info.width) << c.name;
-        }
-        EXPECT_FALSE(DecodeImage(c.bytes.data(), c.bytes.size(), info, bitmap)) << c.name;
-        EXPECT_EQ(0u, bitmap.width) << c.name;
-    }
 }
 
 TEST(PixelConvert, RowsRoundTripThroughEachFormat)

@@ -1,6 +1,8 @@
 #include "platform/d3dx9/textures/test_images.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace test_images {
@@ -21,7 +23,18 @@ void Le32(Bytes& out, std::uint32_t v)
     Le16(out, v >> 16);
 }
 
-std::uint32_t Crc32(const std::uint8_t* p, std::size_t n)
+void Chunk(Bytes& png, const char* type, const Bytes& data)
+{
+    Be32(png, static_cast<std::uint32_t>(data.size()));
+    Bytes body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    png.insert(png.end(), body.begin(), body.end());
+    Be32(png, PngCrc(body.data(), body.size()));
+}
+
+}  // namespace
+
+std::uint32_t PngCrc(const std::uint8_t* p, std::size_t n)
 {
     std::uint32_t crc = 0xFFFFFFFFu;
     for (std::size_t i = 0; i < n; ++i) {
@@ -31,16 +44,11 @@ std::uint32_t Crc32(const std::uint8_t* p, std::size_t n)
     return crc ^ 0xFFFFFFFFu;
 }
 
-void Chunk(Bytes& png, const char* type, const Bytes& data)
+Bytes Fixture(const std::string& name)
 {
-    Be32(png, static_cast<std::uint32_t>(data.size()));
-    Bytes body(type, type + 4);
-    body.insert(body.end(), data.begin(), data.end());
-    png.insert(png.end(), body.begin(), body.end());
-    Be32(png, Crc32(body.data(), body.size()));
+    std::ifstream in(std::string(MORVELIN_FIXTURES_DIR) + "/images/" + name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-}  // namespace
 
 Rgba Pattern(std::uint32_t x, std::uint32_t y)
 {
@@ -125,60 +133,6 @@ Bytes Tga32(std::uint32_t w, std::uint32_t h)
         }
     }
     return out;
-}
-
-const Rgba kGifPalette[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
-
-Bytes Gif(std::uint32_t w, std::uint32_t h)
-{
-    Bytes out = {'G', 'I', 'F', '8', '9', 'a'};
-    Le16(out, w);
-    Le16(out, h);
-    out.insert(out.end(), {0x81, 0, 0});  // global table of 4 colours
-    for (const Rgba& c : kGifPalette) out.insert(out.end(), {c.r, c.g, c.b});
-    out.push_back(0x2C);
-    Le16(out, 0);
-    Le16(out, 0);
-    Le16(out, w);
-    Le16(out, h);
-    out.push_back(0);
-    out.push_back(2);  // minimum code size: 3-bit codes, clear 4, end 5
-    // A clear code before every two pixels keeps the code width at 3 bits.
-    std::vector<std::uint32_t> codes;
-    for (std::uint32_t i = 0; i < w * h; ++i) {
-        if (i % 2 == 0) codes.push_back(4);
-        codes.push_back(((i % w) + 2 * (i / w)) % 4);
-    }
-    codes.push_back(5);
-    Bytes packed;
-    std::uint32_t acc = 0, bits = 0;
-    for (std::uint32_t c : codes) {
-        acc |= c << bits;
-        bits += 3;
-        while (bits >= 8) {
-            packed.push_back(static_cast<std::uint8_t>(acc));
-            acc >>= 8;
-            bits -= 8;
-        }
-    }
-    if (bits) packed.push_back(static_cast<std::uint8_t>(acc));
-    for (std::size_t at = 0; at < packed.size(); at += 255) {
-        std::size_t n = std::min<std::size_t>(255, packed.size() - at);
-        out.push_back(static_cast<std::uint8_t>(n));
-        out.insert(out.end(), packed.begin() + static_cast<std::ptrdiff_t>(at),
-                   packed.begin() + static_cast<std::ptrdiff_t>(at + n));
-    }
-    out.push_back(0);
-    out.push_back(0x3B);
-    return out;
-}
-
-Bytes Jpeg()
-{
-    static const std::uint8_t kBytes[] = {
-#include "platform/d3dx9/textures/tiny_jpeg.inc"
-    };
-    return Bytes(std::begin(kBytes), std::end(kBytes));
 }
 
 Bytes Dds(std::uint32_t w, std::uint32_t h, std::uint32_t pfFlags, std::uint32_t fourCC, std::uint32_t bits,

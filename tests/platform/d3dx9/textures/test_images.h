@@ -1,6 +1,8 @@
 #pragma once
 // Small image files built byte by byte for the decoder and texture tests.
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace test_images {
@@ -21,14 +23,15 @@ Bytes Png(std::uint32_t w, std::uint32_t h, bool alpha, Rgba (*pixel)(std::uint3
 Bytes Bmp24(std::uint32_t w, std::uint32_t h);
 // 32-bit top-down uncompressed TGA.
 Bytes Tga32(std::uint32_t w, std::uint32_t h);
-// GIF of four palette colours, pixel (x, y) = colour (x + 2y) % 4.
-Bytes Gif(std::uint32_t w, std::uint32_t h);
-extern const Rgba kGifPalette[4];
-// 16 x 8 JPEG, left half red, right half blue.
-Bytes Jpeg();
 // DDS header (magic included) for the given pixel format description, then `payload`.
 Bytes Dds(std::uint32_t w, std::uint32_t h, std::uint32_t pfFlags, std::uint32_t fourCC, std::uint32_t bits,
           std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a, const Bytes& payload,
           std::uint32_t mipCount = 1);
+
+// A picture file of tests/fixtures/images (written by make_fixtures.py there); empty when
+// it is missing.
+Bytes Fixture(const std::string& name);
+// The CRC a PNG chunk ends with, over its type and data.
+std::uint32_t PngCrc(const std::uint8_t* typeAndData, std::size_t size);
 
 }  // namespace test_images
