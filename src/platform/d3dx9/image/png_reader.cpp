@@ -1,9 +1,11 @@
 #include "platform/d3dx9/image/png_reader.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace d3dx_image {
 namespace {
@@ -23,9 +25,11 @@ struct ImageReader {
     ImageReader& operator=(const ImageReader&) = delete;
 };
 
-// Every chunk up to the end chunk lies inside the bytes: a file cut short fails even where
-// the decoder would stop reading before the cut.
-bool ChunksComplete(const std::uint8_t* data, std::size_t size)
+// Calls visit(offset, length) for each chunk before the end chunk. False unless every chunk
+// up to the end chunk lies inside the bytes: a file cut short fails even where the decoder
+// would stop reading before the cut.
+template <typename Visit>
+bool ForEachChunk(const std::uint8_t* data, std::size_t size, Visit visit)
 {
     std::size_t at = sizeof kSignature;
     while (size - at >= 12) {
@@ -33,9 +37,27 @@ bool ChunksComplete(const std::uint8_t* data, std::size_t size)
                                      (std::uint64_t(data[at + 2]) << 8) | data[at + 3];
         if (length > size - at - 12) return false;
         if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
+        visit(at, static_cast<std::size_t>(length));
         at += static_cast<std::size_t>(length) + 12;
     }
     return false;
+}
+
+// Samples are taken as stored, as the texture loader always took them: the decoder would
+// re-encode them by a gAMA chunk's exponent, so in a copy of the file each gAMA chunk is
+// renamed to a private chunk the decoder skips (its CRC made right for the new name).
+// Empty when the file has no gAMA chunk.
+std::vector<std::uint8_t> WithoutGamma(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<std::uint8_t> copy;
+    ForEachChunk(data, size, [&](std::size_t at, std::size_t length) {
+        if (std::memcmp(data + at + 4, "gAMA", 4) != 0) return;
+        if (copy.empty()) copy.assign(data, data + size);
+        copy[at + 7] = 'a';
+        const uLong crc = crc32(0, copy.data() + at + 4, static_cast<uInt>(length + 4));
+        for (int i = 0; i < 4; ++i) copy[at + 8 + length + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    });
+    return copy;
 }
 
 // The format D3DX reports, from the header's bit depth and colour type (IHDR is the first
@@ -43,7 +65,7 @@ bool ChunksComplete(const std::uint8_t* data, std::size_t size)
 // into at most 1032, and each row also spends a filter byte.
 bool ReadHeader(const std::uint8_t* data, std::size_t size, ImageReader& reader, ImageInfo& info)
 {
-    if (!IsPng(data, size) || size < 26 || !ChunksComplete(data, size)) return false;
+    if (!IsPng(data, size) || size < 26 || !ForEachChunk(data, size, [](std::size_t, std::size_t) {})) return false;
     if (!png_image_begin_read_from_memory(&reader.image, data, size)) return false;
     const std::uint32_t depth = data[24], colour = data[25];
     const bool wide = depth == 16;
@@ -82,6 +104,8 @@ bool ReadPngInfo(const std::uint8_t* data, std::size_t size, ImageInfo& info)
 
 bool DecodePng(const std::uint8_t* data, std::size_t size, ImageInfo& info, Bitmap& out)
 {
+    const std::vector<std::uint8_t> plain = WithoutGamma(data, size);
+    if (!plain.empty()) data = plain.data();
     ImageReader reader;
     ImageInfo header;
     if (!ReadHeader(data, size, reader, header)) return false;

@@ -55,6 +55,7 @@ TEST(ImageFiles, LosslessFilesDecodeToTheirPatternWithTheFormatTheyReport)
         {"grey1.png", iff::Png, fmt::L8, Shades::BlackWhite, Alpha::Opaque},
         {"grey8.png", iff::Png, fmt::L8, Shades::Greys, Alpha::Opaque},
         {"grey16.png", iff::Png, fmt::L16, Shades::Greys, Alpha::Opaque},
+        {"grey8_gamma1.png", iff::Png, fmt::L8, Shades::Greys, Alpha::Opaque},
         {"greyalpha8.png", iff::Png, fmt::A8L8, Shades::Greys, Alpha::Kept},
         {"rgb8.png", iff::Png, fmt::X8R8G8B8, Shades::Colours, Alpha::Opaque},
         {"rgba8.png", iff::Png, fmt::A8R8G8B8, Shades::Colours, Alpha::Kept},
