@@ -1,8 +1,9 @@
 #include "platform/win32/png_files.h"
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
+#include <utility>
+
+#include "platform/d3dx9/image/png_reader.h"
+
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #if defined(__GNUC__)
@@ -10,7 +11,6 @@
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #endif
-#include <stb_image.h>
 #include <stb_image_write.h>
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
@@ -20,13 +20,13 @@ namespace win32 {
 
 bool DecodePng(std::span<const std::uint8_t> data, RgbaImage& image)
 {
-    if (data.empty() || data.size() > 0x7FFFFFFF) return false;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &image.width, &image.height,
-                                            &channels, 4);
-    if (!pixels) return false;
-    image.pixels.assign(pixels, pixels + size_t(image.width) * size_t(image.height) * 4);
-    stbi_image_free(pixels);
+    d3dx_image::ImageInfo info;
+    d3dx_image::Bitmap bitmap;
+    if (!d3dx_image::DecodePng(data.data(), data.size(), info, bitmap)) return false;
+    image.width = static_cast<int>(bitmap.width);
+    image.height = static_cast<int>(bitmap.height);
+    image.pixels = std::move(bitmap.pixels);
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) std::swap(image.pixels[i], image.pixels[i + 2]);
     return true;
 }
 
