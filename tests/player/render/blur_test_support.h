@@ -23,6 +23,7 @@ public:
     D3DXHANDLE GetTechnique(UINT) override { return nullptr; }
     D3DXHANDLE GetCurrentTechnique() override { return nullptr; }
     HRESULT SetTechnique(D3DXHANDLE technique) override { return Log(std::string("technique ") + technique); }
+    HRESULT ValidateTechnique(D3DXHANDLE) override { return D3D_OK; }
     HRESULT SetFloat(D3DXHANDLE parameter, FLOAT value) override
     {
         return Log(std::string(parameter) + "=" + std::to_string(static_cast<int>(value)));

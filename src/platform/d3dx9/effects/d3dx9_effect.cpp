@@ -87,6 +87,8 @@ public:
     {
         programs_.resize(plans_.size());
         for (std::size_t t = 0; t < plans_.size(); ++t) programs_[t].resize(plans_[t].size());
+        // A new effect starts on its first technique that can draw.
+        while (technique_ + 1 < static_cast<int>(plans_.size()) && !Drawable(technique_)) ++technique_;
     }
 
     ~Effect() override
@@ -133,9 +135,16 @@ public:
     HRESULT SetTechnique(D3DXHANDLE technique) override
     {
         int t = TechniqueOf(technique);
-        if (t < 0) return D3DERR_INVALIDCALL;  // the current technique stays
+        if (t < 0 || !Drawable(t)) return D3DERR_INVALIDCALL;  // the current technique stays
         technique_ = t;
         return D3D_OK;
+    }
+
+    HRESULT ValidateTechnique(D3DXHANDLE technique) override
+    {
+        int t = TechniqueOf(technique);
+        if (t < 0) return D3DERR_INVALIDCALL;
+        return Drawable(t) ? D3D_OK : E_FAIL;
     }
 
     HRESULT SetFloat(D3DXHANDLE parameter, FLOAT value) override { return SetFloatArray(parameter, &value, 1); }
@@ -261,6 +270,8 @@ private:
     int activePass_ = -1;
     bool begun_ = false;
     std::vector<SavedState> saved_;
+
+    bool Drawable(int technique) const { return fx_->techniqueErrors[static_cast<std::size_t>(technique)].empty(); }
 
     int TechniqueOf(D3DXHANDLE handle) const
     {
@@ -561,6 +572,10 @@ HRESULT fx::CreateEffectFromText(IDirect3DDevice9* device, std::string_view sour
         std::fprintf(stderr, "D3DXCreateEffect: effect %s: %s\n", label.c_str(), OneLine(error).c_str());
         return E_FAIL;
     }
+    for (std::size_t t = 0; t < compiled.effect->techniqueErrors.size(); ++t)
+        if (!compiled.effect->techniqueErrors[t].empty())
+            std::fprintf(stderr, "D3DXCreateEffect: effect %s: technique %s refused: %s\n", label.c_str(),
+                         compiled.effect->desc.techniques[t].name.c_str(), OneLine(compiled.effect->techniqueErrors[t]).c_str());
     *effect = new Effect(device, std::move(compiled.effect), std::move(plans), std::move(samplerStates));
     return D3D_OK;
 }

@@ -44,6 +44,9 @@ struct ID3DXEffect : IUnknown {
     virtual D3DXHANDLE GetTechnique(UINT index) = 0;
     virtual D3DXHANDLE GetCurrentTechnique() = 0;
     virtual HRESULT SetTechnique(D3DXHANDLE technique) = 0;
+    // D3D_OK when the technique can draw here; a failure for one whose shaders could not be
+    // built (SetTechnique refuses it too) or that does not exist.
+    virtual HRESULT ValidateTechnique(D3DXHANDLE technique) = 0;
 
     virtual HRESULT SetFloat(D3DXHANDLE parameter, FLOAT value) = 0;
     virtual HRESULT GetFloat(D3DXHANDLE parameter, FLOAT* value) = 0;

@@ -360,6 +360,10 @@ CacheEntry CompileUncached(const std::string& preprocessed)
     std::map<StageKey, int> done;
     auto stageFor = [&](const ShaderEntry& e, Stage stage, std::string& error) -> int {
         if (!e.present) return -1;
+        if (!e.unsupported.empty()) {
+            error = e.unsupported;
+            return -2;
+        }
         StageKey key{stage, e.entry, e.args};
         auto it = done.find(key);
         if (it != done.end()) return it->second;
@@ -381,17 +385,29 @@ CacheEntry CompileUncached(const std::string& preprocessed)
         done[key] = index;
         return index;
     };
+    // A technique whose shaders cannot be built is refused alone, so that an effect that
+    // offers a fallback still draws.
+    std::string firstError;
     for (const Technique& t : fx->desc.techniques) {
         std::vector<CompiledPass> passes;
+        std::string error;
         for (const Pass& p : t.passes) {
             CompiledPass cp;
-            cp.vertexStage = stageFor(p.vertexShader, Stage::Vertex, result.error);
-            if (cp.vertexStage == -2) return result;
-            cp.pixelStage = stageFor(p.pixelShader, Stage::Pixel, result.error);
-            if (cp.pixelStage == -2) return result;
+            cp.vertexStage = stageFor(p.vertexShader, Stage::Vertex, error);
+            if (cp.vertexStage != -2) cp.pixelStage = stageFor(p.pixelShader, Stage::Pixel, error);
+            if (cp.vertexStage == -2 || cp.pixelStage == -2) break;
             passes.push_back(cp);
         }
+        if (!error.empty()) {
+            passes.assign(t.passes.size(), CompiledPass{});
+            if (firstError.empty()) firstError = error;
+        }
         fx->passes.push_back(std::move(passes));
+        fx->techniqueErrors.push_back(std::move(error));
+    }
+    if (std::all_of(fx->techniqueErrors.begin(), fx->techniqueErrors.end(), [](const std::string& e) { return !e.empty(); })) {
+        result.error = firstError;
+        return result;
     }
     result.effect = std::move(fx);
     return result;

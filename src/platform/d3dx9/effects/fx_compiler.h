@@ -66,6 +66,9 @@ struct CompiledEffect {
     GlobalsLayout globals;
     std::vector<CompiledStage> stages;
     std::vector<std::vector<CompiledPass>> passes;  // [technique][pass]
+    // Per technique: empty when it compiled, else why it cannot draw here (its passes then
+    // have no stages). An effect loads while one technique compiles.
+    std::vector<std::string> techniqueErrors;
 };
 
 struct CompileResult {

@@ -417,11 +417,18 @@ private:
         return Expect(";");
     }
 
-    // compile profile Entry(args) | NULL | (shaderVariable) | shaderVariable
+    // compile profile Entry(args) | NULL | (shaderVariable) | shaderVariable | asm { ... }
     bool ParseShaderValue(ShaderEntry& e)
     {
         e.line = Tok().line;
-        if (Tok().Is("asm")) return Fail(Tok(), "assembly shaders are not supported");
+        if (Tok().Is("asm")) {
+            Next();
+            if (!Tok().Is("{")) return Fail(Tok(), "expected '{' after asm");
+            if (!SkipBalanced("{", "}")) return false;
+            e.present = true;
+            e.unsupported = "line " + std::to_string(e.line) + ": assembly shaders are not supported";
+            return true;
+        }
         if (Tok().Is("NULL") || Tok().Is("null") || (Tok().kind == TokenKind::Number && Tok().text == "0")) {
             Next();
             return true;
@@ -432,8 +439,8 @@ private:
             if (prof.kind != TokenKind::Identifier) return Fail(prof, "expected a shader profile after compile");
             e.profile = std::string(prof.text);
             if (StartsWithNoCase(e.profile, "ps_1_") || StartsWithNoCase(e.profile, "tx_"))
-                return Fail(prof, "shader profile " + e.profile + " is not supported");
-            if (!StartsWithNoCase(e.profile, "vs_") && !StartsWithNoCase(e.profile, "ps_"))
+                e.unsupported = "line " + std::to_string(prof.line) + ": shader profile " + e.profile + " is not supported";
+            else if (!StartsWithNoCase(e.profile, "vs_") && !StartsWithNoCase(e.profile, "ps_"))
                 return Fail(prof, "unknown shader profile " + e.profile);
             const Token& entry = Next();
             if (entry.kind != TokenKind::Identifier) return Fail(entry, "expected an entry point after " + e.profile);

@@ -24,6 +24,8 @@ struct StateAssignment {
 
 struct ShaderEntry {
     bool present = false;    // false: NULL (or no assignment)
+    std::string unsupported; // why this shader cannot be built here (assembly, ps_1_x): its
+                             // techniques are refused, the rest of the effect loads
     std::string profile;     // vs_2_0, ps_3_0, ...
     std::string entry;       // function name
     std::vector<std::string> args;  // extra arguments, as HLSL text

@@ -131,9 +131,6 @@ struct BadSource {
 };
 
 const BadSource kBadSources[] = {
-    {"asm pass", "technique T { pass P { PixelShader = asm { ps_1_1 mov r0, v0 }; } }", "assembly shaders"},
-    {"ps_1_x", "float4 PS() : COLOR { return 1; }\ntechnique T { pass P { PixelShader = compile ps_1_4 PS(); } }", "ps_1_4"},
-    {"asm variable", "PixelShader ps = asm { ps_2_0 };", "assembly shaders"},
     {"missing brace", "technique T { pass P { ZEnable = 1; }", "end of file"},
     {"no pass keyword", "technique T { ZEnable = 1; }", "expected 'pass'"},
     {"bad array size", "float a[-1];", "bad array size"},
@@ -141,6 +138,7 @@ const BadSource kBadSources[] = {
     {"unknown profile", "float4 PS() : COLOR { return 1; }\ntechnique T { pass P { PixelShader = compile fx_9 PS(); } }", "unknown shader profile"},
     {"wrong slot", "float4 PS() : COLOR { return 1; }\ntechnique T { pass P { VertexShader = compile ps_2_0 PS(); } }", "wrong shader slot"},
     {"garbage", "@@@", "expected a declaration"},
+    {"asm without a block", "PixelShader ps = asm ps_2_0;", "expected '{' after asm"},
 };
 
 TEST(FxParser, RefusesBrokenSourcesWithTheLine)
