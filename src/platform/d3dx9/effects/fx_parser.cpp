@@ -94,6 +94,7 @@ private:
     std::string error_;
     EffectDesc fx_;
     std::vector<Edit> edits_;
+    NamedConstants constants_;  // const globals with a constant value: array sizes may name them
 
     const Token& Tok(std::size_t k = 0) const { return toks_[std::min(pos_ + k, toks_.size() - 1)]; }
     bool AtEnd() const { return Tok().kind == TokenKind::End; }
@@ -293,22 +294,23 @@ private:
             }
             Parameter p = proto;
             p.name = std::string(Next().text);
-            std::string dims;
+            // Sizes of each [n]; 0 for the one unsized [] that its initializer sizes.
+            std::vector<int> sizes;
+            const Token& nameTok = toks_[pos_ - 1];
             while (Accept("[")) {
                 std::size_t s = pos_;
                 ScanExpression({"]"});
-                auto n = EvaluateConstant(TextBetween(s, pos_));
+                if (pos_ == s && sizes.empty()) {
+                    sizes.push_back(0);
+                    if (!Expect("]")) return;
+                    continue;
+                }
+                auto n = EvaluateConstant(TextBetween(s, pos_), &constants_);
                 if (!n || n->size() != 1 || !(n->front() >= 1) || n->front() > kMaxArraySize) {
                     Fail(toks_[s], "bad array size for '" + p.name + "'");
                     return;
                 }
-                int size = static_cast<int>(n->front());
-                p.arraySize = p.arraySize == 0 ? size : p.arraySize * size;
-                if (p.arraySize > kMaxArraySize) {
-                    Fail(toks_[s], "array '" + p.name + "' too large");
-                    return;
-                }
-                dims += "[" + std::to_string(size) + "]";
+                sizes.push_back(static_cast<int>(n->front()));
                 if (!Expect("]")) return;
             }
             while (Accept(":")) {
@@ -345,8 +347,12 @@ private:
                 std::size_t s = pos_;
                 ScanExpression({",", ";"});
                 initText = std::string(TextBetween(s, pos_));
-                if (p.cls == ParamClass::Numeric) p.initial = EvaluateConstant(initText);
+                if (p.cls == ParamClass::Numeric) p.initial = EvaluateConstant(initText, &constants_);
             }
+            if (!SizeArray(p, sizes, nameTok)) return;
+            std::string dims;
+            for (int size : sizes) dims += "[" + std::to_string(size) + "]";
+            if (isConst && p.cls == ParamClass::Numeric && p.arraySize == 0 && p.initial) constants_[p.name] = *p.initial;
             switch (p.cls) {
             case ParamClass::Numeric:
             case ParamClass::Struct:
@@ -371,6 +377,28 @@ private:
             break;
         }
         edits_.push_back({toks_[declStart].offset, toks_[pos_ - 1].offset + 1, replacement});
+    }
+
+    // The element count of p from its sizes; an unsized first dimension takes what the
+    // initializer holds.
+    bool SizeArray(Parameter& p, std::vector<int>& sizes, const Token& at)
+    {
+        if (sizes.empty()) return true;
+        if (sizes[0] == 0) {
+            std::size_t element = static_cast<std::size_t>(p.rows * p.cols);
+            for (std::size_t k = 1; k < sizes.size(); ++k) element *= static_cast<std::size_t>(sizes[k]);
+            if (!p.initial || p.initial->empty() || p.initial->size() % element != 0 ||
+                p.initial->size() / element > static_cast<std::size_t>(kMaxArraySize))
+                return Fail(at, "array '" + p.name + "' has no size and no initializer to take it from");
+            sizes[0] = static_cast<int>(p.initial->size() / element);
+        }
+        long long total = 1;
+        for (int size : sizes) {
+            total *= size;
+            if (total > kMaxArraySize) return Fail(at, "array '" + p.name + "' too large");
+        }
+        p.arraySize = static_cast<int>(total);
+        return true;
     }
 
     bool ParseSamplerBlock(Parameter& p)
@@ -574,7 +602,7 @@ private:
 // constructor calls, flattened in order.
 class ConstEval {
 public:
-    explicit ConstEval(std::string_view s) : toks_(Lex(s)) {}
+    explicit ConstEval(std::string_view s, const NamedConstants* names = nullptr) : toks_(Lex(s)), names_(names) {}
 
     std::optional<std::vector<float>> Run()
     {
@@ -586,6 +614,7 @@ public:
 private:
     std::vector<Token> toks_;
     std::size_t pos_ = 0;
+    const NamedConstants* names_;
 
     bool Accept(std::string_view s)
     {
@@ -666,6 +695,13 @@ private:
             pos_ += 2;
             return List(out, depth + 1) && Accept(")");
         }
+        if (t.kind == TokenKind::Identifier && names_) {
+            auto named = names_->find(t.text);
+            if (named == names_->end()) return false;
+            ++pos_;
+            out.insert(out.end(), named->second.begin(), named->second.end());
+            return true;
+        }
         return false;
     }
 };
@@ -679,7 +715,10 @@ const Parameter* EffectDesc::FindParameter(std::string_view name) const
     return nullptr;
 }
 
-std::optional<std::vector<float>> EvaluateConstant(std::string_view expression) { return ConstEval(expression).Run(); }
+std::optional<std::vector<float>> EvaluateConstant(std::string_view expression, const NamedConstants* names)
+{
+    return ConstEval(expression, names).Run();
+}
 
 ParseResult ParseEffect(std::string_view preprocessed) { return Parser(preprocessed).Run(); }
 

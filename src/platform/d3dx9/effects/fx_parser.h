@@ -2,6 +2,7 @@
 // Front end of the effect-file syntax: global parameters, textures, samplers with their
 // state blocks, structs and functions (kept as HLSL text), techniques and passes.
 // Works on preprocessed text; the result also carries the HLSL that every pass compiles.
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,8 +98,11 @@ struct ParseResult {
 
 ParseResult ParseEffect(std::string_view preprocessed);
 
+// Values of const globals by name, for the expressions that may name them.
+using NamedConstants = std::map<std::string, std::vector<float>, std::less<>>;
+
 // Flattens a constant initializer ({1, 2}, float2(1, 2), -0.5, 2 * 3 ...); nullopt when it
-// names anything but numbers.
-std::optional<std::vector<float>> EvaluateConstant(std::string_view expression);
+// names anything but numbers and the given constants.
+std::optional<std::vector<float>> EvaluateConstant(std::string_view expression, const NamedConstants* names = nullptr);
 
 }  // namespace fx

@@ -7,6 +7,42 @@ namespace {
 
 using fxtest::EffectTest;
 
+struct FormCase {
+    const char* name;
+    const char* source;  // its first technique fills the target with one colour
+    D3DCOLOR expected;
+};
+
+const FormCase kForms[] = {
+    {"arrays sized by a named constant and by their initializer",
+     "static const int N = 4;\n"
+     "float4 K[N] = {float4(0, 0, 0, 1), float4(0, 0, 0, 1), float4(0, 0, 0, 1), float4(0.5, 0, 0, 0)};\n"
+     "float4 R[] = {float4(0, 0, 0, 0), float4(0, 1, 0, 0)};\n"
+     "static const float S[] = {0.25, 0.5, 1};\n"
+     "float4 PS() : COLOR { return K[N - 1] + R[1] + float4(0, 0, S[2], 1); }\n"
+     "technique T { pass { PixelShader = compile ps_2_0 PS(); } }\n",
+     0xFF80FFFF},
+};
+
+TEST_F(EffectTest, SourceFormsCompileAndDrawWhatTheirHlslComputes)
+{
+    for (const FormCase& c : kForms) {
+        SCOPED_TRACE(c.name);
+        ComPtr<ID3DXEffect> effect = Create(c.source);
+        ASSERT_TRUE(effect);
+        EXPECT_COLOUR(DrawCentre(effect.Get()), c.expected);
+    }
+}
+
+TEST_F(EffectTest, AnArraySizedByAConstantIsSetAsAWhole)
+{
+    ComPtr<ID3DXEffect> effect = Create(kForms[0].source);
+    ASSERT_TRUE(effect);
+    const float k[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.25f, 0, 0, 0};
+    ASSERT_EQ(effect->SetFloatArray("K", k, 16), D3D_OK);
+    EXPECT_COLOUR(DrawCentre(effect.Get()), 0xFF40FFFF);
+}
+
 
 TEST_F(EffectTest, ATechniqueThatCannotBeBuiltIsRefusedAloneAndTheOthersDraw)
 {

@@ -67,6 +67,33 @@ TEST(FxParser, ReadsParametersWithTheirInitialValuesAndKinds)
     EXPECT_TRUE(fx.FindParameter("PixelSize")->isStatic);
 }
 
+TEST(FxParser, ArraysTakeTheirSizeFromNamedConstantsOrTheirInitializer)
+{
+    fx::ParseResult r = fx::ParseEffect(
+        "static const int N = 4;\nconst float Half = N / 8.0;\n"
+        "float4 K[N];\nfloat2 Grid[N][2];\nfloat L[N * 2 - 1];\nfloat4 R[] = {float4(1, 0, 0, 1), float4(0, 1, 0, 1)};\n"
+        "static const float S[] = {1, 2, 3};\nfloat Scaled = Half * 3;\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    struct {
+        const char* name;
+        int array;
+    } sizes[] = {{"K", 4}, {"Grid", 8}, {"L", 7}, {"R", 2}, {"S", 3}};
+    for (const auto& e : sizes) {
+        SCOPED_TRACE(e.name);
+        ASSERT_NE(r.effect.FindParameter(e.name), nullptr);
+        EXPECT_EQ(r.effect.FindParameter(e.name)->arraySize, e.array);
+    }
+    EXPECT_EQ(r.effect.FindParameter("Scaled")->initial, std::vector<float>{1.5f});
+    // glslang sees explicit sizes.
+    EXPECT_NE(r.effect.hlsl.find("float4 K[4];"), std::string::npos) << r.effect.hlsl;
+    EXPECT_NE(r.effect.hlsl.find("static const float S[3] = {1, 2, 3}"), std::string::npos) << r.effect.hlsl;
+
+    for (const char* bad : {"float4 U[];", "float4 W[] = {1, 2, 3};", "int M = 2;\nfloat4 V[M];", "float4 X[Unknown];"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(fx::ParseEffect(bad).ok);
+    }
+}
+
 TEST(FxParser, LinksSamplersToTexturesInEveryBlockForm)
 {
     fx::EffectDesc fx = ParsePublicStyle();
