@@ -310,9 +310,10 @@ private:
     DWORD ValueOf(const fx::DeviceState& s) const
     {
         if (s.valueParameter < 0) return s.value;
-        float f = 0;
-        values_.GetFloats(s.valueParameter, &f, 1);
-        return fx::StateValueOf(f, s.floatValue);
+        float v[4] = {};
+        std::size_t n = std::min<std::size_t>(4, values_.Size(s.valueParameter));
+        values_.GetFloats(s.valueParameter, v, n);
+        return fx::StateValueOf(v, n, s);
     }
 
     void ApplySampler(int sampler, int stage)

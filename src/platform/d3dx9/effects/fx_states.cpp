@@ -16,7 +16,7 @@
 namespace fx {
 namespace {
 
-enum class Domain { Dword, Float, Bool, ZBuffer, Fill, Shade, Blend, BlendOp, Cmp, Cull, StencilOp, Fog, Mcs, ColorWrite,
+enum class Domain { Dword, Color, Float, Bool, ZBuffer, Fill, Shade, Blend, BlendOp, Cmp, Cull, StencilOp, Fog, Mcs, ColorWrite,
                     TextureOp, TextureArg, Filter, Address, TransformFlags };
 
 struct Named {
@@ -105,7 +105,7 @@ constexpr StateInfo kRenderStates[] = {
     {"ALPHABLENDENABLE", D3DRS_ALPHABLENDENABLE, Domain::Bool},
     {"FOGENABLE", D3DRS_FOGENABLE, Domain::Bool},
     {"SPECULARENABLE", D3DRS_SPECULARENABLE, Domain::Bool},
-    {"FOGCOLOR", D3DRS_FOGCOLOR, Domain::Dword},
+    {"FOGCOLOR", D3DRS_FOGCOLOR, Domain::Color},
     {"FOGTABLEMODE", D3DRS_FOGTABLEMODE, Domain::Fog},
     {"FOGSTART", D3DRS_FOGSTART, Domain::Float},
     {"FOGEND", D3DRS_FOGEND, Domain::Float},
@@ -119,10 +119,10 @@ constexpr StateInfo kRenderStates[] = {
     {"STENCILREF", D3DRS_STENCILREF, Domain::Dword},
     {"STENCILMASK", D3DRS_STENCILMASK, Domain::Dword},
     {"STENCILWRITEMASK", D3DRS_STENCILWRITEMASK, Domain::Dword},
-    {"TEXTUREFACTOR", D3DRS_TEXTUREFACTOR, Domain::Dword},
+    {"TEXTUREFACTOR", D3DRS_TEXTUREFACTOR, Domain::Color},
     {"CLIPPING", D3DRS_CLIPPING, Domain::Bool},
     {"LIGHTING", D3DRS_LIGHTING, Domain::Bool},
-    {"AMBIENT", D3DRS_AMBIENT, Domain::Dword},
+    {"AMBIENT", D3DRS_AMBIENT, Domain::Color},
     {"FOGVERTEXMODE", D3DRS_FOGVERTEXMODE, Domain::Fog},
     {"COLORVERTEX", D3DRS_COLORVERTEX, Domain::Bool},
     {"LOCALVIEWER", D3DRS_LOCALVIEWER, Domain::Bool},
@@ -155,7 +155,7 @@ constexpr StateInfo kRenderStates[] = {
     {"COLORWRITEENABLE1", D3DRS_COLORWRITEENABLE1, Domain::ColorWrite},
     {"COLORWRITEENABLE2", D3DRS_COLORWRITEENABLE2, Domain::ColorWrite},
     {"COLORWRITEENABLE3", D3DRS_COLORWRITEENABLE3, Domain::ColorWrite},
-    {"BLENDFACTOR", D3DRS_BLENDFACTOR, Domain::Dword},
+    {"BLENDFACTOR", D3DRS_BLENDFACTOR, Domain::Color},
     {"SRGBWRITEENABLE", D3DRS_SRGBWRITEENABLE, Domain::Bool},
     {"DEPTHBIAS", D3DRS_DEPTHBIAS, Domain::Float},
     {"SEPARATEALPHABLENDENABLE", D3DRS_SEPARATEALPHABLENDENABLE, Domain::Bool},
@@ -182,14 +182,14 @@ constexpr StateInfo kStageStates[] = {
     {"BUMPENVLSCALE", D3DTSS_BUMPENVLSCALE, Domain::Float},
     {"BUMPENVLOFFSET", D3DTSS_BUMPENVLOFFSET, Domain::Float},
     {"TEXTURETRANSFORMFLAGS", D3DTSS_TEXTURETRANSFORMFLAGS, Domain::TransformFlags},
-    {"CONSTANT", D3DTSS_CONSTANT, Domain::Dword},
+    {"CONSTANT", D3DTSS_CONSTANT, Domain::Color},
 };
 
 constexpr StateInfo kSamplerStates[] = {
     {"ADDRESSU", D3DSAMP_ADDRESSU, Domain::Address},
     {"ADDRESSV", D3DSAMP_ADDRESSV, Domain::Address},
     {"ADDRESSW", D3DSAMP_ADDRESSW, Domain::Address},
-    {"BORDERCOLOR", D3DSAMP_BORDERCOLOR, Domain::Dword},
+    {"BORDERCOLOR", D3DSAMP_BORDERCOLOR, Domain::Color},
     {"MAGFILTER", D3DSAMP_MAGFILTER, Domain::Filter},
     {"MINFILTER", D3DSAMP_MINFILTER, Domain::Filter},
     {"MIPFILTER", D3DSAMP_MIPFILTER, Domain::Filter},
@@ -329,6 +329,17 @@ DWORD StateValueOf(float value, bool floatValue)
     return v;
 }
 
+DWORD StateValueOf(const float* values, std::size_t count, const DeviceState& s)
+{
+    if (count == 0) return 0;
+    if (!s.colorValue || count < 3) return StateValueOf(values[0], s.floatValue);
+    auto channel = [](float c) {
+        return static_cast<DWORD>(std::isnan(c) ? 0.0f : std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
+    DWORD alpha = count > 3 ? channel(values[3]) : 255u;
+    return alpha << 24 | channel(values[0]) << 16 | channel(values[1]) << 8 | channel(values[2]);
+}
+
 bool ResolveState(const StateAssignment& s, const EffectDesc& fx, bool inSamplerBlock, DeviceState& out, std::string& error)
 {
     std::string name = Upper(s.name);
@@ -370,17 +381,21 @@ bool ResolveState(const StateAssignment& s, const EffectDesc& fx, bool inSampler
     if (out.index > 15) return fail("state index out of range for " + s.name);
     const Parameter* bound = s.reference.empty() || IsNamedValue(info->domain, Upper(s.reference)) ? nullptr
                                                                                                     : fx.FindParameter(s.reference);
+    out.floatValue = info->domain == Domain::Float;
+    out.colorValue = info->domain == Domain::Color;
     if (bound && bound->cls == ParamClass::Numeric) {
-        out.floatValue = info->domain == Domain::Float;
-        out.value = StateValueOf(bound->initial && !bound->initial->empty() ? bound->initial->front() : 0.0f, out.floatValue);
+        static const std::vector<float> kZero = {0.0f};
+        const std::vector<float>& initial = bound->initial && !bound->initial->empty() ? *bound->initial : kZero;
+        out.value = StateValueOf(initial.data(), initial.size(), out);
         if (!bound->isStatic) out.valueParameter = static_cast<int>(bound - fx.parameters.data());
         return true;
     }
     if (Evaluate(s.valueText, info->domain, fx, out.value)) return true;
-    // Arithmetic on numbers (AlphaRef = 0.5 * 255;).
+    // Arithmetic on numbers (AlphaRef = 0.5 * 255;) and constructors (float4(1, 0, 0, 1)).
     std::optional<std::vector<float>> number = EvaluateConstant(s.valueText);
-    if (!number || number->size() != 1) return fail("bad value '" + s.valueText + "' for state " + s.name);
-    out.value = StateValueOf(number->front(), info->domain == Domain::Float);
+    if (!number || number->empty() || (number->size() != 1 && !out.colorValue))
+        return fail("bad value '" + s.valueText + "' for state " + s.name);
+    out.value = StateValueOf(number->data(), number->size(), out);
     return true;
 }
 

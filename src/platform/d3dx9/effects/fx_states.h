@@ -28,10 +28,16 @@ struct DeviceState {
     // its first value is read each time the state is applied. value holds the initial one.
     int valueParameter = -1;
     bool floatValue = false;  // the state takes a float's bits, not an integer
+    bool colorValue = false;  // the state takes r, g, b, a packed as a D3DCOLOR
 };
 
 // The DWORD a state receives for a parameter's value.
 DWORD StateValueOf(float value, bool floatValue);
+
+// The DWORD state s receives for count values (a parameter's or an expression's): a colour
+// state packs r, g, b, a (0..1 each, alpha 1 when only three are given); any other takes the
+// first value.
+DWORD StateValueOf(const float* values, std::size_t count, const DeviceState& s);
 
 // Resolves one assignment. Names of values (SrcAlpha, Max, Linear, Wrap, TRUE...) are read
 // in the value domain of the state; numbers, '|' combinations and parenthesised forms are

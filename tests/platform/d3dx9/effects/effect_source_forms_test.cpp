@@ -43,7 +43,6 @@ TEST_F(EffectTest, AnArraySizedByAConstantIsSetAsAWhole)
     EXPECT_COLOUR(DrawCentre(effect.Get()), 0xFF40FFFF);
 }
 
-
 TEST_F(EffectTest, ATechniqueThatCannotBeBuiltIsRefusedAloneAndTheOthersDraw)
 {
     const std::string source =
@@ -68,6 +67,28 @@ TEST_F(EffectTest, ATechniqueThatCannotBeBuiltIsRefusedAloneAndTheOthersDraw)
     // A new effect starts on the first technique that can draw.
     EXPECT_STREQ(effect->GetCurrentTechnique(), "Modern");
     EXPECT_COLOUR(DrawCentre(effect.Get()), 0xFF00FF00);
+}
+
+TEST_F(EffectTest, ABorderColourBoundToAVectorTakesTheWholeColour)
+{
+    // Both samplers read far outside the texture, so each pixel is its sampler's border.
+    const std::string source =
+        "float4 BorderCol = {1, 0, 0, 1};\n"
+        "texture Tex;\n"
+        "sampler Bound = sampler_state { Texture = <Tex>; AddressU = Border; AddressV = Border; BorderColor = BorderCol; };\n"
+        "sampler Made = sampler_state { Texture = <Tex>; AddressU = Border; AddressV = Border;\n"
+        "                               BorderColor = float4(0, 0, 1, 1); };\n"
+        "float4 PS(float2 uv : TEXCOORD0) : COLOR { return tex2D(Bound, uv + 4) + tex2D(Made, uv - 4); }\n"
+        "technique T { pass { PixelShader = compile ps_2_0 PS(); } }\n";
+    ComPtr<ID3DXEffect> effect = Create(source);
+    ASSERT_TRUE(effect);
+    ComPtr<IDirect3DTexture9> tex;
+    ASSERT_EQ(device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, tex.ReleaseAndGetAddressOf(), nullptr), D3D_OK);
+    ASSERT_EQ(effect->SetTexture("Tex", tex.Get()), D3D_OK);
+    EXPECT_COLOUR(DrawCentre(effect.Get()), 0xFFFF00FF);
+    const D3DXVECTOR4 green(0, 1, 0, 1);
+    ASSERT_EQ(effect->SetVector("BorderCol", &green), D3D_OK);
+    EXPECT_COLOUR(DrawCentre(effect.Get()), 0xFF00FFFF);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ const char* kDeclarations =
     "bool Blend = true;\n"
     "static const int Ref = 40;\n"
     "float Bias = 0.5;\n"
+    "float4 BorderCol = {1, 0, 0, 1};\n"
     "texture Tex;\n"
     "sampler S = sampler_state { Texture = <Tex>; };\n";
 
@@ -68,6 +69,11 @@ TEST(FxStates, PassStatesResolveToDeviceCalls)
         {"Texture[3] = <Tex>", fx::StateKind::Texture, 0, 3, 0, nullptr},
         {"Sampler[1] = (S)", fx::StateKind::SamplerBlock, 0, 1, 0, nullptr},
         {"WorldTransform[0] = <Bias>", fx::StateKind::Ignored, 0, 0, 0, nullptr},
+        {"BorderColor[0] = BorderCol", fx::StateKind::Sampler, D3DSAMP_BORDERCOLOR, 0, 0xFFFF0000, "BorderCol"},
+        {"BorderColor[1] = float4(0, 0.5, 1, 0)", fx::StateKind::Sampler, D3DSAMP_BORDERCOLOR, 1, 0x000080FF, nullptr},
+        {"TextureFactor = float3(0, 1, 0)", fx::StateKind::Render, D3DRS_TEXTUREFACTOR, 0, 0xFF00FF00, nullptr},
+        {"TextureFactor = 0x80402010", fx::StateKind::Render, D3DRS_TEXTUREFACTOR, 0, 0x80402010, nullptr},
+        {"BlendFactor = (BorderCol)", fx::StateKind::Render, D3DRS_BLENDFACTOR, 0, 0xFFFF0000, "BorderCol"},
     };
     for (const StateCase& c : cases) {
         SCOPED_TRACE(c.assignment);
@@ -88,6 +94,15 @@ TEST(FxStates, ValuesOfBoundStatesConvertByTheStateKind)
     EXPECT_EQ(fx::StateValueOf(-1.0f, false), 0xFFFFFFFFu);
     EXPECT_EQ(fx::StateValueOf(1e30f, false), 0xFFFFFF00u);  // clamped, not undefined
     EXPECT_EQ(fx::StateValueOf(0.25f, true), FloatBits(0.25f));
+
+    // Colour states pack the whole vector, clamped and rounded; others take its first value.
+    fx::DeviceState colour, plain;
+    colour.colorValue = true;
+    const float red[4] = {1, 0, 0, 1}, over[4] = {2, -1, 0.5f, 0.2f};
+    EXPECT_EQ(fx::StateValueOf(red, 4, colour), 0xFFFF0000u);
+    EXPECT_EQ(fx::StateValueOf(over, 4, colour), 0x33FF0080u);
+    EXPECT_EQ(fx::StateValueOf(over, 1, colour), 2u);
+    EXPECT_EQ(fx::StateValueOf(over, 4, plain), 2u);
 }
 
 TEST(FxStates, RefusesUnknownStatesValuesAndIndices)
@@ -107,7 +122,7 @@ TEST(FxStates, RefusesUnknownStatesValuesAndIndices)
         Resolved r = Resolve(c.assignment);
         EXPECT_FALSE(r.ok);
         EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
-        EXPECT_EQ(r.error.rfind("line 6:", 0), 0u) << r.error;
+        EXPECT_EQ(r.error.rfind("line 7:", 0), 0u) << r.error;
     }
 }
 
