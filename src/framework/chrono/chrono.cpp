@@ -20,6 +20,10 @@ float NonNegative(float v)
 // frame the edge moves at most a step or two, so normal play never jumps.
 constexpr int kStepsBeforeJump = 64;
 
+// A jump lands within a period of t up to rounding, so a handful of checkpoints always ends
+// the walk unless the period is lost in the edge's rounding.
+constexpr int kMaxCheckpoints = 8;
+
 }  // namespace
 
 ChronoClock* GetCurrentChronoClock()
@@ -96,25 +100,31 @@ float ZQI_Chrono_Default::Evaluate(float t)
         phase = 1;
         return 1.0f;
     }
-    // Move the edge past t. The work is bounded whatever the stored lengths and times: after
-    // a few single steps whole periods are jumped, and a period too small to move the edge
-    // at this magnitude puts the edge just past t.
+    // Move the edge past t. The work is bounded whatever the stored lengths and times: every
+    // few single steps whole periods are jumped (which keeps the phase), single steps finish
+    // the last period, and a period too small to move the edge at this magnitude puts the
+    // edge just past t.
     if (std::isfinite(t)) {
+        const float period = a + p;
         int steps = 0;
-        bool jumped = false;
+        int checkpoints = 0;
+        float blockStart = edge;
         while (!(t < edge)) {
             if (steps++ == kStepsBeforeJump) {
-                const float period = a + p;
+                steps = 0;
                 const float whole = std::floor((t - edge) / period);
                 const float next = edge + whole * period;
-                if (jumped || !(next > edge) || !std::isfinite(next)) {
+                const bool canJump = whole >= 1.0f && next > edge && std::isfinite(next);
+                const bool stepsMove = edge > blockStart;
+                if (++checkpoints > kMaxCheckpoints || (!canJump && !stepsMove)) {
                     edge = std::nextafter(t, std::numeric_limits<float>::infinity());
                     break;
                 }
-                edge = next;
-                jumped = true;
-                steps = 0;
-                continue;
+                if (canJump) {
+                    edge = blockStart = next;
+                    continue;
+                }
+                blockStart = edge;
             }
             edge = edge + (phase == 1 ? a : p);
             phase = 1 - phase;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "framework/archive/archive_reader.h"
 #include "framework/archive/registration.h"
@@ -67,6 +68,36 @@ TEST(ChronoDefault, EvaluateRunsTheCycleFromTimeZero)
         if (c.active == 2 && c.pause == 1) {
             EXPECT_FLOAT_EQ(seqConst.Evaluate(c.t), c.constant) << "in sequence at " << c.t;
             EXPECT_FLOAT_EQ(seqFalling.Evaluate(c.t), c.falling) << "in sequence at " << c.t;
+        }
+    }
+}
+
+TEST(ChronoDefault, FirstEvaluationFarInAgreesWithStepping)
+{
+    // An envelope first evaluated far into its cycle must land in the same phase, at the same
+    // place, as one evaluated every frame from 0, and stay anchored the same way after. The
+    // lengths and frame steps are binary fractions, so both ways add up exactly. The ranges
+    // cover the point where single steps give way to whole-period jumps.
+    struct Case {
+        float active, pause, frame;
+        int firstFrame, lastFrame;
+    } cases[] = {
+        {2, 1, 0.25f, 4 * 84, 4 * 108},               // periods 28 to 36
+        {1.0f / 64, 1.0f / 128, 1.0f / 1024, 0, 2048}, // tiny periods, up to 2 s
+        {3.0f / 256, 5.0f / 256, 1.0f / 512, 0, 1024},
+        {0.5f, 0, 1.0f / 32, 0, 32 * 20},
+    };
+    constexpr int kFollow = 12;  // frames the fresh envelope is followed after its first call
+    for (const auto& c : cases) {
+        ZQI_Chrono_Default stepped = Cycle(c.active, c.pause, true);
+        std::vector<float> expected;
+        for (int j = 0; j <= c.lastFrame + kFollow; ++j) expected.push_back(stepped.Evaluate(j * c.frame));
+        for (int k = c.firstFrame; k <= c.lastFrame; ++k) {
+            ZQI_Chrono_Default fresh = Cycle(c.active, c.pause, true);
+            for (int j = k; j <= k + kFollow; ++j) {
+                ASSERT_EQ(fresh.Evaluate(j * c.frame), expected[j])
+                    << c.active << "/" << c.pause << ": first at " << k * c.frame << ", now at " << j * c.frame;
+            }
         }
     }
 }
