@@ -23,6 +23,9 @@ struct WorkingOutline {
   std::vector<OnionVertex> vertices;
 };
 
+// Unit directions closer than this are one direction.
+constexpr float kStraightJoint = 1e-4f;
+
 OnionVertex MakeVertex(Vec2 q, Vec2 velocity) { return OnionVertex{q, velocity, 1.0f, FLT_MAX}; }
 
 void BuildVertices(WorkingOutline& w) {
@@ -44,12 +47,14 @@ void BuildVertices(WorkingOutline& w) {
       v.push_back(MakeVertex(q, nb));
       continue;
     }
-    const Vec2 b = geom::Normalize(u - up);
-    if (geom::IsZero(b)) {
-      // Both segments run the same way: the joint moves with their common normal.
+    // Both segments run the same way (up to the rounding of their unit directions, which
+    // the bisector would blow up into a direction along the line): the joint moves with
+    // their common normal.
+    if (geom::Length(u - up) < kStraightJoint) {
       v.push_back(MakeVertex(q, Vec2{u.y, -u.x}));
       continue;
     }
+    const Vec2 b = geom::Normalize(u - up);
     OnionVertex vertex = MakeVertex(q, b);
     if (turn < 0.0f) {
       vertex.speed = std::min(1.0f / std::fabs(u.y * b.x - b.y * u.x), geom::kMaxWavefrontSpeed);
@@ -122,10 +127,13 @@ bool Step(WorkingOutline& w, Vec2& collapse) {
   auto moved = [&](size_t i) { return v[i].origin + v[i].velocity * (v[i].speed * s); };
   Vec2 from = moved(0);
   collapse = from;
+  // The end is kept even where it goes straight on, as the base line keeps it: merging it
+  // away would cut the ring short of the line's end.
+  const size_t last = static_cast<int>(v.size() - 1) == e + 1 ? v.size() - 2 : v.size() - 1;
   for (size_t i = 1; i < v.size(); ++i) {
     if (static_cast<int>(i) == e + 1) continue;
     const Vec2 p = moved(i);
-    if (onion::AddSegment(w.outline, from, p, false)) from = p;
+    if (onion::AddSegment(w.outline, from, p, i == last)) from = p;
   }
   w.remaining -= s;
   return true;

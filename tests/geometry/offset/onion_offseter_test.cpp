@@ -43,6 +43,36 @@ TEST(OnionOffseter, BaseLineMergesShortAndStraightPieces) {
   }
 }
 
+TEST(OnionOffseter, StraightJointsKeepTheRingsAlongTheLine) {
+  // A point where the line goes straight on must neither cut the offset rings short nor,
+  // where the two unit directions differ only by rounding (41 / 41 is not quite 1), send
+  // the joint along the line.
+  const std::vector<std::vector<Pt>> lines = {
+      {{0, 0}, {5, 0}, {10, 0}, {15, 0}}, {{0, 0}, {7.5f, 0}, {15, 0}}, {{0, 0}, {41, 0}, {100, 0}}};
+  for (const std::vector<Pt>& line : lines) {
+    const float length = line.back().x;
+    ZQI_OnionOffseter maker;
+    SetLine(maker, line, kDroppedZ);
+    maker.Build(2.0f);
+    for (const std::vector<OnionRing>* side : {&maker.PositiveRings(), &maker.NegativeRings()}) {
+      ASSERT_FALSE(side->empty());
+      const std::vector<OutlineSegment>& ring = side->back().outline;
+      ASSERT_FALSE(ring.empty());
+      EXPECT_EQ(side->back().remaining, 0.0f);
+      EXPECT_NEAR(ring.back().arcEnd, length, 1e-4f) << length;
+    }
+    ZQI_OnionTracer tracer(&maker.PositiveRings(), &maker.NegativeRings());
+    for (float arc : {3.0f, length - 3.0f}) {
+      for (float lateral : {2.0f, -2.0f}) {
+        D3DXVECTOR3 p;
+        ASSERT_TRUE(tracer.WalkAt(arc, lateral, &p, nullptr));
+        EXPECT_NEAR(p.x, arc, 1e-4f) << length << " at " << arc << ", " << lateral;
+        EXPECT_NEAR(p.y, -lateral, 1e-4f) << length << " at " << arc << ", " << lateral;
+      }
+    }
+  }
+}
+
 TEST(OnionOffseter, StraightLineRingsAndHalfWayPoint) {
   ZQI_OnionOffseter maker;
   SetLine(maker, {{0, 0}, {10, 0}}, kDroppedZ);
