@@ -1,5 +1,6 @@
 #include "geometry/curves/spline_math.h"
 
+#include <cmath>
 #include <limits>
 
 void NaturalCubicSpline::Solve(const double* positions, const double* values, unsigned n) {
@@ -37,30 +38,38 @@ void NaturalCubicSpline::Solve(const double* positions, const double* values, un
   }
 }
 
+size_t NaturalCubicSpline::PieceAt(double t) const {
+  const size_t n = knots_.size();
+  if (t <= knots_[0].x) return 1;
+  if (t >= knots_[n - 1].x) return n - 1;
+  size_t low = 0, high = n - 1;
+  while (low + 1 < high) {
+    const size_t mid = low + (high - low) / 2;
+    if (t <= knots_[mid].x) {
+      high = mid;
+    } else {
+      low = mid;
+    }
+  }
+  return high;
+}
+
 double NaturalCubicSpline::Evaluate(double t) const {
   const size_t n = knots_.size();
   if (n == 0) return std::numeric_limits<double>::quiet_NaN();
   if (n == 1) return knots_[0].a;
-  size_t k;
-  if (t <= knots_[0].x) {
-    k = 1;
-  } else if (t >= knots_[n - 1].x) {
-    k = n - 1;
-  } else {
-    size_t low = 0, high = n - 1;
-    while (low + 1 < high) {
-      const size_t mid = low + (high - low) / 2;
-      if (t <= knots_[mid].x) {
-        high = mid;
-      } else {
-        low = mid;
-      }
-    }
-    k = high;
-  }
-  const Knot& s = knots_[k];
+  const Knot& s = knots_[PieceAt(t)];
   const double dt = t - s.x;
   return s.a + (s.b + (s.c / 2.0 + s.d * dt / 6.0) * dt) * dt;
+}
+
+double NaturalCubicSpline::Derivative(double t) const {
+  const size_t n = knots_.size();
+  if (n == 0) return std::numeric_limits<double>::quiet_NaN();
+  if (n == 1) return 0.0;
+  const Knot& s = knots_[PieceAt(t)];
+  const double dt = t - s.x;
+  return s.b + (s.c + s.d * dt / 2.0) * dt;
 }
 
 void ParametricSpline2D::AddKnot(float x, float y) {
@@ -75,12 +84,25 @@ void ParametricSpline2D::Solve() {
   y_.Solve(ts_.data(), ys_.data(), n);
 }
 
-D3DXVECTOR3 ParametricSpline2D::PointAt(float fraction) const {
-  if (ts_.empty()) return D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+float ParametricSpline2D::ParameterAt(float fraction) const {
   const float t0 = static_cast<float>(ts_.front());
   const float t1 = static_cast<float>(ts_.back());
-  const float t = t0 + (t1 - t0) * fraction;
+  return t0 + (t1 - t0) * fraction;
+}
+
+D3DXVECTOR3 ParametricSpline2D::PointAt(float fraction) const {
+  if (ts_.empty()) return D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+  const float t = ParameterAt(fraction);
   return D3DXVECTOR3(static_cast<float>(x_.Evaluate(t)), static_cast<float>(y_.Evaluate(t)), 0.0f);
+}
+
+D3DXVECTOR3 ParametricSpline2D::TangentAt(float fraction) const {
+  if (ts_.empty()) return D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+  const float t = ParameterAt(fraction);
+  const double dx = x_.Derivative(t), dy = y_.Derivative(t);
+  const double length = std::sqrt(dx * dx + dy * dy);
+  if (!(length > 0.0) || !std::isfinite(length)) return D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+  return D3DXVECTOR3(static_cast<float>(dx / length), static_cast<float>(dy / length), 0.0f);
 }
 
 void ParametricSpline2D::SampleInto(std::vector<D3DXVECTOR3>& out) const {
@@ -201,7 +223,9 @@ CurveTable TessellateCubicSpline(const std::vector<D3DXVECTOR3>& points, int n) 
   float running = 0.0f;
   for (int i = 0; i <= total; ++i) {
     const float fraction = total > 0 ? static_cast<float>(i) / static_cast<float>(total) : 0.0f;
-    AppendChainedSample(table, spline.PointAt(fraction), D3DXVECTOR3(0.0f, 0.0f, 0.0f), running);
+    // Unit tangents, as the other tessellators leave them, so that lateral offsets and
+    // direction queries through the table see the curve's direction.
+    AppendChainedSample(table, spline.PointAt(fraction), spline.TangentAt(fraction), running);
   }
   return table;
 }

@@ -20,9 +20,14 @@ class NaturalCubicSpline {
   void Solve(const double* positions, const double* values, unsigned n);
   // NaN before any Solve; outside the knots the end pieces are extended.
   double Evaluate(double t) const;
+  // The first derivative, on the same piece Evaluate uses.
+  double Derivative(double t) const;
   const std::vector<Knot>& Knots() const { return knots_; }
 
  private:
+  // The knot whose piece covers t; n must be at least 2.
+  size_t PieceAt(double t) const;
+
   std::vector<Knot> knots_;
 };
 
@@ -32,11 +37,15 @@ class ParametricSpline2D {
   void AddKnot(float x, float y);
   void Solve();
   D3DXVECTOR3 PointAt(float fraction) const;
+  // The unit direction of travel at the same parameter; zero where the curve stands still.
+  D3DXVECTOR3 TangentAt(float fraction) const;
   // Appends the curve in 100 even parameter steps.
   void SampleInto(std::vector<D3DXVECTOR3>& out) const;
   size_t KnotCount() const { return ts_.size(); }
 
  private:
+  float ParameterAt(float fraction) const;
+
   NaturalCubicSpline x_, y_;
   std::vector<double> xs_, ys_, ts_;
 };

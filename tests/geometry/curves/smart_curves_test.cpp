@@ -86,6 +86,35 @@ TEST(SmartCubicSpline, SampleCounts) {
   }
 }
 
+TEST(SmartCubicSpline, SamplesCarryTheSplinesDirection) {
+  // Knots (0, 0), (10, 10), (20, 0) over parameters 0, 1, 2: x runs at 10 per unit; the
+  // y spline has c = 0, -24, -24, so y' is 14 at the start, 2 at the middle knot and -22 at
+  // the end.
+  ZQI_SmartCubicSpline curve;
+  Append(curve, {{0, 0, 0}, {10, 10, 0}, {20, 0, 0}});
+  curve.Rebuild();
+  ASSERT_EQ(curve.samples.size(), 61u);
+  const struct {
+    size_t sample;
+    float dx, dy;
+  } cases[] = {{0, 10, 14}, {30, 10, 2}, {60, 10, -22}};
+  for (const auto& c : cases) {
+    const float length = std::sqrt(c.dx * c.dx + c.dy * c.dy);
+    const CurveSample& s = curve.samples[c.sample];
+    EXPECT_NEAR(s.tx, c.dx / length, 1e-5f) << c.sample;
+    EXPECT_NEAR(s.ty, c.dy / length, 1e-5f) << c.sample;
+    EXPECT_EQ(s.tz, 0.0f) << c.sample;
+  }
+  // So a lateral offset moves off the curve along its normal (ty, -tx).
+  ZQI_SmartCubicSpline straight;
+  Append(straight, {{0, 0, 0}, {50, 0, 0}, {100, 0, 0}});
+  straight.Rebuild();
+  D3DXVECTOR3 p, d;
+  ASSERT_TRUE(straight.PointAt(25.0f, 2.0f, &p, &d));
+  EXPECT_NEAR(p.x, 25.0f, 1e-3f);
+  EXPECT_NEAR(p.y, -2.0f, 1e-4f);
+}
+
 TEST(SmartOffsetPolyline, IsNeverADeadCurve) {
   ZQI_SmartOffsetPolyline curve;
   EXPECT_EQ(curve.Length(), 0.0f);
