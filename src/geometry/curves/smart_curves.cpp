@@ -14,13 +14,6 @@ ZQI_SmartOffsetPolyline::ZQI_SmartOffsetPolyline() : onion_(new ZQI_OnionOffsete
   maker = DS_SafePtr<ZQI_CurveOffsetMaker>(onion_);
 }
 
-ZQI_SmartOffsetPolyline::ZQI_SmartOffsetPolyline(const ZQI_SmartOffsetPolyline& other)
-    : ZQI_Stripe<ZQI_SmartPolyline>(other), onion_(new ZQI_OnionOffseter()) {
-  maker = DS_SafePtr<ZQI_CurveOffsetMaker>(onion_);
-  onion_->SetPoints(PointCount(), PointSource());
-  onion_->Build(other.onion_->BuiltDistance());
-}
-
 CurveTable ZQI_SmartOffsetPolyline::Tessellate(int) {
   FeedOnion(*onion_, PointCount(), PointSource());
   return samples;
@@ -33,11 +26,6 @@ void ZQI_SmartOffsetPolyline::ForEachSegment(SegmentFunction f) {
 
 ZQI_SmartPolyLoop::ZQI_SmartPolyLoop() { maker = DS_SafePtr<ZQI_CurveOffsetMaker>(new ZQI_LoopZerroLine()); }
 
-ZQI_SmartPolyLoop::ZQI_SmartPolyLoop(const ZQI_SmartPolyLoop& other) : ZQI_Stripe<ZQI_SmartPolyline>(other) {
-  maker = DS_SafePtr<ZQI_CurveOffsetMaker>(new ZQI_LoopZerroLine());
-  maker->SetPoints(PointCount(), PointSource());
-}
-
 CurveTable ZQI_SmartPolyLoop::Tessellate(int) {
   maker->SetPoints(PointCount(), PointSource());
   return samples;
@@ -45,14 +33,6 @@ CurveTable ZQI_SmartPolyLoop::Tessellate(int) {
 
 ZQI_SmartOffsetBSpline::ZQI_SmartOffsetBSpline() : onion_(new ZQI_OnionOffseter()) {
   maker = DS_SafePtr<ZQI_CurveOffsetMaker>(onion_);
-}
-
-ZQI_SmartOffsetBSpline::ZQI_SmartOffsetBSpline(const ZQI_SmartOffsetBSpline& other)
-    : ZQI_Stripe<ZQI_SmartBSpline>(other), onion_(new ZQI_OnionOffseter()) {
-  maker = DS_SafePtr<ZQI_CurveOffsetMaker>(onion_);
-  const float distance = other.onion_->BuiltDistance();
-  Tessellate(100);
-  onion_->Build(distance);
 }
 
 CurveTable ZQI_SmartOffsetBSpline::Tessellate(int steps) {

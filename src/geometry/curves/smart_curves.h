@@ -101,7 +101,8 @@ template <class B>
 class ZQI_Stripe : public B {
  public:
   ZQI_Stripe() = default;
-  ZQI_Stripe(const ZQI_Stripe& other) : B(other) {}
+  // Shares the source's maker: a copy lays its bands on the same outline.
+  ZQI_Stripe(const ZQI_Stripe& other) : B(other), maker(other.maker) {}
 
   const ZQI_CurveOffsetMaker* GetOffsetMaker() const override { return maker.Get(); }
   ZQI_CurveOffsetMaker* GetOffsetMaker() override { return maker.Get(); }
@@ -147,7 +148,7 @@ class ZQI_Stripe : public B {
 class ZQI_SmartOffsetPolyline : public ZQI_Stripe<ZQI_SmartPolyline> {
  public:
   ZQI_SmartOffsetPolyline();
-  ZQI_SmartOffsetPolyline(const ZQI_SmartOffsetPolyline& other);
+  ZQI_SmartOffsetPolyline(const ZQI_SmartOffsetPolyline&) = default;
 
   float Length() const override { return MakerLength(); }
   bool PointAt(float arc, float lateral, D3DXVECTOR3* outPoint, D3DXVECTOR3* outSecond) const override {
@@ -165,7 +166,7 @@ class ZQI_SmartOffsetPolyline : public ZQI_Stripe<ZQI_SmartPolyline> {
 class ZQI_SmartPolyLoop : public ZQI_Stripe<ZQI_SmartPolyline> {
  public:
   ZQI_SmartPolyLoop();
-  ZQI_SmartPolyLoop(const ZQI_SmartPolyLoop& other);
+  ZQI_SmartPolyLoop(const ZQI_SmartPolyLoop&) = default;
 
   float Length() const override { return MakerLength(); }
   bool PointAt(float arc, float lateral, D3DXVECTOR3* outPoint, D3DXVECTOR3* outSecond) const override {
@@ -182,7 +183,7 @@ class ZQI_SmartPolyLoop : public ZQI_Stripe<ZQI_SmartPolyline> {
 class ZQI_SmartOffsetBSpline : public ZQI_Stripe<ZQI_SmartBSpline> {
  public:
   ZQI_SmartOffsetBSpline();
-  ZQI_SmartOffsetBSpline(const ZQI_SmartOffsetBSpline& other);
+  ZQI_SmartOffsetBSpline(const ZQI_SmartOffsetBSpline&) = default;
 
   float Length() const override { return MakerLength(); }
   bool PointAt(float arc, float lateral, D3DXVECTOR3* outPoint, D3DXVECTOR3* outSecond) const override {

@@ -18,6 +18,19 @@ void AppendHolder(C& curve, DS_SafePtr<T> holder)
     curve.points.NotifyChanged(nullptr);
 }
 
+// A new point of class T at the given point's position, sharing its attachment, with the
+// handles of a B-spline point (zero for a plain one).
+template <class T>
+DS_SafePtr<T> CopyWithHandles(const DX_SmartPnt& point)
+{
+    DS_SafePtr<T> copy(new T(point));
+    if (const auto* spline = dynamic_cast<const DX_BSplinePnt*>(&point)) {
+        copy->outHandle.Assign(spline->outHandle.value);
+        copy->inHandle.Assign(spline->inHandle.value);
+    }
+    return copy;
+}
+
 bool NearestOnPolyline(const std::vector<D3DXVECTOR3>& points, const D3DXVECTOR3& query, D3DXVECTOR3* outNearest,
                        D3DXVECTOR3* outDirection)
 {
@@ -66,7 +79,7 @@ D3DXVECTOR3* ZQI_VGeom2D_Curve::NormalAt(D3DXVECTOR3* outDirection, const D3DXVE
     D3DXVECTOR3 nearest, d;
     if (!NearestSegment(point, &nearest, &d)) {
         *outDirection = D3DXVECTOR3(1.0f, 0.0f, 0.0f);
-        return nullptr;
+        return outDirection;
     }
     *outDirection = D3DXVECTOR3(d.y, -d.x, 0.0f);
     return outDirection;
@@ -74,7 +87,14 @@ D3DXVECTOR3* ZQI_VGeom2D_Curve::NormalAt(D3DXVECTOR3* outDirection, const D3DXVE
 
 bool ZQI_VGeom2D_Curve::TangentAt(const D3DXVECTOR3&, const ShapeUV& uv, D3DXVECTOR3* outDirection)
 {
-    return Curve().TangentAt(uv.x * Length(), outDirection);
+    const float arc = uv.x * Length();
+    if (Curve().TangentAt(arc, outDirection)) return true;
+    // Curves over an outline keep no table to search: take the segment that runs through
+    // the curve's point at that arc, as NormalAt finds segments.
+    if (!(arc >= 0.0f)) return false;
+    D3DXVECTOR3 at, second;
+    if (!Curve().PointAt(arc, 0.0f, &at, &second)) return false;
+    return NearestSegment(at, nullptr, outDirection);
 }
 
 void ZQI_VGeom2D_Curve::ConvertTo(DS_SafePtr<ZQI_VGeom2D_Curve>* out, const char* name)
@@ -113,7 +133,7 @@ template <class C>
 void CornerPointShape<C>::AppendNode(const DX_SmartPnt* point)
 {
     if (!point) return;
-    AppendHolder(curve, DS_SafePtr<ZQI_CornerBSplinePnt>(new ZQI_CornerBSplinePnt(*point)));
+    AppendHolder(curve, CopyWithHandles<ZQI_CornerBSplinePnt>(*point));
 }
 
 template <class C>
@@ -270,10 +290,5 @@ bool ZQI_VGeom2D_BSpline::MakeDefault(D3DXVECTOR3 a, D3DXVECTOR3 b)
 void ZQI_VGeom2D_BSpline::AppendNode(const DX_SmartPnt* point)
 {
     if (!point) return;
-    DS_SafePtr<DX_BSplinePnt> copy(new DX_BSplinePnt(*point));
-    if (const auto* spline = dynamic_cast<const DX_BSplinePnt*>(point)) {
-        copy->outHandle.Assign(spline->outHandle.value);
-        copy->inHandle.Assign(spline->inHandle.value);
-    }
-    AppendHolder(curve, std::move(copy));
+    AppendHolder(curve, CopyWithHandles<DX_BSplinePnt>(*point));
 }

@@ -17,9 +17,11 @@ public:
     bool PointAt(ShapeUV& uv, D3DXVECTOR3* outPoint, D3DXVECTOR3* outTangent) override;
     // The point at half the arc length.
     D3DXVECTOR3* Centre(D3DXVECTOR3* outPoint) override;
-    // Across the nearest segment of the curve. When the curve has no segment to offer (its
-    // table, its outline and its control polygon all empty), writes (1, 0, 0) and answers null.
+    // Across the nearest segment of the curve; (1, 0, 0) when the curve has no segment to
+    // offer (its table, its outline and its control polygon all empty).
     D3DXVECTOR3* NormalAt(D3DXVECTOR3* outDirection, const D3DXVECTOR3& point) override;
+    // Along the curve at u; curves without a table of their own answer from the segment
+    // through their point there.
     bool TangentAt(const D3DXVECTOR3& point, const ShapeUV& uv, D3DXVECTOR3* outDirection) override;
 
     // A new shape of the named curve class holding this one's nodes (not rebuilt); empty when
@@ -43,7 +45,8 @@ class ZQI_VGeom2D_NodeDefined : public ZQI_VGeom2D_Curve {
 public:
     // Null past the last node.
     virtual DX_SmartPnt* NodeAt(uint32_t index);
-    // Appends a new point made from the given one (nothing for null); no rebuild.
+    // Appends a new point made from the given one, its position and handles (nothing for
+    // null); no rebuild.
     virtual void AppendNode(const DX_SmartPnt* point) = 0;
 };
 
@@ -120,7 +123,6 @@ public:
     ZQI_Curve& Curve() override { return curve; }
     // A to B with handles along the chord.
     bool MakeDefault(D3DXVECTOR3 a, D3DXVECTOR3 b) override;
-    // Copies position and both handles; the attachment is shared.
     void AppendNode(const DX_SmartPnt* point) override;
     bool Accept(ShapeVisitor& visitor) override { return visitor.VisitBSpline(*this); }
 

@@ -1,5 +1,6 @@
 #include "geometry/shapes/stripe.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/archive/archive.h"
@@ -34,7 +35,13 @@ ZQI_VGeom2D_Stripe::ZQI_VGeom2D_Stripe()
 void ZQI_VGeom2D_Stripe::BuildOutline()
 {
     if (!curveShape.value) return;
-    if (ZQI_CurveOffsetMaker* maker = curveShape.value->Curve().GetOffsetMaker()) maker->Build(width.pair.value.result / 2.0f);
+    ZQI_CurveOffsetMaker* maker = curveShape.value->Curve().GetOffsetMaker();
+    if (!maker) return;
+    // Out to the band's widest half, so that a width graph above 1 finds its points too,
+    // and never short of half the width value the curve's other users rely on.
+    const float graphMax = width.graph.value ? width.graph.value->MaxValue() : 1.0f;
+    const float widest = std::fabs(WidthFactor()) * graphMax;
+    maker->Build(std::max(width.pair.value.result, widest) / 2.0f);
 }
 
 bool ZQI_VGeom2D_Stripe::Save(DS_IOF_Archive& ar)
@@ -78,7 +85,8 @@ bool ZQI_VGeom2D_Stripe::BandPoint(float u, float v, D3DXVECTOR3* outPoint, D3DX
     if (!curve) return false;
     const float offset = LengthAlongV(u) * (v - 0.5f);
     D3DXVECTOR3 second(0.0f, 0.0f, 0.0f);
-    curve->PointAtDistance(curve->Length() * u, offset, outPoint, &second);
+    // An outline that ends short of the offset (an inner side that closed up) has no point.
+    if (!curve->PointAtDistance(curve->Length() * u, offset, outPoint, &second)) return false;
     if (outDirection) {
         const D3DXVECTOR3 w = shape_math::UnitOrX(second);
         *outDirection = D3DXVECTOR3(-w.y, w.x, 0.0f);
@@ -109,7 +117,7 @@ D3DXVECTOR3* ZQI_VGeom2D_Stripe::NormalAt(D3DXVECTOR3* outDirection, const D3DXV
     D3DXVECTOR3 n, d;
     if (!curveShape.value || !curveShape.value->NearestSegment(p, &n, &d)) {
         *outDirection = D3DXVECTOR3(1.0f, 0.0f, 0.0f);
-        return nullptr;
+        return outDirection;
     }
     if (width.pair.value.value == 0) {
         *outDirection = D3DXVECTOR3(d.y, -d.x, 0.0f);

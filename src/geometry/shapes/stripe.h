@@ -18,13 +18,13 @@ public:
     std::unique_ptr<ZQI_VGeom2D> Clone() const override { return std::make_unique<ZQI_VGeom2D_Stripe>(*this); }
 
     // u is remapped into [from, to] and written back; the direction points away from the
-    // centre line on the side of the point.
+    // centre line on the side of the point. False where the curve has no point at that
+    // offset.
     bool PointAt(ShapeUV& uv, D3DXVECTOR3* outPoint, D3DXVECTOR3* outDirection) override;
     // As PointAt without the remapping.
     bool PointAtUV(float u, float v, D3DXVECTOR3* outPoint, D3DXVECTOR3* outDirection) override;
     D3DXVECTOR3* Centre(D3DXVECTOR3* outPoint) override;
-    // On the side of the curve where the point lies; null as the curve shape's when the
-    // curve has no segment.
+    // On the side of the curve where the point lies; (1, 0, 0) when the curve has no segment.
     D3DXVECTOR3* NormalAt(D3DXVECTOR3* outDirection, const D3DXVECTOR3& point) override;
     bool TangentAt(const D3DXVECTOR3& point, const ShapeUV& uv, D3DXVECTOR3* outDirection) override;
     bool IsClosed() override;
@@ -35,7 +35,7 @@ public:
     float LengthAlongU(float unused) override;
     bool Accept(ShapeVisitor& visitor) override { return visitor.VisitStripe(*this); }
 
-    // Lays the curve's offset outline at half the width value.
+    // Lays the curve's offset outline out to the band's widest half.
     void BuildOutline();
     // V x j: the width before the graph.
     float WidthFactor() const { return width.pair.Jittered(0.0f); }

@@ -137,9 +137,9 @@ TEST(SmartOffsetPolyline, IsNeverADeadCurve) {
   std::vector<std::pair<float, float>> segments;
   curve.ForEachSegment([&](const D3DXVECTOR3& a, const D3DXVECTOR3& b) { segments.emplace_back(a.x, b.y); });
   EXPECT_EQ(segments.size(), 2u);
-  // A copy gets a maker of its own, fed and built the same way.
+  // A copy lays its bands on the same outline.
   ZQI_SmartOffsetPolyline copy(curve);
-  EXPECT_NE(copy.GetOffsetMaker(), curve.GetOffsetMaker());
+  EXPECT_EQ(copy.GetOffsetMaker(), curve.GetOffsetMaker());
   EXPECT_FLOAT_EQ(copy.Length(), 30.0f);
   EXPECT_TRUE(copy.PointAt(5.0f, 3.0f, &p, nullptr));
 }

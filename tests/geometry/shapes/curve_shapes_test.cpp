@@ -116,8 +116,68 @@ TEST(CurveShapes, NormalFromTheOutlineOrTheNodes)
     ExpectVec3Near(n, D3DXVECTOR3(1, 0, 0), 1e-4f);
 
     ZQI_VGeom2D_Polyline empty;
-    EXPECT_EQ(empty.NormalAt(&n, D3DXVECTOR3(1, 2, 0)), nullptr);
+    n = D3DXVECTOR3(9, 9, 9);
+    EXPECT_EQ(empty.NormalAt(&n, D3DXVECTOR3(1, 2, 0)), &n);
     ExpectVec3Near(n, D3DXVECTOR3(1, 0, 0), 0.0f);
+}
+
+TEST(CurveShapes, TangentAlongEveryClass)
+{
+    RegisterGeometryReaders();
+    auto polyline = Made<ZQI_VGeom2D_Polyline>({{0, 0, 0}, {100, 0, 0}, {100, 100, 0}});
+    auto bspline = Made<ZQI_VGeom2D_BSpline>({{0, 0, 0}, {100, 0, 0}, {100, 100, 0}});
+    auto loop = Made<ZQI_VGeom2D_Loop>({{0, 0, 0}, {100, 0, 0}, {100, 100, 0}});  // 341.4 round
+    auto cubic = Made<ZQI_VGeom2D_CubicSpline>({{0, 0, 0}, {50, 0, 0}, {100, 0, 0}});
+    ZQI_VGeom2D_LineSegment segment;
+    segment.MakeDefault(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 100, 0));
+    const float h = std::sqrt(0.5f);
+    struct Case {
+        const char* what;
+        ZQI_VGeom2D_Curve* shape;
+        float u;
+        D3DXVECTOR3 tangent;
+    } cases[] = {
+        {"polyline first", polyline.get(), 0.25f, {1, 0, 0}},   {"polyline second", polyline.get(), 0.75f, {0, 1, 0}},
+        {"bspline first", bspline.get(), 0.25f, {1, 0, 0}},     {"bspline second", bspline.get(), 0.75f, {0, 1, 0}},
+        {"loop first", loop.get(), 0.25f, {1, 0, 0}},           {"loop second", loop.get(), 0.5f, {0, 1, 0}},
+        {"loop closing", loop.get(), 0.9f, {-h, -h, 0}},        {"segment", &segment, 0.5f, {0, 1, 0}},
+        {"cubic", cubic.get(), 0.6f, {1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        D3DXVECTOR3 t(9, 9, 9), n(9, 9, 9);
+        ASSERT_TRUE(c.shape->TangentAt(D3DXVECTOR3(0, 0, 0), ShapeUV(c.u, 0.5f), &t)) << c.what;
+        // The B-spline's outline joins its straight runs by chords, a few 1e-4 off.
+        ExpectVec3Near(t, c.tangent, 1e-3f, c.what);
+        ASSERT_TRUE(c.shape->NormalFromTangent(D3DXVECTOR3(0, 0, 0), ShapeUV(c.u, 0.5f), &t, &n)) << c.what;
+        ExpectVec3Near(n, D3DXVECTOR3(-t.y, t.x, 0), 0.0f, c.what);
+    }
+    ZQI_VGeom2D_Polyline empty;
+    D3DXVECTOR3 t;
+    EXPECT_FALSE(empty.TangentAt(D3DXVECTOR3(0, 0, 0), ShapeUV(0.5f, 0.5f), &t));
+    EXPECT_FALSE(polyline->TangentAt(D3DXVECTOR3(0, 0, 0), ShapeUV(-0.5f, 0.5f), &t));
+}
+
+TEST(CurveShapes, AppendNodeKeepsTheHandles)
+{
+    RegisterGeometryReaders();
+    ZQI_VGeom2D_BSpline source;
+    source.MakeDefault(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(10, 20, 0));  // handles 0.3 of the chord
+    for (const char* name : {"ZQI_VGeom2D_Polyline", "ZQI_VGeom2D_Loop", "ZQI_VGeom2D_CubicSpline", "ZQI_VGeom2D_BSpline"}) {
+        DS_SafePtr<ZQI_VGeom2D_Curve> out;
+        source.ConvertTo(&out, name);
+        auto* converted = dynamic_cast<ZQI_VGeom2D_NodeDefined*>(out.Get());
+        ASSERT_TRUE(converted) << name;
+        ASSERT_EQ(converted->Curve().PointCount(), 2) << name;
+        for (uint32_t i = 0; i < 2; ++i) {
+            auto* node = dynamic_cast<DX_BSplinePnt*>(converted->NodeAt(i));
+            ASSERT_TRUE(node) << name;
+            const DX_BSplinePnt& original = *source.curve.points.value[i];
+            EXPECT_TRUE(node->value == original.value) << name << " node " << i;
+            EXPECT_TRUE(node->outHandle.value == original.outHandle.value) << name << " node " << i;
+            EXPECT_TRUE(node->inHandle.value == original.inHandle.value) << name << " node " << i;
+        }
+    }
+    EXPECT_TRUE(source.curve.points.value[0]->outHandle.value == D3DXVECTOR3(3, 6, 0));
 }
 
 TEST(CurveShapes, PolylineBoundsCoverEveryNode)
@@ -198,4 +258,22 @@ TEST(CurveShapes, CloneHasItsOwnCurveOverSharedNodes)
     EXPECT_EQ(line->Curve().PointCount(), 3);
     ASSERT_TRUE(line->PointAtUV(1, 0, &p, nullptr));
     ExpectVec3Near(p, D3DXVECTOR3(10, 30, 0), 1e-3f, "original end");
+}
+
+TEST(CurveShapes, CloneSharesTheOffsetOutline)
+{
+    // A band laid on the original's outline (as a stripe does) reaches the clone too.
+    RegisterGeometryReaders();
+    std::unique_ptr<ZQI_VGeom2D_Curve> shapes[] = {Made<ZQI_VGeom2D_Polyline>({{0, 0, 0}, {100, 0, 0}}),
+                                                   Made<ZQI_VGeom2D_BSpline>({{0, 0, 0}, {100, 0, 0}}),
+                                                   Made<ZQI_VGeom2D_Loop>({{0, 0, 0}, {100, 0, 0}, {100, 100, 0}})};
+    for (const auto& original : shapes) {
+        std::unique_ptr<ZQI_VGeom2D> copy = original->Clone();
+        auto& cloned = dynamic_cast<ZQI_VGeom2D_Curve&>(*copy);
+        ASSERT_NE(original->Curve().GetOffsetMaker(), nullptr);
+        EXPECT_EQ(cloned.Curve().GetOffsetMaker(), original->Curve().GetOffsetMaker()) << original->TypeNameA();
+        original->Curve().GetOffsetMaker()->Build(20.0f);
+        D3DXVECTOR3 p, second;
+        EXPECT_TRUE(cloned.PointAtDistance(50.0f, 15.0f, &p, &second)) << original->TypeNameA();
+    }
 }

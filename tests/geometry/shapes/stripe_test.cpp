@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "geometry/shapes/shape_test_util.h"
 
 namespace {
@@ -18,6 +20,26 @@ Bytes StraightPolyline()
 }
 
 Bytes ConstGraph() { return Cat({Header("ZQI_VGraph_Const"), Header("ZQI_VGraph")}); }
+
+// A stripe of the given width over a fresh curve shape of the class through the nodes.
+std::unique_ptr<ZQI_VGeom2D_Stripe> StripeOver(const char* curveClass, std::initializer_list<D3DXVECTOR3> nodes, uint32_t width)
+{
+    RegisterGeometryReaders();
+    auto stripe = std::make_unique<ZQI_VGeom2D_Stripe>();
+    std::unique_ptr<ZQI_VGeom2D> shape = CreateVGeom2DByName(curveClass);
+    auto* curve = dynamic_cast<ZQI_VGeom2D_NodeDefined*>(shape.get());
+    if (!curve) return nullptr;
+    shape.release();
+    stripe->curveShape.SetObject(curve);
+    for (const D3DXVECTOR3& p : nodes) {
+        DX_SmartPnt point(p);
+        curve->AppendNode(&point);
+    }
+    curve->Curve().Rebuild();
+    stripe->width.pair.value.Set(width, nullptr);
+    stripe->BuildOutline();
+    return stripe;
+}
 
 // A stripe 40 wide along the straight polyline.
 std::unique_ptr<ZQI_VGeom2D_Stripe> Stripe(uint32_t version, const Bytes& tail)
@@ -92,7 +114,7 @@ TEST(Stripe, BandSidesAndWidth)
     EXPECT_NEAR(low.x, 50.0f, 1e-2f);
 
     D3DXVECTOR3 n;
-    ASSERT_EQ(stripe->NormalAt(&n, D3DXVECTOR3(50, 10, 0)), &n);
+    EXPECT_EQ(stripe->NormalAt(&n, D3DXVECTOR3(50, 10, 0)), &n);
     ExpectVec3Near(n, D3DXVECTOR3(0, 1, 0), 1e-5f, "the side of the point");
     stripe->NormalAt(&n, D3DXVECTOR3(50, -10, 0));
     ExpectVec3Near(n, D3DXVECTOR3(0, -1, 0), 1e-5f, "the other side");
@@ -156,4 +178,66 @@ TEST(Stripe, CloneSharesCurveAndGraphAndCopiesTheSliders)
     EXPECT_FLOAT_EQ(cloned.WidthFactor(), 40.0f);
     cloned.from.Set(0u, nullptr);
     EXPECT_FLOAT_EQ(stripe->from.result, 0.5f);
+}
+
+TEST(Stripe, BandAcrossEveryCurveClass)
+{
+    // A band 40 wide over a straight run of three nodes: v = 0, 0.5 and 1 lie 20 to one
+    // side, on the line and 20 to the other, whatever curve class carries the nodes.
+    for (const char* name : {"ZQI_VGeom2D_Polyline", "ZQI_VGeom2D_BSpline", "ZQI_VGeom2D_CubicSpline"}) {
+        auto stripe = StripeOver(name, {{0, 0, 0}, {50, 0, 0}, {100, 0, 0}}, 40);
+        ASSERT_TRUE(stripe) << name;
+        const struct {
+            float v;
+            D3DXVECTOR3 point;
+        } cases[] = {{0.0f, {25, 20, 0}}, {0.5f, {25, 0, 0}}, {1.0f, {25, -20, 0}}};
+        for (const auto& c : cases) {
+            D3DXVECTOR3 p(999, 999, 999);
+            ASSERT_TRUE(stripe->PointAtUV(0.25f, c.v, &p, nullptr)) << name << " v " << c.v;
+            ExpectVec3Near(p, c.point, 1e-2f, name);
+        }
+    }
+}
+
+TEST(Stripe, PointAtAnswersWhetherItFoundAPoint)
+{
+    // A width graph at 2 doubles the band: its edges still have points.
+    auto wide = StripeOver("ZQI_VGeom2D_Polyline", {{0, 0, 0}, {100, 0, 0}}, 40);
+    ASSERT_TRUE(wide);
+    auto* doubled = new ZQI_VGraph_Line;
+    doubled->SetNodes({{0.0f, 2.0f}, {1.0f, 2.0f}});
+    wide->width.graph.SetGraph(DS_SafePtr<ZQI_VGraph>(doubled));
+    wide->BuildOutline();
+    D3DXVECTOR3 p(999, 999, 999);
+    ShapeUV uv(0.5f, 0.0f);
+    ASSERT_TRUE(wide->PointAt(uv, &p, nullptr));
+    ExpectVec3Near(p, D3DXVECTOR3(50, 40, 0), 1e-2f, "twice the width");
+
+    // Over a sharp peak the inner side closes up long before 20: no point, and nothing
+    // claims one.
+    auto peak = StripeOver("ZQI_VGeom2D_Polyline", {{0, 0, 0}, {10, 10, 0}, {20, 0, 0}}, 40);
+    ASSERT_TRUE(peak);
+    for (float v : {0.0f, 1.0f}) {
+        ShapeUV at(0.5f, v);
+        p = D3DXVECTOR3(999, 999, 999);
+        const bool found = peak->PointAt(at, &p, nullptr);
+        EXPECT_EQ(found, p.x != 999.0f) << "v " << v;
+    }
+    ShapeUV inner(0.5f, 1.0f);
+    EXPECT_FALSE(peak->PointAt(inner, &p, nullptr));
+}
+
+TEST(Stripe, TangentAndNormalFromTheCurveShape)
+{
+    auto stripe = StripeOver("ZQI_VGeom2D_Polyline", {{0, 0, 0}, {0, 100, 0}}, 40);
+    ASSERT_TRUE(stripe);
+    D3DXVECTOR3 t, n;
+    ASSERT_TRUE(stripe->NormalFromTangent(D3DXVECTOR3(0, 0, 0), ShapeUV(0.5f, 0.5f), &t, &n));
+    ExpectVec3Near(t, D3DXVECTOR3(0, 1, 0), 1e-5f, "tangent");
+    ExpectVec3Near(n, D3DXVECTOR3(-1, 0, 0), 1e-5f, "normal");
+
+    ZQI_VGeom2D_Stripe empty;  // its polyline has no nodes
+    n = D3DXVECTOR3(9, 9, 9);
+    EXPECT_EQ(empty.NormalAt(&n, D3DXVECTOR3(1, 2, 0)), &n);
+    ExpectVec3Near(n, D3DXVECTOR3(1, 0, 0), 0.0f);
 }
