@@ -45,6 +45,9 @@ struct Framework {
     DXUTDeviceSettings settings;
     D3DSURFACE_DESC backBuffer;
     bool deviceLost = false;
+    // The lost callback has run and no reset has followed: the application's default-pool
+    // objects are gone and must not be released twice, however often a Reset fails.
+    bool lostNotified = false;
 
     std::chrono::steady_clock::time_point start;
     double time = 0.0, lastTime = 0.0;
@@ -85,11 +88,20 @@ void StoreBackBufferDesc()
     F().backBuffer = desc;
 }
 
+void NotifyLost()
+{
+    Framework& f = F();
+    if (f.lostNotified) return;
+    f.lostNotified = true;
+    if (f.lost.function) f.lost.function(f.lost.context);
+}
+
 void ReleaseDevice()
 {
     Framework& f = F();
     if (!f.device) return;
-    if (f.lost.function) f.lost.function(f.lost.context);
+    NotifyLost();
+    f.lostNotified = false;
     if (f.destroyed.function) f.destroyed.function(f.destroyed.context);
     f.device->Release();
     f.device = nullptr;
@@ -130,8 +142,9 @@ void CaptureFrame(const char* dir)
 bool ResetDevice()
 {
     Framework& f = F();
-    if (f.lost.function) f.lost.function(f.lost.context);
+    NotifyLost();
     if (FAILED(f.device->Reset(&f.settings.pp))) return false;
+    f.lostNotified = false;
     StoreBackBufferDesc();
     if (f.reset.function) f.reset.function(f.device, &f.backBuffer, f.reset.context);
     return true;
@@ -233,6 +246,7 @@ HRESULT DXUTCreateDevice(UINT adapterOrdinal, bool windowed, int suggestedWidth,
     }
     f.settings = s;
     f.deviceLost = false;
+    f.lostNotified = false;
     StoreBackBufferDesc();
     f.start = std::chrono::steady_clock::now();
     f.time = f.lastTime = 0.0;

@@ -111,6 +111,14 @@ protected:
 
 using Log = std::vector<std::string>;
 
+// A default-pool texture of the framework's device: every Reset fails while it lives.
+IDirect3DTexture9* HoldDefaultPoolTexture()
+{
+    IDirect3DTexture9* texture = nullptr;
+    DXUTGetD3DDevice()->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr);
+    return texture;
+}
+
 TEST_F(FrameworkTest, CallbacksRunInTheFrameworksOrderThroughCreationFramesLossAndShutdown)
 {
     ASSERT_EQ(DXUTCreateDevice(D3DADAPTER_DEFAULT, true, 0, 0), S_OK);
@@ -139,6 +147,41 @@ TEST_F(FrameworkTest, CallbacksRunInTheFrameworksOrderThroughCreationFramesLossA
     DXUTShutdown();
     EXPECT_EQ(g_log, (Log{"lost", "destroyed"}));
     EXPECT_EQ(DXUTGetD3DDevice(), nullptr);
+}
+
+TEST_F(FrameworkTest, LostCallbackRunsOncePerLossHoweverOftenTheResetFails)
+{
+    ASSERT_EQ(DXUTCreateDevice(D3DADAPTER_DEFAULT, true, 0, 0), S_OK);
+    IDirect3DTexture9* held = HoldDefaultPoolTexture();
+    ASSERT_TRUE(held);
+    g_log.clear();
+    d3d9gl::SimulateDeviceLoss(DXUTGetD3DDevice());
+    for (int i = 0; i < 5; ++i) DXUTRender3DEnvironment();
+    EXPECT_EQ(g_log, (Log{"move", "render", "lost"}));
+
+    g_log.clear();
+    held->Release();
+    DXUTRender3DEnvironment();
+    EXPECT_EQ(g_log, (Log{"reset 64x48", "move", "render"}));
+
+    // A second loss is a new one.
+    g_log.clear();
+    d3d9gl::SimulateDeviceLoss(DXUTGetD3DDevice());
+    for (int i = 0; i < 3; ++i) DXUTRender3DEnvironment();
+    EXPECT_EQ(g_log, (Log{"move", "render", "lost", "reset 64x48", "move", "render"}));
+}
+
+TEST_F(FrameworkTest, ShutdownWhileLostDoesNotRunTheLostCallbackAgain)
+{
+    ASSERT_EQ(DXUTCreateDevice(D3DADAPTER_DEFAULT, true, 0, 0), S_OK);
+    IDirect3DTexture9* held = HoldDefaultPoolTexture();
+    ASSERT_TRUE(held);
+    d3d9gl::SimulateDeviceLoss(DXUTGetD3DDevice());
+    for (int i = 0; i < 3; ++i) DXUTRender3DEnvironment();  // the third one's Reset fails
+    g_log.clear();
+    held->Release();
+    DXUTShutdown();
+    EXPECT_EQ(g_log, (Log{"destroyed"}));
 }
 
 TEST_F(FrameworkTest, RefusedDeviceIsNeverCreated)
