@@ -331,7 +331,7 @@ void Device::ResetState()
     fvf_ = 0;
     fvfElements_.clear();
     fvfStride_ = 0;
-    externalProgram_ = 0;
+    programSource_ = nullptr;
 }
 
 void Device::ReleaseBindings()
@@ -1141,14 +1141,17 @@ bool MakeDeviceContextCurrent(IDirect3DDevice9* device)
     return true;
 }
 
-HRESULT SetExternalProgram(IDirect3DDevice9* device, unsigned program)
+HRESULT SetDrawProgramSource(IDirect3DDevice9* device, DrawProgramSource* source)
 {
     if (!device) return D3DERR_INVALIDCALL;
-    AsDevice(device)->SetExternalProgram(program);
+    AsDevice(device)->SetProgramSource(source);
     return D3D_OK;
 }
 
-unsigned GetExternalProgram(IDirect3DDevice9* device) { return device ? AsDevice(device)->ExternalProgram() : 0; }
+DrawProgramSource* GetDrawProgramSource(IDirect3DDevice9* device)
+{
+    return device ? AsDevice(device)->ProgramSource() : nullptr;
+}
 
 unsigned GlTextureOf(IDirect3DBaseTexture9* texture)
 {

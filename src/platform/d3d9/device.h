@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/d3d9/device_impl.h"
+#include "platform/d3d9/draw_hook.h"
 #include "platform/d3d9/fixed_function.h"
 #include "platform/d3d9/gl_conventions.h"
 
@@ -118,8 +119,8 @@ public:
         return surface == backBuffer_.Get() || surface == autoDepth_.Get();
     }
     GLuint ScratchFramebuffer() const { return scratchFbo_; }
-    void SetExternalProgram(GLuint program) { externalProgram_ = program; }
-    GLuint ExternalProgram() const { return externalProgram_; }
+    void SetProgramSource(DrawProgramSource* source) { programSource_ = source; }
+    DrawProgramSource* ProgramSource() const { return programSource_; }
     void SimulateLoss();
     bool HasClipControl() const { return clipControl_; }
 
@@ -156,9 +157,8 @@ private:
     void ApplyViewportAndScissor();
     void ApplyRenderStates();
     void ApplySamplers(GLuint program);
-    const FixedFunctionProgram* PrepareFixedFunction(const std::vector<D3DVERTEXELEMENT9>& elements);
+    FixedFunctionKey FixedFunctionKeyOf(const std::vector<D3DVERTEXELEMENT9>& elements);
     void SetFixedFunctionUniforms(const FixedFunctionProgram& program);
-    void SetClipFixupUniform(GLuint program);
     bool BindVertexStreams(const std::vector<D3DVERTEXELEMENT9>& elements, const std::uint8_t* upData, UINT upStride,
                            UINT upBytes);
     const std::vector<D3DVERTEXELEMENT9>* CurrentElements();
@@ -234,7 +234,7 @@ private:
     UINT fvfStride_ = 0;
     std::array<ComPtr<Surface>, kMaxRenderTargets> renderTargets_;
     ComPtr<Surface> depthStencil_;
-    GLuint externalProgram_ = 0;
+    DrawProgramSource* programSource_ = nullptr;
     bool inScene_ = false;
     BOOL cursorShown_ = TRUE;
 

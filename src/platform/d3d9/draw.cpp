@@ -322,7 +322,7 @@ bool Device::BindVertexStreams(const std::vector<D3DVERTEXELEMENT9>& elements, c
     return true;
 }
 
-const FixedFunctionProgram* Device::PrepareFixedFunction(const std::vector<D3DVERTEXELEMENT9>& elements)
+FixedFunctionKey Device::FixedFunctionKeyOf(const std::vector<D3DVERTEXELEMENT9>& elements)
 {
     FixedFunctionKey key;
     for (const D3DVERTEXELEMENT9& e : elements) {
@@ -388,7 +388,7 @@ const FixedFunctionProgram* Device::PrepareFixedFunction(const std::vector<D3DVE
     }
     key.alphaTest = rs[D3DRS_ALPHATESTENABLE] != 0;
     key.alphaFunc = key.alphaTest ? BYTE(rs[D3DRS_ALPHAFUNC]) : 0;
-    return fixedFunction_.Get(key);
+    return key;
 }
 
 void Device::SetFixedFunctionUniforms(const FixedFunctionProgram& p)
@@ -444,14 +444,10 @@ void Device::SetFixedFunctionUniforms(const FixedFunctionProgram& p)
         if (p.stageConstant >= 0) glUniform4fv(p.stageConstant, 8, &constant[0][0]);
     }
     if (p.alphaRef >= 0) glUniform1f(p.alphaRef, float(renderStates_[D3DRS_ALPHAREF] & 0xFF));
-}
-
-void Device::SetClipFixupUniform(GLuint program)
-{
-    GLint loc = glGetUniformLocation(program, kClipFixupUniform);
-    if (loc < 0) return;
-    ClipFixup f = ComputeClipFixup(viewport_, clipControl_);
-    glUniform4f(loc, f.x, f.y, f.ySign, f.zRemap);
+    if (p.clipFixup >= 0) {
+        ClipFixup f = ComputeClipFixup(viewport_, clipControl_);
+        glUniform4f(p.clipFixup, f.x, f.y, f.ySign, f.zRemap);
+    }
 }
 
 HRESULT Device::CheckBufferDraw(const DrawCall& call, const std::vector<D3DVERTEXELEMENT9>& elements,
@@ -528,17 +524,12 @@ HRESULT Device::Draw(const DrawCall& call)
     ApplyViewportAndScissor();
     ApplyRenderStates();
 
-    GLuint program = externalProgram_;
-    const FixedFunctionProgram* ff = nullptr;
-    if (!program) {
-        ff = PrepareFixedFunction(*elements);
-        if (!ff) return D3DERR_INVALIDCALL;
-        program = ff->program;
-    }
-    glUseProgram(program);
-    if (ff) SetFixedFunctionUniforms(*ff);
-    SetClipFixupUniform(program);
-    ApplySamplers(program);
+    const FixedFunctionKey key = FixedFunctionKeyOf(*elements);
+    const FixedFunctionProgram* program = programSource_ ? programSource_->ProgramFor(key) : fixedFunction_.Get(key);
+    if (!program || !program->program) return D3DERR_INVALIDCALL;
+    glUseProgram(program->program);
+    SetFixedFunctionUniforms(*program);
+    ApplySamplers(program->program);
 
     const auto* upData = static_cast<const std::uint8_t*>(call.upVertices);
     if (!BindVertexStreams(*elements, upData, call.upStride, range.upVertexBytes)) return D3DERR_INVALIDCALL;

@@ -1,9 +1,11 @@
 #pragma once
-// Drawing through the device with a GL program of the caller's own (the effect framework).
+// Drawing through the device with GL programs of the caller's own (the effect framework).
 //
-// While an external program is installed, DrawPrimitive / DrawIndexedPrimitive (and the UP
-// variants) use it instead of the fixed-function shaders. The device still does everything
-// else exactly as for a fixed-function draw:
+// While a program source is installed, DrawPrimitive / DrawIndexedPrimitive (and the UP
+// variants) ask it for the program of each draw instead of using the fixed-function shaders,
+// handing it the fixed-function key of that draw: the vertex layout, the texture-stage
+// states and the alpha test as they are at the draw, which is when Direct3D 9 reads them.
+// The device still does everything else exactly as for a fixed-function draw:
 // - binds the vertex streams described by the vertex declaration or FVF to the attribute
 //   locations of d3d9gl::AttributeLocation (gl_conventions.h), and the index buffer;
 // - binds the texture of stage i to texture unit i with the sampler states of sampler i
@@ -11,22 +13,32 @@
 // - applies render states (blending, depth, culling, colour-write mask, scissor), the viewport
 //   and the render targets;
 // - sets the vec4 uniform "morvelin_ClipFixup" when the program declares it (the shader must
-//   end with gl_Position = MorvelinD3dToGlClip(p), see gl_conventions.h).
-// The program stays installed until replaced or cleared with 0; it is not owned.
+//   end with gl_Position = MorvelinD3dToGlClip(p), see gl_conventions.h), and every
+//   fixed-function uniform it declares (ff_World, ff_View, ff_Projection, ff_Viewport,
+//   ff_AlphaRef ..., located by LocateFixedFunctionUniforms) from the state at the draw.
+// The source stays installed until replaced or cleared with null; it is not owned.
 #include <string>
 
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/fixed_function.h"
 
 namespace d3d9gl {
+
+class DrawProgramSource {
+public:
+    virtual ~DrawProgramSource() = default;
+    // The program of a draw whose fixed-function state is key; null refuses the draw. The
+    // device's GL context is current.
+    virtual const FixedFunctionProgram* ProgramFor(const FixedFunctionKey& key) = 0;
+};
 
 // Makes the device's GL context current, for GL calls made outside draws (compiling and
 // linking programs, setting uniforms). False when device is not one of ours.
 bool MakeDeviceContextCurrent(IDirect3DDevice9* device);
 
-// Installs program (a linked GL program name) for the following draws; 0 returns to the
-// fixed-function emulation.
-HRESULT SetExternalProgram(IDirect3DDevice9* device, unsigned program);
-unsigned GetExternalProgram(IDirect3DDevice9* device);
+// Installs source for the following draws; null returns to the fixed-function emulation.
+HRESULT SetDrawProgramSource(IDirect3DDevice9* device, DrawProgramSource* source);
+DrawProgramSource* GetDrawProgramSource(IDirect3DDevice9* device);
 
 // The GL texture name standing behind a Direct3D texture (0 for none), for callers that
 // bind textures themselves.

@@ -240,15 +240,25 @@ std::string CompareExpr(BYTE func)
 
 } // namespace
 
-std::string FixedFunctionFragmentSource(const FixedFunctionKey& key)
+std::string AlphaTestStatement(BYTE func, const std::string& alpha)
+{
+    return "    {\n        float a = floor(clamp(" + alpha + ", 0.0, 1.0) * 255.0 + 0.5);\n"
+           "        float ref = ff_AlphaRef;\n        if (!(" + CompareExpr(func) + ")) discard;\n    }\n";
+}
+
+std::string FixedFunctionFragmentSource(const FixedFunctionKey& key, const std::string* inputs)
 {
     std::ostringstream s;
     s << kHeader;
-    s << "in vec4 ff_Color0;\nin vec4 ff_Color1;\n";
-    for (int i = 0; i < key.stageCount; ++i)
-        s << "in vec4 ff_TexCoord" << i << ";\nuniform sampler2D ff_Sampler" << i << ";\n";
+    if (inputs) {
+        s << *inputs;
+    } else {
+        s << "in vec4 ff_Color0;\nin vec4 ff_Color1;\n";
+        for (int i = 0; i < key.stageCount; ++i) s << "in vec4 ff_TexCoord" << i << ";\n";
+    }
+    for (int i = 0; i < key.stageCount; ++i) s << "uniform sampler2D ff_Sampler" << i << ";\n";
     s << "uniform vec4 ff_TextureFactor;\nuniform vec4 ff_BumpEnv[8];\nuniform vec4 ff_StageConstant[8];\n"
-         "uniform float ff_AlphaRef;\nout vec4 ff_FragColor;\n";
+      << kAlphaRefDeclaration << "out vec4 ff_FragColor;\n";
     s << "void main()\n{\n    vec4 current = ff_Color0;\n    vec4 temp = vec4(0.0);\n    vec2 bump = vec2(0.0);\n";
     bool bumpPending = false;
     for (int i = 0; i < key.stageCount; ++i) {
@@ -283,10 +293,7 @@ std::string FixedFunctionFragmentSource(const FixedFunctionKey& key)
           << " = clamp(vec4(c, a), 0.0, 1.0);\n    }\n";
     }
     if (key.specularEnable) s << "    current.rgb = clamp(current.rgb + ff_Color1.rgb, 0.0, 1.0);\n";
-    if (key.alphaTest)
-        s << "    {\n        float a = floor(current.a * 255.0 + 0.5);\n        float ref = ff_AlphaRef;\n"
-             "        if (!("
-          << CompareExpr(key.alphaFunc) << ")) discard;\n    }\n";
+    if (key.alphaTest) s << AlphaTestStatement(key.alphaFunc, "current.a");
     s << "    ff_FragColor = current;\n}\n";
     return s.str();
 }
@@ -340,6 +347,37 @@ GLuint LinkProgram(const std::string& vertex, const std::string& fragment)
     return program;
 }
 
+void LocateFixedFunctionUniforms(FixedFunctionProgram& p)
+{
+    GLuint g = p.program;
+    auto loc = [g](const char* name) { return glGetUniformLocation(g, name); };
+    p.world = loc("ff_World");
+    p.view = loc("ff_View");
+    p.projection = loc("ff_Projection");
+    p.texMatrix = loc("ff_TexMatrix");
+    p.viewport = loc("ff_Viewport");
+    p.clipFixup = loc(kClipFixupUniform);
+    p.matDiffuse = loc("ff_MatDiffuse");
+    p.matAmbient = loc("ff_MatAmbient");
+    p.matSpecular = loc("ff_MatSpecular");
+    p.matEmissive = loc("ff_MatEmissive");
+    p.matPower = loc("ff_MatPower");
+    p.globalAmbient = loc("ff_GlobalAmbient");
+    p.lightDir = loc("ff_LightDir");
+    p.lightDiffuse = loc("ff_LightDiffuse");
+    p.lightSpecular = loc("ff_LightSpecular");
+    p.lightAmbient = loc("ff_LightAmbient");
+    p.textureFactor = loc("ff_TextureFactor");
+    p.bumpEnv = loc("ff_BumpEnv");
+    p.stageConstant = loc("ff_StageConstant");
+    p.alphaRef = loc("ff_AlphaRef");
+    glUseProgram(g);
+    for (int i = 0; i < 8; ++i) {
+        GLint s = loc(("ff_Sampler" + std::to_string(i)).c_str());
+        if (s >= 0) glUniform1i(s, i);
+    }
+}
+
 FixedFunctionCache::~FixedFunctionCache() = default;
 
 const FixedFunctionProgram* FixedFunctionCache::Get(const FixedFunctionKey& key)
@@ -349,35 +387,7 @@ const FixedFunctionProgram* FixedFunctionCache::Get(const FixedFunctionKey& key)
     if (it != programs_.end()) return it->second->program ? it->second.get() : nullptr;
     auto p = std::make_unique<FixedFunctionProgram>();
     p->program = LinkProgram(FixedFunctionVertexSource(key), FixedFunctionFragmentSource(key));
-    if (p->program) {
-        GLuint g = p->program;
-        auto loc = [g](const char* name) { return glGetUniformLocation(g, name); };
-        p->world = loc("ff_World");
-        p->view = loc("ff_View");
-        p->projection = loc("ff_Projection");
-        p->texMatrix = loc("ff_TexMatrix");
-        p->viewport = loc("ff_Viewport");
-        p->clipFixup = loc(kClipFixupUniform);
-        p->matDiffuse = loc("ff_MatDiffuse");
-        p->matAmbient = loc("ff_MatAmbient");
-        p->matSpecular = loc("ff_MatSpecular");
-        p->matEmissive = loc("ff_MatEmissive");
-        p->matPower = loc("ff_MatPower");
-        p->globalAmbient = loc("ff_GlobalAmbient");
-        p->lightDir = loc("ff_LightDir");
-        p->lightDiffuse = loc("ff_LightDiffuse");
-        p->lightSpecular = loc("ff_LightSpecular");
-        p->lightAmbient = loc("ff_LightAmbient");
-        p->textureFactor = loc("ff_TextureFactor");
-        p->bumpEnv = loc("ff_BumpEnv");
-        p->stageConstant = loc("ff_StageConstant");
-        p->alphaRef = loc("ff_AlphaRef");
-        glUseProgram(g);
-        for (int i = 0; i < key.stageCount; ++i) {
-            GLint s = loc(("ff_Sampler" + std::to_string(i)).c_str());
-            if (s >= 0) glUniform1i(s, i);
-        }
-    }
+    if (p->program) LocateFixedFunctionUniforms(*p);
     const FixedFunctionProgram* result = p->program ? p.get() : nullptr;
     programs_.emplace(std::move(bytes), std::move(p));
     return result;

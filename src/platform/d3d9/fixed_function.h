@@ -59,7 +59,19 @@ struct FixedFunctionProgram {
 
 // Sources generated for a key (exposed for tests and for effects that lack one stage).
 std::string FixedFunctionVertexSource(const FixedFunctionKey& key);
-std::string FixedFunctionFragmentSource(const FixedFunctionKey& key);
+// inputs, when given, declares ff_Color0, ff_Color1 and ff_TexCoord0 .. ff_TexCoordN (N the
+// last stage of the key) in place of the fixed-function vertex stage's outputs, so that the
+// stages can follow a vertex shader of another naming.
+std::string FixedFunctionFragmentSource(const FixedFunctionKey& key, const std::string* inputs = nullptr);
+
+// GLSL statement discarding the fragment when alpha (a float expression, 0-1) fails the
+// alpha test with func against the uniform float ff_AlphaRef (0-255), as the device sets it.
+inline constexpr const char* kAlphaRefDeclaration = "uniform float ff_AlphaRef;\n";
+std::string AlphaTestStatement(BYTE func, const std::string& alpha);
+
+// Finds the fixed-function uniforms program declares and points its ff_SamplerN at unit N.
+// Leaves program in use.
+void LocateFixedFunctionUniforms(FixedFunctionProgram& program);
 
 class FixedFunctionCache {
 public:

@@ -17,6 +17,7 @@
 #include "platform/d3dx9/effects/fx_compiler.h"
 #include "platform/d3dx9/effects/fx_conventions.h"
 #include "platform/d3dx9/effects/fx_parameters.h"
+#include "platform/d3dx9/effects/fx_pass_stages.h"
 #include "platform/d3dx9/effects/fx_states.h"
 
 namespace {
@@ -53,11 +54,9 @@ struct PassPlan {
     int vertexStage = -1, pixelStage = -1;
 };
 
-struct LinkedProgram {
-    GLuint program = 0;
-    bool failed = false;
-    GLint wvp = -1, viewport = -1;
-};
+// The programs of one pass, by what of the draw's fixed-function key shapes them; a program
+// that failed to link stays as 0 so that it is tried once.
+using PassPrograms = std::map<std::string, std::unique_ptr<d3d9gl::FixedFunctionProgram>, std::less<>>;
 
 // One saved device state, restored by End.
 struct SavedState {
@@ -68,17 +67,18 @@ struct SavedState {
     ComPtr<IDirect3DBaseTexture9> texture;
 };
 
-void MultiplyRows(const D3DMATRIX& a, const D3DMATRIX& b, float (&out)[16])
+// What of a draw's fixed-function key a pass's program depends on: the vertex layout when
+// the fixed-function transform stands in for its vertex shader, every stage state when the
+// fixed-function stages stand in for its pixel shader, and the alpha test always.
+std::string VariantOf(const PassPlan& plan, const d3d9gl::FixedFunctionKey& key)
 {
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) {
-            float sum = 0;
-            for (int k = 0; k < 4; ++k) sum += a.m[r][k] * b.m[k][c];
-            out[r * 4 + c] = sum;
-        }
+    if (plan.pixelStage < 0) return key.Bytes();
+    const char variant[2] = {static_cast<char>(plan.vertexStage < 0 && key.rhw),
+                             static_cast<char>(key.alphaTest ? 0x80 | key.alphaFunc : 0)};
+    return std::string(variant, sizeof variant);
 }
 
-class Effect final : public ComObject<ID3DXEffect> {
+class Effect final : public ComObject<ID3DXEffect>, public d3d9gl::DrawProgramSource {
 public:
     Effect(IDirect3DDevice9* device, std::shared_ptr<const fx::CompiledEffect> compiled, std::vector<std::vector<PassPlan>> plans,
            std::vector<std::vector<fx::DeviceState>> samplerStates)
@@ -94,14 +94,11 @@ public:
     ~Effect() override
     {
         if (!d3d9gl::MakeDeviceContextCurrent(device_.Get())) return;
-        GLuint installed = d3d9gl::GetExternalProgram(device_.Get());
+        if (d3d9gl::GetDrawProgramSource(device_.Get()) == this) d3d9gl::SetDrawProgramSource(device_.Get(), nullptr);
         for (auto& tech : programs_)
-            for (auto& variants : tech)
-                for (LinkedProgram& p : variants) {
-                    if (p.program == 0) continue;
-                    if (p.program == installed) d3d9gl::SetExternalProgram(device_.Get(), 0);
-                    glDeleteProgram(p.program);
-                }
+            for (PassPrograms& pass : tech)
+                for (auto& [variant, p] : pass)
+                    if (p->program) glDeleteProgram(p->program);
         if (ubo_) glDeleteBuffers(1, &ubo_);
     }
 
@@ -236,7 +233,7 @@ public:
     {
         if (activePass_ < 0) return D3DERR_INVALIDCALL;
         activePass_ = -1;
-        d3d9gl::SetExternalProgram(device_.Get(), 0);
+        d3d9gl::SetDrawProgramSource(device_.Get(), nullptr);
         return D3D_OK;
     }
 
@@ -262,7 +259,7 @@ private:
     std::vector<std::vector<PassPlan>> plans_;
     std::vector<std::vector<fx::DeviceState>> samplerStates_;  // per parameter: its sampler_state block
     std::vector<ComPtr<IDirect3DBaseTexture9>> textures_;      // per parameter
-    std::vector<std::vector<std::array<LinkedProgram, 4>>> programs_;
+    std::vector<std::vector<PassPrograms>> programs_;
     GLuint ubo_ = 0;
     std::uint64_t uploadedVersion_ = 0;
     int technique_ = 0;
@@ -390,51 +387,17 @@ private:
         }
     }
 
-    // Binds textures and sampler states of the pass, picks the program and uploads the values.
+    // Binds textures and sampler states of the pass and uploads the values; the program is
+    // picked at each draw (ProgramFor), from the vertex layout, transforms and stage states
+    // the scene has set by then.
     HRESULT Commit()
     {
         const PassPlan& plan = plans_[static_cast<std::size_t>(activeTechnique_)][static_cast<std::size_t>(activePass_)];
         for (const fx::DeviceState& s : plan.states)
             if (s.valueParameter >= 0) Apply(s);
         for (const SamplerBinding& b : plan.samplers) ApplySampler(b.parameter, b.stage);
-        if (plan.vertexStage < 0 && plan.pixelStage < 0) return d3d9gl::SetExternalProgram(device_.Get(), 0);
+        if (plan.vertexStage < 0 && plan.pixelStage < 0) return d3d9gl::SetDrawProgramSource(device_.Get(), nullptr);
         if (!d3d9gl::MakeDeviceContextCurrent(device_.Get())) return D3DERR_INVALIDCALL;
-
-        DWORD fvf = 0;
-        device_->GetFVF(&fvf);
-        bool pretransformed = plan.vertexStage < 0 && (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
-        ComPtr<IDirect3DBaseTexture9> stage0;
-        if (plan.pixelStage < 0) device_->GetTexture(0, stage0.ReleaseAndGetAddressOf());
-        bool textured = plan.pixelStage < 0 && stage0;
-        LinkedProgram& prog = programs_[static_cast<std::size_t>(activeTechnique_)][static_cast<std::size_t>(activePass_)]
-                                       [(pretransformed ? 1 : 0) | (textured ? 2 : 0)];
-        if (!prog.program && !prog.failed) Link(plan, pretransformed, textured, prog);
-        if (!prog.program) return E_FAIL;
-
-        GLint previous = 0;
-        glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
-        glUseProgram(prog.program);
-        if (plan.vertexStage < 0) {
-            // No vertex shader: D3D's fixed-function transform with the device's matrices.
-            D3DMATRIX world{}, view{}, projection{};
-            device_->GetTransform(D3DTS_WORLD, &world);
-            device_->GetTransform(D3DTS_VIEW, &view);
-            device_->GetTransform(D3DTS_PROJECTION, &projection);
-            float wv[16], wvp[16];
-            MultiplyRows(world, view, wv);
-            D3DMATRIX wvm{};
-            std::memcpy(&wvm.m[0][0], wv, sizeof wv);
-            MultiplyRows(wvm, projection, wvp);
-            glUniformMatrix4fv(prog.wvp, 1, GL_FALSE, wvp);
-            D3DVIEWPORT9 vp{};
-            device_->GetViewport(&vp);
-            glUniform4f(prog.viewport, static_cast<float>(vp.X), static_cast<float>(vp.Y), static_cast<float>(vp.Width),
-                        static_cast<float>(vp.Height));
-            // Attributes the vertex format lacks read D3D's defaults: white diffuse.
-            glVertexAttrib4f(static_cast<GLuint>(fx::AttributeLocationOf("COLOR0")), 1, 1, 1, 1);
-            glVertexAttrib4f(static_cast<GLuint>(fx::AttributeLocationOf("COLOR1")), 0, 0, 0, 0);
-        }
-        glUseProgram(static_cast<GLuint>(previous));
         if (fx_->globals.size > 0) {
             if (!ubo_) glGenBuffers(1, &ubo_);
             glBindBuffer(GL_UNIFORM_BUFFER, ubo_);
@@ -445,50 +408,68 @@ private:
             }
             glBindBufferBase(GL_UNIFORM_BUFFER, kGlobalsBinding, ubo_);
         }
-        return d3d9gl::SetExternalProgram(device_.Get(), prog.program);
+        return d3d9gl::SetDrawProgramSource(device_.Get(), this);
     }
 
-    void Link(const PassPlan& plan, bool pretransformed, bool textured, LinkedProgram& out)
+    const d3d9gl::FixedFunctionProgram* ProgramFor(const d3d9gl::FixedFunctionKey& key) override
     {
-        fx::CompiledStage ffVertex, ffPixel;
+        if (activePass_ < 0) return nullptr;
+        const PassPlan& plan = plans_[static_cast<std::size_t>(activeTechnique_)][static_cast<std::size_t>(activePass_)];
+        PassPrograms& programs = programs_[static_cast<std::size_t>(activeTechnique_)][static_cast<std::size_t>(activePass_)];
+        std::string variant = VariantOf(plan, key);
+        auto it = programs.find(variant);
+        if (it == programs.end()) it = programs.emplace(std::move(variant), Link(plan, key)).first;
+        if (!it->second->program) return nullptr;
+        if (plan.vertexStage < 0) {
+            // Attributes the vertex format lacks read D3D's defaults: white diffuse.
+            glVertexAttrib4f(static_cast<GLuint>(fx::AttributeLocationOf("COLOR0")), 1, 1, 1, 1);
+            glVertexAttrib4f(static_cast<GLuint>(fx::AttributeLocationOf("COLOR1")), 0, 0, 0, 0);
+        }
+        return it->second.get();
+    }
+
+    std::unique_ptr<d3d9gl::FixedFunctionProgram> Link(const PassPlan& plan, const d3d9gl::FixedFunctionKey& key)
+    {
+        auto out = std::make_unique<d3d9gl::FixedFunctionProgram>();
+        fx::CompiledStage ffVertex;
         const fx::CompiledStage* vs = nullptr;
-        const fx::CompiledStage* ps = nullptr;
         if (plan.vertexStage >= 0) {
             vs = &fx_->stages[static_cast<std::size_t>(plan.vertexStage)];
         } else {
-            ffVertex = fx::FixedFunctionVertexStage(pretransformed);
+            ffVertex = fx::FixedFunctionVertexStage(key.rhw);
             vs = &ffVertex;
-        }
-        if (plan.pixelStage >= 0) {
-            ps = &fx_->stages[static_cast<std::size_t>(plan.pixelStage)];
-        } else {
-            ffPixel = fx::FixedFunctionPixelStage(textured);
-            ps = &ffPixel;
         }
         std::vector<std::string> written;
         for (const fx::Varying& v : vs->outputs) written.push_back(v.semantic);
-        out.program = d3d9gl::LinkProgram(vs->glsl, fx::LinkPixelStage(*ps, written));
-        if (!out.program) {
-            out.failed = true;
-            return;
+        std::string fragment;
+        if (plan.pixelStage >= 0) {
+            const fx::CompiledStage& ps = fx_->stages[static_cast<std::size_t>(plan.pixelStage)];
+            fragment = fx::LinkPixelStage(ps, written);
+            if (key.alphaTest) fragment = fx::WithAlphaTest(ps, std::move(fragment), key.alphaFunc);
+        } else {
+            // No pixel shader: the device's texture stages as they are set at the draw.
+            std::string inputs = fx::FixedFunctionPixelInputs(key, written);
+            fragment = d3d9gl::FixedFunctionFragmentSource(key, &inputs);
         }
-        GLuint block = glGetUniformBlockIndex(out.program, "FxGlobals");
-        if (block != GL_INVALID_INDEX) glUniformBlockBinding(out.program, block, kGlobalsBinding);
+        out->program = d3d9gl::LinkProgram(vs->glsl, fragment);
+        if (!out->program) return out;
         GLint previous = 0;
         glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
-        glUseProgram(out.program);
-        for (const fx::CompiledStage* stage : {vs, ps}) {
-            for (const fx::SamplerUse& s : stage->samplers) {
+        d3d9gl::LocateFixedFunctionUniforms(*out);
+        GLuint block = glGetUniformBlockIndex(out->program, "FxGlobals");
+        if (block != GL_INVALID_INDEX) glUniformBlockBinding(out->program, block, kGlobalsBinding);
+        for (int index : {plan.vertexStage, plan.pixelStage}) {
+            if (index < 0) continue;
+            for (const fx::SamplerUse& s : fx_->stages[static_cast<std::size_t>(index)].samplers) {
                 int unit = 0;
                 for (const SamplerBinding& b : plan.samplers)
                     if (fx_->desc.parameters[static_cast<std::size_t>(b.parameter)].name == s.name) unit = b.stage;
-                GLint loc = glGetUniformLocation(out.program, s.glslName.c_str());
+                GLint loc = glGetUniformLocation(out->program, s.glslName.c_str());
                 if (loc >= 0) glUniform1i(loc, unit);
             }
         }
-        out.wvp = glGetUniformLocation(out.program, "fx_ff_wvp");
-        out.viewport = glGetUniformLocation(out.program, "fx_ff_viewport");
         glUseProgram(static_cast<GLuint>(previous));
+        return out;
     }
 };
 

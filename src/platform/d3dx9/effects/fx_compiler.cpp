@@ -451,7 +451,8 @@ CompiledStage FixedFunctionVertexStage(bool pretransformed)
 {
     CompiledStage s;
     s.stage = Stage::Vertex;
-    std::string decl = "#version 330\n" + ConventionDeclarations() + "uniform mat4 fx_ff_wvp;\nuniform vec4 fx_ff_viewport;\n";
+    std::string decl = "#version 330\n" + ConventionDeclarations() +
+                       "uniform mat4 ff_World;\nuniform mat4 ff_View;\nuniform mat4 ff_Projection;\nuniform vec4 ff_Viewport;\n";
     std::string body;
     std::vector<std::string> semantics = {"POSITION0", "COLOR0", "COLOR1"};
     for (int i = 0; i < 8; ++i) semantics.push_back("TEXCOORD" + std::to_string(i));
@@ -468,30 +469,14 @@ CompiledStage FixedFunctionVertexStage(bool pretransformed)
         // Screen x, y in pixels of the viewport (X, Y, W, H), z, and 1/w.
         body += "    vec4 p = fx_a_POSITION0;\n"
                 "    float w = p.w != 0.0 ? 1.0 / p.w : 1.0;\n"
-                "    vec4 clip = vec4((p.x - fx_ff_viewport.x) / fx_ff_viewport.z * 2.0 - 1.0,\n"
-                "                     1.0 - (p.y - fx_ff_viewport.y) / fx_ff_viewport.w * 2.0, p.z, 1.0) * w;\n" +
+                "    vec4 clip = vec4((p.x - ff_Viewport.x) / ff_Viewport.z * 2.0 - 1.0,\n"
+                "                     1.0 - (p.y - ff_Viewport.y) / ff_Viewport.w * 2.0, p.z, 1.0) * w;\n" +
                 ClipPositionFromD3D("clip");
     } else {
         // D3D rows uploaded as GL columns: the column-vector product is the row-vector one.
-        body += ClipPositionFromD3D("fx_ff_wvp * vec4(fx_a_POSITION0.xyz, 1.0)");
+        body += ClipPositionFromD3D("ff_Projection * (ff_View * (ff_World * vec4(fx_a_POSITION0.xyz, 1.0)))");
     }
     s.glsl = decl + "\nvoid main()\n{\n" + body + "}\n";
-    return s;
-}
-
-CompiledStage FixedFunctionPixelStage(bool textured)
-{
-    CompiledStage s;
-    s.stage = Stage::Pixel;
-    s.inputs = {{"COLOR0", "fx_v_COLOR0", 4}, {"TEXCOORD0", "fx_v_TEXCOORD0", 4}};
-    s.outputs = {{"COLOR0", "fx_t0", 4}};
-    s.samplers = {{"", "fx_ff_tex0"}};
-    // Stage 0 with its default operations: colour = texture * diffuse, alpha = texture.
-    s.glsl = std::string("#version 330\nin vec4 fx_v_COLOR0;\nin vec4 fx_v_TEXCOORD0;\nuniform sampler2D fx_ff_tex0;\n"
-                         "layout(location = 0) out vec4 fx_t0;\n\nvoid main()\n{\n") +
-             (textured ? "    vec4 t = texture(fx_ff_tex0, fx_v_TEXCOORD0.xy);\n    fx_t0 = vec4(t.rgb * fx_v_COLOR0.rgb, t.a);\n"
-                       : "    fx_t0 = fx_v_COLOR0;\n") +
-             "}\n";
     return s;
 }
 

@@ -95,13 +95,10 @@ std::string CanonicalSemantic(std::string_view semantic);
 std::string LinkPixelStage(const CompiledStage& pixel, const std::vector<std::string>& vertexOutputs);
 
 // The vertex stage for a pass without a vertex shader: every attribute the device can bind,
-// passed through, and the position transformed by WORLD*VIEW*PROJECTION (uniform mat4
-// fx_ff_wvp, D3D rows as GL columns) or, for pre-transformed vertices, mapped from the
-// screen through the viewport (uniform vec4 fx_ff_viewport = X, Y, W, H).
+// passed through, and the position transformed by the device's WORLD, VIEW and PROJECTION
+// (uniform mat4 ff_World, ff_View, ff_Projection, D3D rows as GL columns) or, for
+// pre-transformed vertices, mapped from the screen through the viewport (uniform vec4
+// ff_Viewport = X, Y, W, H). The device sets those uniforms at every draw.
 CompiledStage FixedFunctionVertexStage(bool pretransformed);
-
-// The pixel stage for a pass without a pixel shader: texture stage 0 with its default
-// operations (sampler uniform fx_ff_tex0 on unit 0) when textured, else the diffuse colour.
-CompiledStage FixedFunctionPixelStage(bool textured);
 
 }  // namespace fx

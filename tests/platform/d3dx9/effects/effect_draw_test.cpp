@@ -298,7 +298,7 @@ TEST_F(EffectDrawTest, EndRestoresTheStatesThePassesChanged)
     ComPtr<IDirect3DBaseTexture9> bound;
     device->GetTexture(0, bound.ReleaseAndGetAddressOf());
     EXPECT_FALSE(bound);
-    EXPECT_EQ(d3d9gl::GetExternalProgram(device.Get()), 0u);
+    EXPECT_EQ(d3d9gl::GetDrawProgramSource(device.Get()), nullptr);
 }
 
 TEST_F(EffectDrawTest, TechniquesAreChosenByNameOrHandle)
