@@ -7,6 +7,7 @@
 
 #include "platform/d3dx9/effects/fx_parser.h"
 #include "platform/d3dx9/effects/fx_preprocessor.h"
+#include "platform/d3dx9/effects/fx_stage_source.h"
 #include "platform/d3dx9/effects/fx_states.h"
 
 namespace {
@@ -47,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const fx::Technique& t : parsed.effect.techniques)
                 for (const fx::Pass& pass : t.passes)
                     for (const fx::StateAssignment& a : pass.states) fx::ResolveState(a, parsed.effect, false, state, error);
+            // The text each entry's stage would compile: reach and rewrites.
+            for (std::size_t f = 0; f < parsed.effect.functions.size() && f < 4; ++f)
+                (void)fx::StageSource(parsed.effect, parsed.effect.functions[f].name);
         }
     }
     // The front end is also handed text that skipped the preprocessor.

@@ -10,6 +10,7 @@
 #include "platform/d3dx9/effects/fx_conventions.h"
 #include "platform/d3dx9/effects/fx_glslang.h"
 #include "platform/d3dx9/effects/fx_preprocessor.h"
+#include "platform/d3dx9/effects/fx_stage_source.h"
 
 namespace fx {
 namespace {
@@ -180,6 +181,7 @@ bool ToGlsl(std::vector<std::uint32_t> spirv, Stage stage, const EffectDesc& fx,
             const spirv_cross::SPIRType& mt = glsl.get_type(block.member_types[i]);
             UniformMember m;
             m.name = glsl.get_member_name(block.self, i);
+            if (m.name.rfind(kWrittenGlobalPrefix, 0) == 0) m.name.erase(0, kWrittenGlobalPrefix.size());
             m.offset = glsl.type_struct_member_offset(block, i);
             m.base = BaseOf(mt);
             m.columns = static_cast<int>(mt.columns);
@@ -371,7 +373,7 @@ CacheEntry CompileUncached(const std::string& preprocessed)
         if (!BuildWrapper(fx->desc, e, wrapper, error)) return -2;
         std::vector<std::uint32_t> spirv;
         std::string why;
-        if (!HlslToSpirv(fx->desc.hlsl + wrapper, stage == Stage::Vertex, spirv, why)) {
+        if (!HlslToSpirv(StageSource(fx->desc, e.entry) + wrapper, stage == Stage::Vertex, spirv, why)) {
             error = why + " (in " + e.entry + ", " + e.profile + ")";
             return -2;
         }

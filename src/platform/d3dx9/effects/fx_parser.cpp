@@ -78,6 +78,10 @@ public:
         }
         hlsl.append(text_.substr(at));
         r.effect.hlsl = std::move(hlsl);
+        for (Function& f : r.effect.functions) {
+            f.begin = EditedOffset(f.begin);
+            f.end = EditedOffset(f.end);
+        }
         r.ok = true;
         return r;
     }
@@ -95,6 +99,19 @@ private:
     EffectDesc fx_;
     std::vector<Edit> edits_;
     NamedConstants constants_;  // const globals with a constant value: array sizes may name them
+
+    // Where a byte of the source lands in the rebuilt HLSL (offsets outside any edit).
+    std::size_t EditedOffset(std::size_t offset) const
+    {
+        std::size_t moved = offset;
+        for (const Edit& e : edits_) {
+            if (e.end > offset) break;
+            int lost = CountNewlines(text_.substr(e.begin, e.end - e.begin)) - CountNewlines(e.replacement);
+            std::size_t newLength = e.replacement.size() + static_cast<std::size_t>(std::max(lost, 0));
+            moved = moved + newLength - (e.end - e.begin);
+        }
+        return moved;
+    }
 
     const Token& Tok(std::size_t k = 0) const { return toks_[std::min(pos_ + k, toks_.size() - 1)]; }
     bool AtEnd() const { return Tok().kind == TokenKind::End; }
@@ -553,7 +570,8 @@ private:
             return;
         }
         if (!SkipBalanced("{", "}")) return;
-        (void)declStart;
+        f.begin = toks_[declStart].offset;
+        f.end = toks_[pos_ - 1].offset + 1;
         fx_.functions.push_back(std::move(f));
     }
 

@@ -79,6 +79,7 @@ struct Function {
     std::string returnType;
     std::string returnSemantic;
     std::vector<FunctionParam> params;
+    std::size_t begin = 0, end = 0;  // the definition's bytes in EffectDesc::hlsl
 };
 
 struct EffectDesc {

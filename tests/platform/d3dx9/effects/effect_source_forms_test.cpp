@@ -22,6 +22,32 @@ const FormCase kForms[] = {
      "float4 PS() : COLOR { return K[N - 1] + R[1] + float4(0, 0, S[2], 1); }\n"
      "technique T { pass { PixelShader = compile ps_2_0 PS(); } }\n",
      0xFF80FFFF},
+    {"shader code writes non-static globals, even from a helper",
+     "float4 Tint = {0.25, 0, 0, 1};\nfloat Gain = 1;\nfloat4 Spare[2];\n"
+     "void Boost() { Tint.g = 1; Gain *= 2; Spare[1] = Tint; }\n"
+     "float4 PS() : COLOR { Boost(); Tint.r *= Gain; return Tint + Spare[1] * 0; }\n"
+     "technique T { pass { PixelShader = compile ps_2_0 PS(); } }\n",
+     0xFF80FF00},
+    {"a vector passed to a scalar parameter keeps its first component",
+     "float4 K[3] = {float4(0, 0, 0, 0), float4(0, 1, 0, 0), float4(0, 0, 1, 0)};\n"
+     "float Half(float x) { return x * 0.5; }\n"
+     "int Index(const int i) { switch (i) { case 2: return 2; default: return 1; } }\n"
+     "float4 PS() : COLOR { float4 v = float4(1, 0.2, 0.3, 0.4); return float4(Half(v), 0, 0, 1) + K[Index(v.yx * 10)]; }\n"
+     "technique T { pass { PixelShader = compile ps_2_0 PS(); } }\n",
+     0xFF8000FF},
+    {"array casts of vectors",
+     "float Sum3(float a[3]) { return a[0] + a[1] + a[2]; }\n"
+     "float4 PS() : COLOR\n{\n    float3 v = float3(0.25, 0.25, 0.5);\n    float a[3] = (float[3])v;\n"
+     "    return float4(a[2], Sum3((float[3])-v.zyx) * -0.5, 0, 1);\n}\n"
+     "technique T { pass { PixelShader = compile ps_2_0 PS(); } }\n",
+     0xFF808000},
+    {"a helper that does not compile is left out of stages that do not call it",
+     "float4 Broken() { return undefined_thing; }\n"
+     "float4 Used() { return float4(0, 0, 1, 1); }\n"
+     "float4 VS(float4 p : POSITION) : POSITION { return p; }\n"
+     "float4 PS() : COLOR { return Used(); }\n"
+     "technique T { pass { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }\n",
+     0xFF0000FF},
 };
 
 TEST_F(EffectTest, SourceFormsCompileAndDrawWhatTheirHlslComputes)
@@ -41,6 +67,18 @@ TEST_F(EffectTest, AnArraySizedByAConstantIsSetAsAWhole)
     const float k[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.25f, 0, 0, 0};
     ASSERT_EQ(effect->SetFloatArray("K", k, 16), D3D_OK);
     EXPECT_COLOUR(DrawCentre(effect.Get()), 0xFF40FFFF);
+}
+
+TEST_F(EffectTest, AGlobalTheShaderWritesIsStillSetByItsParameterAndStartsFromItEachTime)
+{
+    ComPtr<ID3DXEffect> effect = Create(kForms[1].source);
+    ASSERT_TRUE(effect);
+    const D3DXVECTOR4 tint(0.125f, 0, 0.5f, 1);
+    ASSERT_EQ(effect->SetVector("Tint", &tint), D3D_OK);
+    for (int draw = 0; draw < 2; ++draw) {
+        SCOPED_TRACE(draw);
+        EXPECT_COLOUR(DrawCentre(effect.Get()), 0xFF40FF80);
+    }
 }
 
 TEST_F(EffectTest, ATechniqueThatCannotBeBuiltIsRefusedAloneAndTheOthersDraw)
