@@ -1,0 +1,124 @@
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/d3dx9/mesh/x_file_reader.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MORVELIN_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MORVELIN_ASAN 1
+#endif
+#endif
+
+namespace d3dx_mesh {
+namespace {
+
+// A parse that takes longer than this is stopped.
+constexpr unsigned kChildSeconds = 30;
+// Address space the child may add to what it inherits.
+constexpr std::size_t kChildExtraBytes = std::size_t(1) << 30;
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+void LimitAddressSpace()
+{
+#ifndef MORVELIN_ASAN
+    // The sanitizer's shadow memory already spans far more than any such limit.
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    if (pages <= 0) return;
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + kChildExtraBytes;
+    const rlimit bound{limit, limit};
+    setrlimit(RLIMIT_AS, &bound);
+#endif
+}
+
+[[noreturn]] void RunChild(int fd, std::span<const std::uint8_t> bytes, std::size_t maxVertices)
+{
+    // The parser's own complaints (or a sanitizer's report of its appetite) are not ours to print.
+    const int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) dup2(quiet, STDERR_FILENO);
+    std::signal(SIGALRM, SIG_DFL);
+    std::signal(SIGPIPE, SIG_DFL);
+    alarm(kChildSeconds);
+    LimitAddressSpace();
+    XMeshData mesh;
+    bool ok = false;
+    try {
+        ok = ReadXFileInProcess(bytes, maxVertices, mesh);
+    } catch (...) {
+        ok = false;
+    }
+    if (ok) {
+        const std::vector<std::uint8_t> wire = EncodeXMesh(mesh);
+        ok = WriteAll(fd, wire.data(), wire.size());
+    }
+    // No exit handlers: they belong to the parent (its files, its devices, its leak report).
+    _exit(ok ? 0 : 1);
+}
+
+}  // namespace
+
+bool ReadXFile(std::span<const std::uint8_t> bytes, std::size_t maxVertices, XMeshData& out)
+{
+    out = {};
+    if (bytes.size() > kMaxXFileBytes || !HasXHeader(bytes)) return false;
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (child == 0) {
+        close(fds[0]);
+        RunChild(fds[1], bytes, maxVertices);
+    }
+    close(fds[1]);
+    // The mesh cannot be much larger than its file: every vertex and face takes bytes there.
+    const std::size_t cap = 64 * bytes.size() + (std::size_t(1) << 16);
+    std::vector<std::uint8_t> wire;
+    std::uint8_t chunk[1 << 16];
+    bool fits = true;
+    for (;;) {
+        const ssize_t n = read(fds[0], chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        if (wire.size() + std::size_t(n) > cap) {
+            fits = false;
+            break;
+        }
+        wire.insert(wire.end(), chunk, chunk + n);
+    }
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    const bool exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return fits && exited && DecodeXMesh(wire, maxVertices, out);
+}
+
+}  // namespace d3dx_mesh

@@ -1,0 +1,60 @@
+#pragma once
+// Writes binary .x token streams for tests: names, braces, integer and float lists, as
+// the format's binary encoding lays them out (16-bit tokens, 32-bit counts and values).
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace xtest {
+
+class BinaryXWriter {
+public:
+    BinaryXWriter() { Raw("xof 0303bin 0032"); }
+
+    BinaryXWriter& Name(const std::string& name)
+    {
+        Word(1);
+        Dword(std::uint32_t(name.size()));
+        Raw(name);
+        return *this;
+    }
+    BinaryXWriter& Open() { return Word(10); }
+    BinaryXWriter& Close() { return Word(11); }
+    BinaryXWriter& Integers(const std::vector<std::uint32_t>& values)
+    {
+        Word(6);
+        Dword(std::uint32_t(values.size()));
+        for (std::uint32_t v : values) Dword(v);
+        return *this;
+    }
+    BinaryXWriter& Floats(const std::vector<float>& values)
+    {
+        Word(7);
+        Dword(std::uint32_t(values.size()));
+        for (float v : values) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &v, 4);
+            Dword(bits);
+        }
+        return *this;
+    }
+    const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+
+private:
+    BinaryXWriter& Word(std::uint16_t v)
+    {
+        bytes_.push_back(std::uint8_t(v));
+        bytes_.push_back(std::uint8_t(v >> 8));
+        return *this;
+    }
+    void Dword(std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i) bytes_.push_back(std::uint8_t(v >> (8 * i)));
+    }
+    void Raw(const std::string& text) { bytes_.insert(bytes_.end(), text.begin(), text.end()); }
+
+    std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace xtest

@@ -1,0 +1,61 @@
+// The .x reader apart from any device: cut files, and the form a mesh crosses the process
+// boundary in.
+#include "platform/d3dx9/mesh/x_file_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+std::vector<std::uint8_t> Cube()
+{
+    std::ifstream in(std::string(MORVELIN_FIXTURES_DIR) + "/meshes/cube.x", std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(XFileReader, EveryCutOfTheCubeFailsOrGivesASoundMesh)
+{
+    const std::vector<std::uint8_t> cube = Cube();
+    ASSERT_GT(cube.size(), 1000u);
+    for (size_t cut = 0; cut < cube.size(); ++cut) {
+        d3dx_mesh::XMeshData mesh;
+        if (!d3dx_mesh::ReadXFileInProcess({cube.data(), cut}, 0xFFFF, mesh)) {
+            EXPECT_TRUE(mesh.vertices.empty() && mesh.indices.empty()) << cut;
+            continue;
+        }
+        ASSERT_EQ(mesh.indices.size(), mesh.attributes.size() * 3) << cut;
+        for (std::uint32_t index : mesh.indices) ASSERT_LT(index, mesh.vertices.size()) << cut;
+    }
+}
+
+TEST(XFileReader, TheChildsMeshReadsBackWholeAndNoCutOfItDoes)
+{
+    d3dx_mesh::XMeshData mesh;
+    const std::vector<std::uint8_t> cube = Cube();
+    ASSERT_TRUE(d3dx_mesh::ReadXFile(cube, 0xFFFF, mesh));
+    ASSERT_EQ(mesh.vertices.size(), 24u);
+    ASSERT_EQ(mesh.materials.size(), 2u);
+    mesh.materials[1].textureFile = "side.png";
+    const std::vector<std::uint8_t> wire = d3dx_mesh::EncodeXMesh(mesh);
+
+    d3dx_mesh::XMeshData back;
+    ASSERT_TRUE(d3dx_mesh::DecodeXMesh(wire, 0xFFFF, back));
+    EXPECT_EQ(back.indices, mesh.indices);
+    EXPECT_EQ(back.attributes, mesh.attributes);
+    EXPECT_EQ(back.vertices.back().uv[0], mesh.vertices.back().uv[0]);
+    EXPECT_EQ(back.materials[1].textureFile, "side.png");
+    EXPECT_FALSE(d3dx_mesh::DecodeXMesh(wire, 23, back)) << "more vertices than allowed";
+    for (size_t cut = 0; cut < wire.size(); ++cut) {
+        EXPECT_FALSE(d3dx_mesh::DecodeXMesh({wire.data(), cut}, 0xFFFF, back)) << cut;
+    }
+    // A face naming a vertex the mesh does not hold.
+    std::vector<std::uint8_t> bad = wire;
+    const size_t firstIndex = 4 + 4 + 24 * 32 + 4 + 4;
+    bad[firstIndex] = 24;
+    EXPECT_FALSE(d3dx_mesh::DecodeXMesh(bad, 0xFFFF, back));
+}
+
+}  // namespace
