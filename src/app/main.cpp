@@ -1,15 +1,15 @@
 // The program entry: every class a project can hold registered by name, the executable's
 // own resources, the command line, then the player.
 #include "exe_resources.h"
-#include "geometry/geometry_readers.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/win_user.h"
 #include "player/app/player_main.h"
+#include "player/player_readers.h"
 
 int main(int argc, char** argv)
 {
-    RegisterGeometryReaders();
+    RegisterPlayerReaders();
     SetExecutableResources({MorvelinExeResourceData(), MorvelinExeResourceSize()});
     win32::SetProcessArguments(argc, argv);
     return PlayerWinMain(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), SW_SHOWDEFAULT);

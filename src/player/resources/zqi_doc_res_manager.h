@@ -10,6 +10,12 @@ class ZQI_LosableObj;
 
 class ZQI_DocResManager {
 public:
+    ZQI_DocResManager() = default;
+    ZQI_DocResManager(const ZQI_DocResManager&) = delete;
+    ZQI_DocResManager& operator=(const ZQI_DocResManager&) = delete;
+    // Virtual so that the thread slot's pointer can be checked back to the whole document.
+    virtual ~ZQI_DocResManager() = default;
+
     // A non-null object is added under key (several may share one); null removes every
     // entry with key and nothing else. Objects are not owned.
     void SetLosable(const FileLinkKey& key, ZQI_LosableObj* object);

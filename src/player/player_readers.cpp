@@ -1,0 +1,20 @@
+#include "player/player_readers.h"
+
+#include "framework/archive/registration.h"
+#include "geometry/geometry_readers.h"
+#include "player/resources/texture_source.h"
+
+void RegisterPlayerReaders()
+{
+    RegisterGeometryReaders();
+
+    // One line per class, grouped by family.
+
+    // ZQI_TextureSRC
+    RegisterReader<ZQI_CustomTexure, ZQI_TextureSRC>(u"ZQI_CustomTexure");
+    RegisterReader<ZQI_ImgFileTex, ZQI_TextureSRC>(u"ZQI_ImgFileTex");
+    RegisterReader<ZQI_PolygonTex, ZQI_TextureSRC>(u"ZQI_PolygonTex");
+    RegisterReader<ZQI_ResIDTex, ZQI_TextureSRC>(u"ZQI_ResIDTex");
+    RegisterReader<ZQI_SoftCircleTex, ZQI_TextureSRC>(u"ZQI_SoftCircleTex");
+    RegisterReader<ZQI_TextTexure, ZQI_TextureSRC>(u"ZQI_TextTexure");
+}

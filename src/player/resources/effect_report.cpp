@@ -1,0 +1,14 @@
+#include "player/resources/effect_report.h"
+
+#include <cstdio>
+#include <set>
+
+#include "platform/win32/text_encoding.h"
+
+void ReportEffectUnavailable(const FileLinkKey& link)
+{
+    static std::set<FileLinkKey> reported;
+    if (!reported.insert(link).second) return;
+    std::fprintf(stderr, "morvelin: no effect for link \"%s\" (id %lld): no module resource and no stored source\n",
+                 Utf16ToUtf8(link.path).c_str(), static_cast<long long>(link.id));
+}

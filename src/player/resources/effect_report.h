@@ -1,0 +1,7 @@
+#pragma once
+// The one message for an effect link that gives no effect: neither its module nor the
+// project holds a source for it, or the source does not compile. Callers then draw nothing.
+#include "player/resources/file_link_key.h"
+
+// Writes one line naming the link to stderr, the first time for each link of the process.
+void ReportEffectUnavailable(const FileLinkKey& link);

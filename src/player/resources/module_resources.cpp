@@ -1,0 +1,47 @@
+#include "player/resources/module_resources.h"
+
+#include <map>
+
+namespace {
+
+// After the last path separator, as the file-name part of a module path.
+zqi_string ModuleFileName(const zqi_string& path)
+{
+    const auto separator = path.find_last_of(u"\\/:");
+    return separator == zqi_string::npos ? path : path.substr(separator + 1);
+}
+
+}  // namespace
+
+HMODULE LoadDataModuleCached(const zqi_string& path)
+{
+    static std::map<zqi_string, HMODULE> modules;
+    const zqi_string name = ModuleFileName(path);
+    if (auto it = modules.find(name); it != modules.end()) return it->second;
+    HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (module) modules.emplace(name, module);
+    return module;
+}
+
+std::span<const BYTE> FindModuleResource(HMODULE module, WORD id, LPCWSTR type)
+{
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), type);
+    if (!found) return {};
+    HGLOBAL loaded = LoadResource(module, found);
+    const auto* bytes = static_cast<const BYTE*>(LockResource(loaded));
+    if (!bytes) return {};
+    return {bytes, SizeofResource(module, found)};
+}
+
+bool LoadRecordFromModule(ResourceFileRecord& record)
+{
+    HMODULE module = LoadDataModuleCached(record.moduleName);
+    const WORD id = static_cast<WORD>(record.resourceId & 0xFFFF);
+    for (LPCWSTR type : {kImageResourceType, RT_RCDATA}) {
+        const std::span<const BYTE> bytes = FindModuleResource(module, id, type);
+        if (bytes.empty()) continue;
+        record.SetData(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        return true;
+    }
+    return false;
+}
