@@ -56,18 +56,22 @@ std::string NarrowFromVec4(const std::string& value, BaseType base, int componen
 // Replaces the whole line declaring `name` (an in/out variable) by `replacement`.
 bool ReplaceDeclaration(std::string& glsl, const std::string& name, const std::string& replacement)
 {
-    std::string needle = " " + name + ";";
+    std::string needle = " " + name;
     std::size_t at = 0;
     while ((at = glsl.find(needle, at)) != std::string::npos) {
+        std::size_t after = at + needle.size();
         std::size_t lineStart = glsl.rfind('\n', at);
         lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+        std::size_t lineEnd = glsl.find('\n', after);
+        if (lineEnd == std::string::npos) lineEnd = glsl.size();
         std::string_view line(glsl.data() + lineStart, at - lineStart);
-        if (line.find("in ") != std::string_view::npos || line.find("out ") != std::string_view::npos) {
-            std::size_t lineEnd = at + needle.size();
+        // The declaration is `... in|out TYPE name;` or `... name[N];` on a line of its own.
+        bool declares = after < glsl.size() && (glsl[after] == ';' || glsl[after] == '[') && glsl[lineEnd - 1] == ';';
+        if (declares && (line.find("in ") != std::string_view::npos || line.find("out ") != std::string_view::npos)) {
             glsl.replace(lineStart, lineEnd - lineStart, replacement);
             return true;
         }
-        at += needle.size();
+        at = after;
     }
     return false;
 }
@@ -158,6 +162,53 @@ BaseType BaseOf(const spirv_cross::SPIRType& t)
     }
 }
 
+// An interface variable as D3D9 registers see it: `slots` vectors at consecutive semantics,
+// one per array element and matrix row (a SPIR-V matrix column is an HLSL row).
+struct InterfaceShape {
+    int slots = 1;
+    int rows = 1;            // matrix rows per array element
+    bool array = false;
+    std::string heldType;    // GLSL type of the variable the shader body uses
+    std::string heldDims;    // its array size, "[N]" or empty
+
+    std::string Suffix(int slot) const
+    {
+        std::string s;
+        if (array) s += "[" + std::to_string(slot / rows) + "]";
+        if (rows > 1) s += "[" + std::to_string(slot % rows) + "]";
+        return s;
+    }
+};
+
+constexpr int kMaxInterfaceSlots = 16;
+
+bool ShapeOf(const spirv_cross::SPIRType& t, InterfaceShape& shape)
+{
+    if (t.array.size() > 1 || t.basetype == spirv_cross::SPIRType::Struct) return false;
+    if (!t.array.empty() && (!t.array_size_literal[0] || t.array[0] < 1)) return false;
+    shape.array = !t.array.empty();
+    shape.rows = static_cast<int>(std::max(1u, t.columns));
+    shape.slots = shape.rows * (shape.array ? static_cast<int>(t.array[0]) : 1);
+    if (shape.slots > kMaxInterfaceSlots || t.vecsize < 1 || t.vecsize > 4) return false;
+    BaseType base = BaseOf(t);
+    if (t.columns > 1) {
+        if (base != BaseType::Float) return false;
+        shape.heldType = "mat" + std::to_string(t.columns) + "x" + std::to_string(t.vecsize);
+    } else {
+        shape.heldType = GlslType(base, static_cast<int>(t.vecsize));
+    }
+    if (shape.array) shape.heldDims = "[" + std::to_string(t.array[0]) + "]";
+    return true;
+}
+
+// TEXCOORD1 moved on by k: TEXCOORD(1 + k).
+std::string SemanticAt(const std::string& canonical, int k)
+{
+    std::size_t digits = canonical.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(canonical[digits - 1]))) --digits;
+    return canonical.substr(0, digits) + std::to_string(std::atoi(canonical.c_str() + digits) + k);
+}
+
 bool IsPositionSemantic(const std::string& canonical) { return canonical == "POSITION0" || canonical == "VPOS0"; }
 
 bool ToGlsl(std::vector<std::uint32_t> spirv, Stage stage, const EffectDesc& fx, CompiledStage& out, GlobalsLayout& layout,
@@ -230,55 +281,83 @@ bool ToGlsl(std::vector<std::uint32_t> spirv, Stage stage, const EffectDesc& fx,
         const spirv_cross::SPIRType& t = glsl.get_type(r.type_id);
         std::string semantic = CanonicalSemantic(glsl.get_decoration_string(r.id, spv::DecorationUserSemantic));
         if (semantic.empty()) semantic = Upper(r.name);
-        if (!t.array.empty() || t.columns > 1) {
-            error = "interface variable with semantic " + semantic + " must be a scalar or vector";
-            return false;
-        }
         BaseType base = BaseOf(t);
         int n = static_cast<int>(t.vecsize);
         glsl.unset_decoration(r.id, spv::DecorationLocation);
+        InterfaceShape shape;
+        if (!ShapeOf(t, shape)) {
+            error = "interface variable with semantic " + semantic + " has an unsupported type";
+            return false;
+        }
+        bool whole = shape.slots == 1 && shape.heldDims.empty();
         Varying v{semantic, "", n};
         if (stage == Stage::Vertex && input) {
-            v.glslName = "fx_a_" + semantic;
-            glsl.set_name(r.id, v.glslName);
-            int location = AttributeLocationOf(semantic);
-            if (location >= 0) glsl.set_decoration(r.id, spv::DecorationLocation, static_cast<std::uint32_t>(location));
-            if (base != BaseType::Float) {
-                std::string held = "fx_ai_" + semantic;
-                glsl.set_name(r.id, held);
-                int location = AttributeLocationOf(semantic);
-                glsl.unset_decoration(r.id, spv::DecorationLocation);
-                declFixes.push_back({held, GlslType(base, n) + " " + held + ";\n" +
-                                               (location >= 0 ? "layout(location = " + std::to_string(location) + ") " : "") +
-                                               "in vec4 " + v.glslName + ";"});
-                prologue += "    " + held + " = " + NarrowFromVec4(v.glslName, base, n) + ";\n";
+            // Each row of a matrix and each element of an array is an attribute of its own,
+            // at consecutive semantics; an attribute the device cannot feed reads its default.
+            auto attribute = [&](const std::string& slotSemantic) {
+                std::string name = "fx_a_" + slotSemantic;
+                int location = AttributeLocationOf(slotSemantic);
+                out.inputs.push_back({slotSemantic, name, n});
+                if (location < 0) return "const vec4 " + name + " = vec4(0.0, 0.0, 0.0, 1.0);";
+                return "layout(location = " + std::to_string(location) + ") in vec4 " + name + ";";
+            };
+            if (whole && base == BaseType::Float && AttributeLocationOf(semantic) >= 0) {
+                v.glslName = "fx_a_" + semantic;
+                glsl.set_name(r.id, v.glslName);
+                glsl.set_decoration(r.id, spv::DecorationLocation, static_cast<std::uint32_t>(AttributeLocationOf(semantic)));
+                out.inputs.push_back(v);
+                return true;
             }
-            out.inputs.push_back(v);
+            std::string held = "fx_ai_" + semantic;
+            glsl.set_name(r.id, held);
+            std::string decl = shape.heldType + " " + held + shape.heldDims + ";";
+            for (int k = 0; k < shape.slots; ++k) {
+                std::string slotSemantic = SemanticAt(semantic, k);
+                decl += "\n" + attribute(slotSemantic);
+                prologue += "    " + held + shape.Suffix(k) + " = " + NarrowFromVec4("fx_a_" + slotSemantic, base, n) + ";\n";
+            }
+            declFixes.push_back({held, decl});
         } else if (stage == Stage::Vertex) {
             std::string held = "fx_o_" + semantic;
             glsl.set_name(r.id, held);
-            if (semantic == "POSITION0") {
-                declFixes.push_back({held, GlslType(base, n) + " " + held + ";"});
+            std::string decl = shape.heldType + " " + held + shape.heldDims + ";";
+            if (semantic == "POSITION0" && whole) {
                 epilogue += ClipPositionFromD3D(WidenToVec4(held, base, n));
             } else {
-                v.glslName = "fx_v_" + semantic;
-                declFixes.push_back({held, GlslType(base, n) + " " + held + ";\nout vec4 " + v.glslName + ";"});
-                epilogue += "    " + v.glslName + " = " + WidenToVec4(held, base, n) + ";\n";
-                out.outputs.push_back(v);
+                for (int k = 0; k < shape.slots; ++k) {
+                    std::string slotSemantic = SemanticAt(semantic, k);
+                    if (slotSemantic == "POSITION0") {
+                        error = "vertex output " + semantic + " must be one vector";
+                        return false;
+                    }
+                    std::string name = "fx_v_" + slotSemantic;
+                    decl += "\nout vec4 " + name + ";";
+                    epilogue += "    " + name + " = " + WidenToVec4(held + shape.Suffix(k), base, n) + ";\n";
+                    out.outputs.push_back({slotSemantic, name, n});
+                }
             }
+            declFixes.push_back({held, decl});
         } else if (input) {
             std::string held = "fx_i_" + semantic;
             glsl.set_name(r.id, held);
-            declFixes.push_back({held, GlslType(base, n) + " " + held + ";"});
-            if (IsPositionSemantic(semantic)) {
+            std::string decl = shape.heldType + " " + held + shape.heldDims + ";";
+            if (IsPositionSemantic(semantic) && whole) {
                 prologue += "    " + held + " = " + NarrowFromVec4(PixelPositionFromFragCoord(), base, n) + ";\n";
             } else {
-                v.glslName = "fx_v_" + semantic;
-                declFixes.back().second += "\nin vec4 " + v.glslName + ";";
-                prologue += "    " + held + " = " + NarrowFromVec4(v.glslName, base, n) + ";\n";
-                out.inputs.push_back(v);
+                for (int k = 0; k < shape.slots; ++k) {
+                    std::string slotSemantic = SemanticAt(semantic, k);
+                    std::string name = "fx_v_" + slotSemantic;
+                    decl += "\nin vec4 " + name + ";";
+                    prologue += "    " + held + shape.Suffix(k) + " = " + NarrowFromVec4(name, base, n) + ";\n";
+                    out.inputs.push_back({slotSemantic, name, n});
+                }
             }
+            declFixes.push_back({held, decl});
         } else {
+            if (!whole) {
+                error = "pixel output " + semantic + " must be a scalar or vector";
+                return false;
+            }
             if (semantic.rfind("COLOR", 0) == 0) {
                 int target = std::atoi(semantic.c_str() + 5);
                 if (target > 3) {
