@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/d3dx9/image/image_decode.h"
@@ -122,6 +123,7 @@ TEST(ImageFiles, JpegFilesDecodeToTheirBlocks)
         {"progressive.jpg", fmt::X8R8G8B8, Shades::Colours, 6},
         {"subsampled.jpg", fmt::X8R8G8B8, Shades::Colours, 40},
         {"grey.jpg", fmt::L8, Shades::Greys, 6},
+        {"cmyk.jpg", fmt::X8R8G8B8, Shades::Colours, 6},
     };
     for (const auto& c : cases) {
         const Bytes file = Fixture(c.file);
@@ -318,26 +320,25 @@ TEST(ImageFiles, DamagedFilesFailCleanly)
     }
 }
 
-// Every file cut short at every byte fails; none reads past what it was given (the copy
+// Every fixture cut short at every byte fails; none reads past what it was given (the copy
 // has exactly the cut's size, so the address checker sees any overrun).
 TEST(ImageFiles, EveryFixtureCutAtEveryByteFails)
 {
-    const char* files[] = {
-        "grey1.png",  "grey16.png",     "palette8_trns.png", "rgba8_interlaced.png", "baseline.jpg",
-        "progressive.jpg", "grey.jpg",  "pal1.bmp",          "pal4.bmp",             "rle4.bmp",
-        "rle8.bmp",   "rgb565.bmp",     "rgb32.bmp",         "core24.bmp",           "cmap8.tga",
-        "cmap8_rle.tga", "argb16.tga",  "argb32_rle.tga",    "grey8_rle.tga",
-    };
-    for (const char* name : files) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(MORVELIN_FIXTURES_DIR) + "/images")) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() == ".py" || name == "jpeg-dc-dequant-overflow.jpg") continue;
+        ++files;
         const Bytes file = Fixture(name);
-        ASSERT_FALSE(file.empty()) << name;
+        ImageInfo info;
+        Bitmap bitmap;
+        ASSERT_TRUE(DecodeImage(file.data(), file.size(), info, bitmap)) << name;
         for (std::size_t n = 0; n < file.size(); ++n) {
             const Bytes cut = Cut(file, n);
-            ImageInfo info;
-            Bitmap bitmap;
             EXPECT_FALSE(DecodeImage(cut.data(), cut.size(), info, bitmap)) << name << " cut at " << n;
         }
     }
+    EXPECT_GT(files, 0);
 }
 
 }  // namespace
