@@ -2,23 +2,14 @@
 
 #include <map>
 
-namespace {
-
-// After the last path separator, as the file-name part of a module path.
-zqi_string ModuleFileName(const zqi_string& path)
-{
-    const auto separator = path.find_last_of(u"\\/:");
-    return separator == zqi_string::npos ? path : path.substr(separator + 1);
-}
-
-}  // namespace
+#include "platform/win32/windows_paths.h"
 
 HMODULE LoadDataModuleCached(const zqi_string& path)
 {
     static std::map<zqi_string, HMODULE> modules;
-    const zqi_string name = ModuleFileName(path);
+    const zqi_string name = PathFindFileNameW(path.c_str());
     if (auto it = modules.find(name); it != modules.end()) return it->second;
-    HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE);
     if (module) modules.emplace(name, module);
     return module;
 }

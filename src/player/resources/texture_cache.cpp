@@ -2,6 +2,7 @@
 
 #include "platform/d3dx9/textures/d3dx9_textures.h"
 #include "player/render/render_device.h"
+#include "player/resources/mesh_loading.h"
 #include "player/resources/module_resources.h"
 
 namespace {
@@ -112,6 +113,23 @@ ComPtr<IDirect3DTexture9> TextureCache::GetDefaultTexture()
     ComPtr<IDirect3DTexture9>& entry = builtins_[2];
     if (!entry) LoadExeImageResource(2, entry, true);
     return entry;
+}
+
+MeshBuffers TextureCache::GetMesh(const ResourceFileRecord& record, UINT stride)
+{
+    if (auto cached = meshes_.find(record.resourceId); cached != meshes_.end()) return cached->second;
+    MeshBuffers mesh;
+    HMODULE module = nullptr;
+    if (GetModuleHandleCached(record.moduleName, module)) {
+        const auto bytes = FindModuleResource(module, static_cast<WORD>(record.resourceId & 0xFFFF), kImageResourceType);
+        LoadMeshFromMemory(bytes.data(), static_cast<UINT>(bytes.size()), stride, mesh);
+        meshes_.emplace(record.resourceId, mesh);
+    } else if (record.HasData()) {
+        LoadMeshFromMemory(record.Data(), record.Size(), stride, mesh);
+    } else {
+        LoadMeshFromFile(record.Path(), stride, mesh);
+    }
+    return mesh;
 }
 
 HRESULT LoadExeImageResource(int id, ComPtr<IDirect3DTexture9>& texture, bool fullMipChain)

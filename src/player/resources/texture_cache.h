@@ -12,6 +12,7 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/win32/resources.h"
 #include "player/render/texture_ref.h"
+#include "player/render/textured_mesh_node.h"
 
 class TextureCache {
 public:
@@ -29,6 +30,10 @@ public:
     // The executable's image 2 with a full mip chain, the same texture each call (a reference
     // added); null while it cannot be loaded.
     ComPtr<IDirect3DTexture9> GetDefaultTexture();
+    // The .x mesh of the record (references added). Meshes of a loadable module are made once
+    // per resource id, whatever the module; a record whose module cannot be loaded is made
+    // from its own bytes, else from the file at its path, each time.
+    MeshBuffers GetMesh(const ResourceFileRecord& record, UINT stride);
 
 private:
     TextureRef FileTexture(const zqi_string& path);
@@ -39,6 +44,7 @@ private:
     std::map<zqi_string, TextureRef> fileTextures_;
     std::map<std::pair<HMODULE, std::uint32_t>, TextureRef> moduleTextures_;
     std::map<std::pair<zqi_string, std::int32_t>, TextureRef> fallbackTextures_;
+    std::map<std::uint32_t, MeshBuffers> meshes_;
     std::map<zqi_string, HMODULE> modules_;
 };
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "player/resources/doc_fixture.h"
 
 namespace {
@@ -101,6 +104,66 @@ TEST_F(TextureCacheTest, EachDocumentMakesItsCacheCurrent)
         EXPECT_EQ(GetCurrentTextureCache(), &next.Cache());
     }
     EXPECT_EQ(GetCurrentTextureCache(), nullptr);
+}
+
+Bytes CubeX()
+{
+    std::ifstream in(std::string(MORVELIN_FIXTURES_DIR) + "/meshes/cube.x", std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+Bytes TriangleX()
+{
+    const std::string text = "xof 0303txt 0032\nMesh {\n3;\n0;0;0;,\n1;0;0;,\n0;1;0;;\n1;\n3;0,1,2;;\n}\n";
+    return Bytes(text.begin(), text.end());
+}
+
+TEST_F(TextureCacheTest, ModuleMeshesAreMadeOncePerResourceId)
+{
+    const auto cubes = dir.Write("cube_meshes_for_tests.dll", ModuleBuilder().Image(5, CubeX()).Build());
+    const auto triangles = dir.Write("triangle_meshes_for_tests.dll", ModuleBuilder().Image(5, TriangleX()).Build());
+    const MeshBuffers cube = cache.GetMesh(Record(u"", {}, 5, U16(cubes)), 32);
+    ASSERT_TRUE(cube.vertexBuffer && cube.indexBuffer);
+    EXPECT_EQ(cube.faceCount, 12u);
+    EXPECT_EQ(cube.vertexCount, 24u);
+    D3DINDEXBUFFER_DESC indexDesc{};
+    cube.indexBuffer->GetDesc(&indexDesc);
+    EXPECT_EQ(indexDesc.Format, D3DFMT_INDEX16);
+    EXPECT_EQ(indexDesc.Size, cube.faceCount * 3 * 2);
+    EXPECT_EQ(indexDesc.Pool, D3DPOOL_MANAGED);
+    D3DVERTEXBUFFER_DESC vertexDesc{};
+    cube.vertexBuffer->GetDesc(&vertexDesc);
+    EXPECT_EQ(vertexDesc.Size, cube.vertexCount * 32);
+    // The cube of side 2 raised by 2: centred at (0, 2, 0), corners sqrt(3) away.
+    EXPECT_NEAR(cube.boundCentreY, 2.0f, 1e-5f);
+    EXPECT_NEAR(cube.boundRadius, 1.7320508f, 1e-5f);
+
+    const MeshBuffers again = cache.GetMesh(Record(u"", {}, 5, U16(triangles)), 32);
+    EXPECT_EQ(again.vertexBuffer.Get(), cube.vertexBuffer.Get());
+    EXPECT_EQ(again.faceCount, 12u);
+}
+
+TEST_F(TextureCacheTest, MeshesOfAMissingModuleComeFromTheirBytesOrFileEachTime)
+{
+    const MeshBuffers a = cache.GetMesh(Record(u"", TriangleX(), 6, u"absent_module_for_tests.dll"), 32);
+    const MeshBuffers b = cache.GetMesh(Record(u"", TriangleX(), 6, u"absent_module_for_tests.dll"), 32);
+    ASSERT_TRUE(a.vertexBuffer && b.vertexBuffer);
+    EXPECT_EQ(a.faceCount, 1u);
+    EXPECT_NE(a.vertexBuffer.Get(), b.vertexBuffer.Get());
+
+    // A stride wider than the mesh's vertices is padded, never read past them.
+    const MeshBuffers wide = cache.GetMesh(Record(u"", TriangleX(), 6, u"absent_module_for_tests.dll"), 48);
+    D3DVERTEXBUFFER_DESC desc{};
+    wide.vertexBuffer->GetDesc(&desc);
+    EXPECT_EQ(desc.Size, 3u * 48u);
+
+    const zqi_string file = U16(dir.Write("cube.x", CubeX()));
+    EXPECT_EQ(cache.GetMesh(Record(file, {}, 7, u"absent_module_for_tests.dll"), 32).faceCount, 12u);
+
+    const MeshBuffers bad = cache.GetMesh(Record(u"", {'x', 'o', 'f'}, 8, u"absent_module_for_tests.dll"), 32);
+    EXPECT_FALSE(bad.vertexBuffer || bad.indexBuffer);
+    EXPECT_EQ(bad.vertexCount, 0u);
+    EXPECT_EQ(bad.faceCount, 0u);
 }
 
 }  // namespace
