@@ -306,6 +306,14 @@ private:
     // A state bound to a parameter takes the parameter's current value.
     DWORD ValueOf(const fx::DeviceState& s) const
     {
+        if (s.expression) {
+            auto read = [this](int index, std::vector<float>& v) {
+                v.assign(values_.Size(index), 0.0f);
+                return !v.empty() && values_.GetFloats(index, v.data(), v.size());
+            };
+            std::optional<std::vector<float>> v = s.expression->Evaluate(read);
+            return v ? fx::StateValueOf(v->data(), v->size(), s) : s.value;
+        }
         if (s.valueParameter < 0) return s.value;
         float v[4] = {};
         std::size_t n = std::min<std::size_t>(4, values_.Size(s.valueParameter));
@@ -394,7 +402,7 @@ private:
     {
         const PassPlan& plan = plans_[static_cast<std::size_t>(activeTechnique_)][static_cast<std::size_t>(activePass_)];
         for (const fx::DeviceState& s : plan.states)
-            if (s.valueParameter >= 0) Apply(s);
+            if (s.valueParameter >= 0 || s.expression) Apply(s);
         for (const SamplerBinding& b : plan.samplers) ApplySampler(b.parameter, b.stage);
         if (plan.vertexStage < 0 && plan.pixelStage < 0) return d3d9gl::SetDrawProgramSource(device_.Get(), nullptr);
         if (!d3d9gl::MakeDeviceContextCurrent(device_.Get())) return D3DERR_INVALIDCALL;

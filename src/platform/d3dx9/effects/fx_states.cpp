@@ -393,9 +393,23 @@ bool ResolveState(const StateAssignment& s, const EffectDesc& fx, bool inSampler
     if (Evaluate(s.valueText, info->domain, fx, out.value)) return true;
     // Arithmetic on numbers (AlphaRef = 0.5 * 255;) and constructors (float4(1, 0, 0, 1)).
     std::optional<std::vector<float>> number = EvaluateConstant(s.valueText);
-    if (!number || number->empty() || (number->size() != 1 && !out.colorValue))
-        return fail("bad value '" + s.valueText + "' for state " + s.name);
-    out.value = StateValueOf(number->data(), number->size(), out);
+    if (number && (number->size() == 1 || (out.colorValue && !number->empty()))) {
+        out.value = StateValueOf(number->data(), number->size(), out);
+        return true;
+    }
+    // An expression over parameters and functions, computed on the CPU.
+    Domain domain = info->domain;
+    auto names = [domain](std::string_view name) -> std::optional<float> {
+        std::string upper = Upper(name);
+        for (const Named& named : Names(domain))
+            if (upper == named.name) return static_cast<float>(named.value);
+        if (upper == "TRUE" || upper == "FALSE") return upper == "TRUE" ? 1.0f : 0.0f;
+        return std::nullopt;
+    };
+    std::shared_ptr<const StateExpression> expression = StateExpression::Parse(s.valueText, fx, names);
+    if (!expression) return fail("bad value '" + s.valueText + "' for state " + s.name);
+    out.value = StateValueOf(expression->Initial().data(), expression->Initial().size(), out);
+    if (expression->ReadsParameters()) out.expression = std::move(expression);
     return true;
 }
 

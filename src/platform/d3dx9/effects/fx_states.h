@@ -1,11 +1,13 @@
 #pragma once
 // State assignments of passes and sampler_state blocks resolved to device calls:
 // which Set*State call, which index and which DWORD value.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/d3d9/d3d9_types.h"
 #include "platform/d3dx9/effects/fx_parser.h"
+#include "platform/d3dx9/effects/fx_state_expression.h"
 
 namespace fx {
 
@@ -29,6 +31,9 @@ struct DeviceState {
     int valueParameter = -1;
     bool floatValue = false;  // the state takes a float's bits, not an integer
     bool colorValue = false;  // the state takes r, g, b, a packed as a D3DCOLOR
+    // A value computed from parameters (`ZEnable = ChooseZ();`): evaluated each time the
+    // state is applied; value holds the one for the initial values.
+    std::shared_ptr<const StateExpression> expression;
 };
 
 // The DWORD a state receives for a parameter's value.

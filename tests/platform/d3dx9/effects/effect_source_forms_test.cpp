@@ -129,4 +129,37 @@ TEST_F(EffectTest, ABorderColourBoundToAVectorTakesTheWholeColour)
     EXPECT_COLOUR(DrawCentre(effect.Get()), 0xFF00FFFF);
 }
 
+TEST_F(EffectTest, StatesComputedByFunctionsOfParametersFollowThemAtEachPass)
+{
+    const std::string source =
+        "int Mask = 0;\nbool UseDepth = false;\n"
+        "int Channels() { if (Mask > 1) return RED | GREEN; return BLUE; }\n"
+        "bool ChooseZ() { return UseDepth && Mask != 3; }\n"
+        "float4 PS() : COLOR { return float4(1, 1, 1, 1); }\n"
+        "technique T { pass { ColorWriteEnable = Channels(); ZEnable = ChooseZ(); ZFunc = Always;\n"
+        "                     PixelShader = compile ps_2_0 PS(); } }\n";
+    ComPtr<ID3DXEffect> effect = Create(source);
+    ASSERT_TRUE(effect);
+    struct {
+        int mask;
+        BOOL depth;
+        D3DCOLOR expected;
+        DWORD zEnable;
+    } cases[] = {{0, FALSE, 0xFF0000FF, D3DZB_FALSE}, {2, TRUE, 0xFFFFFF00, D3DZB_TRUE}, {3, TRUE, 0xFFFFFF00, D3DZB_FALSE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mask);
+        ASSERT_EQ(effect->SetInt("Mask", c.mask), D3D_OK);
+        ASSERT_EQ(effect->SetBool("UseDepth", c.depth), D3D_OK);
+        EXPECT_COLOUR(DrawCentre(effect.Get()), c.expected);
+        UINT passes = 0;
+        ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
+        ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+        DWORD z = 0;
+        device->GetRenderState(D3DRS_ZENABLE, &z);
+        EXPECT_EQ(z, c.zEnable);
+        effect->EndPass();
+        effect->End();
+    }
+}
+
 }  // namespace
