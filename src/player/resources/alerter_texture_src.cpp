@@ -79,10 +79,3 @@ void ReadAlerterTextureSRC(DS_IOF_Archive& ar, ZQI_AlerterTextureSRC& param)
     param.frameSpeed.Set(ar.ReadUInt(), nullptr);
     param.direction.value = ar.ReadInt();
 }
-
-void WriteAlerterTextureSRC(DS_IOF_Archive& ar, const ZQI_AlerterTextureSRC& param)
-{
-    if (ZQI_TextureSRC* source = param.value.Get()) source->Save(ar);
-    ar.WriteUInt(param.frameSpeed.value);
-    ar.WriteInt(param.direction.value);
-}

@@ -35,7 +35,6 @@ public:
 // The source as an object record of its kind, then frame speed (announced when it changes)
 // and direction (not announced).
 void ReadAlerterTextureSRC(DS_IOF_Archive& ar, ZQI_AlerterTextureSRC& param);
-void WriteAlerterTextureSRC(DS_IOF_Archive& ar, const ZQI_AlerterTextureSRC& param);
 
 // The private-data tag of a texture whose colours are premultiplied: 2 bytes, value 1.
 inline constexpr GUID kPremultipliedTag{

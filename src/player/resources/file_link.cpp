@@ -7,9 +7,10 @@ DS_FileLink3::DS_FileLink3(const zqi_string& path) : path(path), id(StoredFileMo
 
 DS_FileLink3 DS_FileLink3::FromResourceEntry(const ResourceFileRecord& record)
 {
-    static std::int32_t counter = 0;
+    // Taken as a signed 32-bit number; counted unsigned so that it wraps instead of overflowing.
+    static std::uint32_t counter = 0;
     if (record.resourceId != 0) return DS_FileLink3(record.moduleName, std::int64_t(record.resourceId));
-    return DS_FileLink3(record.Path(), counter++);
+    return DS_FileLink3(record.Path(), static_cast<std::int32_t>(counter++));
 }
 
 zqi_string DS_FileLink3::GetLowerExtension() const

@@ -4,6 +4,7 @@
 
 #include "framework/archive/ds_error.h"
 #include "player/resources/doc_fixture.h"
+#include "player/resources/file_link_io.h"
 
 namespace {
 
@@ -219,6 +220,22 @@ TEST_F(DocResStoreTest, SaveWritesWhatTheLinksResolvedToAndEmptiesItsTables)
     EXPECT_EQ(back.Tables().liveRecords[(FileLinkKey{u"fx.fx", 9})][0].Size(), EffectBytes().size());
     EXPECT_EQ(back.images[(FileLinkKey{u"anim.gif", 1})].size(), 2u);
     EXPECT_FLOAT_EQ(back.images[(FileLinkKey{u"anim.gif", 1})][1].frameTime, 0.2f);
+}
+
+TEST_F(DocResStoreTest, WritingLinksKeepsWhatTheyResolvedToForSaving)
+{
+    Load(Body(5), 4);
+    DS_IOF_ByteWriter* writer = new DS_IOF_ByteWriter;
+    DS_IOF_Archive ar{std::unique_ptr<DS_IOF_Virtual>(writer)};
+    WriteImageFileLinkVector(ar, {DS_ImageFileLink(u"anim.png", 1), DS_ImageFileLink(u"", 0)});
+    WriteFileLink(ar, DS_FileLink3(u"fx.fx", 9));
+    WriteFileLink(ar, DS_FileLink3(u"", 3));
+    EXPECT_EQ(Tables().imageLinkSaveRecords.size(), 1u);
+    EXPECT_EQ(Tables().imageLinkSaveRecords[(FileLinkKey{u"anim.png", 1})].size(), 3u);
+    EXPECT_EQ(Tables().frameTimes[(FileLinkKey{u"anim.png", 1})], (std::vector<float>{0.1f, 0.2f, 0.3f}));
+    EXPECT_EQ(Tables().linkSaveRecords.size(), 1u);
+    EXPECT_EQ(Tables().linkSaveRecords[(FileLinkKey{u"fx.fx", 9})].size(), 1u);
+    EXPECT_EQ(writer->Bytes(), Cat({Le32(2), Key("anim.png", 1), Key("", 0), Key("fx.fx", 9), Key("", 3)}));
 }
 
 TEST(DocCanvas, WithoutADocumentTheDefaultCanvas)
