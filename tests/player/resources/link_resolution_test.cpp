@@ -73,6 +73,28 @@ TEST_F(LinkResolutionTest, ABadPackLeavesTheListUntouched)
     EXPECT_EQ(images[0].name, u"before");
 }
 
+TEST(StoredImageSets, EveryCutIsRefusedWithoutReadingPastIt)
+{
+    const Bytes pack = Pack("IMG", 2, Cat({PackedImage(3, {1, 2, 3}, 0.1f), PackedImage(1, {4}, 0.2f)}));
+    const Bytes set = Cat({Le32(1), F32(0.1f), Le32(1), Record(0, "m.dll", {1, 2}, "a.png")});
+    for (std::size_t count = 0; count < pack.size(); ++count) {
+        const Bytes cut(pack.begin(), pack.begin() + std::ptrdiff_t(count));
+        ImageList images(1);
+        EXPECT_FALSE(ReadImagePack(cut.data(), cut.size(), images)) << count;
+        EXPECT_EQ(images.size(), 1u);
+    }
+    for (std::size_t count = 1; count < set.size(); ++count) {
+        const Bytes cut(set.begin(), set.begin() + std::ptrdiff_t(count));
+        std::vector<float> times{9.0f};
+        std::vector<ResourceFileRecord> records;
+        EXPECT_FALSE(ReadStoredTextureSet(cut, times, records)) << count;
+        EXPECT_EQ(times, std::vector<float>{9.0f});
+    }
+    ImageList whole;
+    EXPECT_TRUE(ReadImagePack(pack.data(), pack.size(), whole));
+    EXPECT_EQ(whole.size(), 2u);
+}
+
 TEST_F(LinkResolutionTest, AMissingModuleFallsBackToTheExecutablesImage)
 {
     ImageList images;

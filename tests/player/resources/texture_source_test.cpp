@@ -108,6 +108,14 @@ TEST_F(TextureSourceRegistry, AnAlerterReadsItsSourceSpeedAndDirection)
     EXPECT_FLOAT_EQ(param.frameSpeed.result, 2.5f);
     EXPECT_EQ(param.direction.value, 1);
 
+    for (std::size_t count = 1; count < bytes.size(); ++count) {
+        Bytes cut(bytes.begin(), bytes.begin() + std::ptrdiff_t(count));
+        cut.shrink_to_fit();
+        ArchiveReader short_(cut.data(), cut.size());
+        ZQI_AlerterTextureSRC fresh;
+        EXPECT_THROW(ReadAlerterTextureSRC(short_.Archive(), fresh), DS_Error) << count;
+    }
+
     const Bytes unknown = Cat({WStr("ZQI_NoSuchTex"), Le32(1)});
     ArchiveReader bad(unknown.data(), unknown.size());
     EXPECT_THROW(ReadAlerterTextureSRC(bad.Archive(), param), DS_Error);
