@@ -48,6 +48,13 @@ public:
 
     // Drops this holder's share; the last share deletes the object. The holder then has
     // no block until it is assigned again.
+    // GCC 12 inlines two holders of one block into one function and warns that the second
+    // decrement may follow the first holder's delete; it cannot see that a block is deleted
+    // only when its count reaches zero, so no holder is left to touch it.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
     void Reset()
     {
         Block* b = std::exchange(block_, nullptr);
@@ -57,6 +64,9 @@ public:
             delete b;
         }
     }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif
 
     void Swap(DS_SafePtr& other) noexcept { std::swap(block_, other.block_); }
 

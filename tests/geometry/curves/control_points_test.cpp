@@ -12,12 +12,13 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// Sized up front: GCC 12 at -O3 takes growing inserts for writes past a fresh buffer.
 Bytes F32(std::initializer_list<float> values) {
-  Bytes out;
+  Bytes out(values.size() * 4);
+  uint8_t* at = out.data();
   for (float v : values) {
-    uint8_t b[4];
-    std::memcpy(b, &v, 4);
-    out.insert(out.end(), b, b + 4);
+    std::memcpy(at, &v, 4);
+    at += 4;
   }
   return out;
 }

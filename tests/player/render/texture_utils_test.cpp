@@ -76,9 +76,15 @@ TEST_F(TextureUtilsTest, PremultiplyScalesColourBytesByAlphaOver256)
         {1, 2, 3, 255, 0, 1, 2},
         {100, 101, 99, 64, 25, 25, 24},
     };
-    std::vector<unsigned char> bgra;
-    for (const PremultiplyCase& c : cases) bgra.insert(bgra.end(), {c.b, c.g, c.r, c.a});
     const UINT n = UINT(std::size(cases));
+    // Sized up front: GCC 12 at -O3 takes growing inserts for writes past a fresh buffer.
+    std::vector<unsigned char> bgra(4 * size_t(n));
+    for (UINT i = 0; i < n; ++i) {
+        bgra[4 * i + 0] = cases[i].b;
+        bgra[4 * i + 1] = cases[i].g;
+        bgra[4 * i + 2] = cases[i].r;
+        bgra[4 * i + 3] = cases[i].a;
+    }
     ComPtr<IDirect3DTexture9> texture = TextureOf(D3DFMT_A8R8G8B8, n, 1, bgra.data(), bgra.size());
     ASSERT_TRUE(PremultiplyTextureAlpha(texture.Get()));
     std::vector<unsigned char> out = Bytes(texture.Get(), bgra.size(), 1);
