@@ -8,6 +8,7 @@
 
 #include "platform/win32/win_user.h"
 #include "player/app/window_size.h"
+#include "test_support/unique_temp_folder.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ PngSize ReadPngSize(const std::filesystem::path& path)
 
 TEST(MorvelinBinary, HeadlessRunWritesTheRequestedFramesAndExitsZero)
 {
-    const auto dir = std::filesystem::temp_directory_path() / "morvelin_binary_frames";
-    std::filesystem::remove_all(dir);
+    const UniqueTempFolder folder("morvelin_binary");
+    const auto dir = folder / "frames";
     const std::string command = "MORVELIN_HEADLESS=1 MORVELIN_FRAMES=5 MORVELIN_CAPTURE='" +
                                 dir.string() + "' '" MORVELIN_BINARY_DIR "/src/morvelin'";
     const int status = std::system(command.c_str());
@@ -46,7 +47,6 @@ TEST(MorvelinBinary, HeadlessRunWritesTheRequestedFramesAndExitsZero)
         EXPECT_EQ(size.height, unsigned(client.cy)) << entry.path();
     }
     EXPECT_EQ(frames, 5);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

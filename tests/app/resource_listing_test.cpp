@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/win32/resources.h"
 #include "platform/win32/text_encoding.h"
+#include "test_support/unique_temp_folder.h"
 
 namespace {
 
@@ -21,18 +20,11 @@ class ResourceListing : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // ctest runs each test in its own process at the same time: one folder per test.
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              ("morvelin_resource_listing_" + std::string(test->name()) + "_" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         std::ofstream(dir / "show.bin", std::ios::binary) << "SHOW";
         // One 16x16 image entry whose 3 bytes follow the 22-byte header.
         const unsigned char ico[] = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0, 3, 0, 0, 0, 22, 0, 0, 0, 1, 2, 3};
         std::ofstream(dir / "app.ico", std::ios::binary).write(reinterpret_cast<const char*>(ico), sizeof ico);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // Runs the writer on the listing text; returns its exit code.
     int Write(const std::string& listing)
@@ -49,7 +41,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    fs::path dir;
+    UniqueTempFolder folder{"morvelin_resource_listing"};
+    const fs::path& dir = folder.Path();
 };
 
 TEST_F(ResourceListing, StringsIconAndNamedTypesReadBackFromTheModule)

@@ -1,30 +1,23 @@
 #pragma once
-// A file in the temporary folder holding given bytes, removed when the holder goes.
-#include <unistd.h>
-
+// A file holding given bytes in a temporary folder of its own, removed when the holder goes.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <vector>
+
+#include "test_support/unique_temp_folder.h"
 
 class TempFile {
 public:
     explicit TempFile(const std::vector<std::uint8_t>& bytes, std::size_t count)
-        : m_path(std::filesystem::temp_directory_path() /
-                 ("archive_test_" + std::to_string(::getpid()) + "_" + std::to_string(Next())))
+        : m_folder("morvelin_archive_test"), m_path(m_folder / "archive.bin")
     {
         std::ofstream out(m_path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(count));
     }
-    ~TempFile() { std::filesystem::remove(m_path); }
     const std::filesystem::path& Path() const { return m_path; }
 
 private:
-    static int Next()
-    {
-        static int n = 0;
-        return ++n;
-    }
+    UniqueTempFolder m_folder;
     std::filesystem::path m_path;
 };

@@ -9,6 +9,7 @@
 #include "platform/d3d9/draw_hook.h"
 #include "platform/dxut/dxut.h"
 #include "platform/win32/win_user.h"
+#include "test_support/unique_temp_folder.h"
 
 namespace {
 
@@ -218,8 +219,8 @@ TEST_F(FrameworkTest, FixedStepTimeAndFrameLimitAskTheWindowToClose)
 
 TEST_F(FrameworkTest, CaptureWritesOnePngPerFrameOfTheBackBufferSize)
 {
-    const auto dir = std::filesystem::temp_directory_path() / "morvelin_framework_capture";
-    std::filesystem::remove_all(dir);
+    const UniqueTempFolder folder("morvelin_framework_capture");
+    const auto dir = folder / "frames";
     setenv("MORVELIN_CAPTURE", dir.c_str(), 1);
     ASSERT_EQ(DXUTCreateDevice(D3DADAPTER_DEFAULT, true, 40, 30), S_OK);
     for (int i = 0; i < 3; ++i) DXUTRender3DEnvironment();
@@ -227,7 +228,6 @@ TEST_F(FrameworkTest, CaptureWritesOnePngPerFrameOfTheBackBufferSize)
     for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"frame_00000.png", "frame_00001.png", "frame_00002.png"}));
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/win32/pe_resources.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/text_encoding.h"
+#include "test_support/unique_temp_folder.h"
 
 namespace {
 
@@ -29,9 +30,11 @@ std::vector<BYTE> SampleModule()
     return writer.Write();
 }
 
+// The test program's own folder: modules stay loaded to the end of a test.
 std::filesystem::path WriteTemp(const std::vector<BYTE>& bytes, const char* name)
 {
-    auto path = std::filesystem::temp_directory_path() / name;
+    static const UniqueTempFolder folder("morvelin_pe_resources");
+    auto path = folder / name;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
 }

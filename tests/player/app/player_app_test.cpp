@@ -20,6 +20,7 @@
 #include "player/app/player_main.h"
 #include "player/app/window_size.h"
 #include "player/render/render_context.h"
+#include "test_support/unique_temp_folder.h"
 
 namespace {
 
@@ -155,11 +156,12 @@ protected:
     }
     std::string ExistingFile()
     {
-        auto path = std::filesystem::temp_directory_path() / "morvelin_project_test.file";
+        auto path = folder / "project.file";
         std::ofstream(path) << "not a project";
         return path.string();
     }
 
+    UniqueTempFolder folder{"morvelin_player_app"};
     FakeSubsystems subsystems;
     std::vector<BYTE> table_;
 };

@@ -10,6 +10,7 @@
 #include "platform/d3d9/device_fixture.h"
 #include "platform/d3dx9/textures/test_images.h"
 #include "platform/win32/text_encoding.h"
+#include "test_support/unique_temp_folder.h"
 
 namespace {
 
@@ -147,7 +148,8 @@ TEST_F(D3dxTextureTest, BadImagesFailWithAnErrorAndNoTexture)
 
 TEST_F(D3dxTextureTest, FileVariantsReadThePathAndInfo)
 {
-    const auto path = std::filesystem::temp_directory_path() / "d3dx_texture_test.tga";
+    const UniqueTempFolder folder("morvelin_d3dx_texture");
+    const auto path = folder / "texture.tga";
     {
         Bytes tga = test_images::Tga32(3, 5);
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
