@@ -285,7 +285,9 @@ std::string FixedFunctionFragmentSource(const FixedFunctionKey& key, const std::
         }
         std::string c = Op(st.colorOp, Arg(st, i, st.colorArg0, false), Arg(st, i, st.colorArg1, false),
                            Arg(st, i, st.colorArg2, false), i, false, target + ".rgb");
-        std::string a = st.alphaOp == D3DTOP_DISABLE
+        // A colour DOTPRODUCT3 writes its dot product to alpha as well, whatever the alpha op.
+        std::string a = st.colorOp == D3DTOP_DOTPRODUCT3 ? "c.r"
+                        : st.alphaOp == D3DTOP_DISABLE
                             ? "current.a"
                             : Op(st.alphaOp, Arg(st, i, st.alphaArg0, true), Arg(st, i, st.alphaArg1, true),
                                  Arg(st, i, st.alphaArg2, true), i, true, target + ".a");

@@ -28,8 +28,8 @@ protected:
 struct FormatCase {
     D3DFORMAT format;
     UINT bytes;
-    std::array<std::array<std::uint8_t, 4>, 3> texels; // as laid out in memory
-    std::array<std::uint32_t, 3> sampled;              // 0xAARRGGBB a draw shows
+    std::array<std::array<std::uint8_t, 16>, 3> texels; // as laid out in memory
+    std::array<std::uint32_t, 3> sampled;               // 0xAARRGGBB a draw shows
 };
 
 TEST_F(TextureFormatTest, LockedBytesAreDirect3DsAndSampleAsTheFormatSays)
@@ -47,6 +47,53 @@ TEST_F(TextureFormatTest, LockedBytesAreDirect3DsAndSampleAsTheFormatSays)
         {D3DFMT_V8U8, 2, {{{0x7F, 0x40}, {0x00, 0x7F}, {0x81, 0x00}}}, {0xFFFF80FF, 0xFF00FFFF, 0xFF0000FF}},
         {D3DFMT_V16U16, 4, {{{0xFF, 0x7F, 0x00, 0x40}, {0x00, 0x00, 0xFF, 0x7F}, {0x01, 0x80, 0x00, 0x00}}},
          {0xFFFF80FF, 0xFF00FFFF, 0xFF0000FF}},
+        // Bytes red, green, blue, alpha: the reverse of A8R8G8B8.
+        {D3DFMT_A8B8G8R8, 4, {{{0xFF, 0x00, 0x00, 0x80}, {0x00, 0xFF, 0x00, 0xFF}, {0x20, 0x80, 0xFF, 0x40}}},
+         {0x80FF0000, 0xFF00FF00, 0x402080FF}},
+        {D3DFMT_X8B8G8R8, 4, {{{0xFF, 0x00, 0x00, 0x00}, {0x00, 0xFF, 0x00, 0x12}, {0x20, 0x80, 0xFF, 0x40}}},
+         {0xFFFF0000, 0xFF00FF00, 0xFF2080FF}},
+        // Little-endian words, red in the top bits: F800, 07E0, then 16/31, 32/63, 8/31.
+        {D3DFMT_R5G6B5, 2, {{{0x00, 0xF8}, {0xE0, 0x07}, {0x08, 0x84}}}, {0xFFFF0000, 0xFF00FF00, 0xFF848242}},
+        // Alpha in bit 15, then five bits each of red, green, blue: FC00, 03E0, 921F.
+        {D3DFMT_A1R5G5B5, 2, {{{0x00, 0xFC}, {0xE0, 0x03}, {0x1F, 0x92}}}, {0xFFFF0000, 0x0000FF00, 0xFF2184FF}},
+        {D3DFMT_X1R5G5B5, 2, {{{0x00, 0xFC}, {0xE0, 0x03}, {0x1F, 0x92}}}, {0xFFFF0000, 0xFF00FF00, 0xFF2184FF}},
+        // Four bits each of alpha, red, green, blue from the top: 8F00, F0F0, 428F.
+        {D3DFMT_A4R4G4B4, 2, {{{0x00, 0x8F}, {0xF0, 0xF0}, {0x8F, 0x42}}}, {0x88FF0000, 0xFF00FF00, 0x442288FF}},
+        // Luminance into all three colours.
+        {D3DFMT_L8, 1, {{{0x80}, {0xFF}, {0x20}}}, {0xFF808080, 0xFFFFFFFF, 0xFF202020}},
+        // Luminance byte, then alpha byte.
+        {D3DFMT_A8L8, 2, {{{0x80, 0x40}, {0xFF, 0xFF}, {0x20, 0xC0}}}, {0x40808080, 0xFFFFFFFF, 0xC0202020}},
+        // U, V, W, Q signed bytes into red, green, blue, alpha; negatives clamp on the way out.
+        {D3DFMT_Q8W8V8U8, 4, {{{0x7F, 0x40, 0x00, 0x81}, {0x00, 0x7F, 0x7F, 0x7F}, {0x81, 0x00, 0x40, 0x7F}}},
+         {0x00FF8000, 0xFF00FFFF, 0xFF000080}},
+        // Red word, then green word; blue and alpha read one.
+        {D3DFMT_G16R16, 4, {{{0xFF, 0xFF, 0x00, 0x00}, {0x00, 0x00, 0xFF, 0xFF}, {0x00, 0x80, 0x00, 0x40}}},
+         {0xFFFF00FF, 0xFF00FFFF, 0xFF8040FF}},
+        {D3DFMT_A16B16G16R16, 8,
+         {{{0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80},
+           {0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF},
+           {0x00, 0x20, 0x00, 0x80, 0xFF, 0xFF, 0x00, 0x40}}},
+         {0x80FF0000, 0xFF00FF00, 0x402080FF}},
+        // Half floats (3C00 one, 3800 a half, 3400 a quarter), red first; missing channels read one.
+        {D3DFMT_R16F, 2, {{{0x00, 0x3C}, {0x00, 0x38}, {0x00, 0x34}}}, {0xFFFFFFFF, 0xFF80FFFF, 0xFF40FFFF}},
+        {D3DFMT_G16R16F, 4, {{{0x00, 0x3C, 0x00, 0x00}, {0x00, 0x00, 0x00, 0x38}, {0x00, 0x34, 0x00, 0x3C}}},
+         {0xFFFF00FF, 0xFF0080FF, 0xFF40FFFF}},
+        {D3DFMT_A16B16G16R16F, 8,
+         {{{0x00, 0x3C, 0x00, 0x00, 0x00, 0x00, 0x00, 0x38},
+           {0x00, 0x00, 0x00, 0x3C, 0x00, 0x00, 0x00, 0x3C},
+           {0x00, 0x34, 0x00, 0x38, 0x00, 0x3C, 0x00, 0x34}}},
+         {0x80FF0000, 0xFF00FF00, 0x404080FF}},
+        // Single floats (3F800000 one, 3F000000 a half, 3E800000 a quarter), little-endian.
+        {D3DFMT_R32F, 4, {{{0, 0, 0x80, 0x3F}, {0, 0, 0, 0x3F}, {0, 0, 0x80, 0x3E}}},
+         {0xFFFFFFFF, 0xFF80FFFF, 0xFF40FFFF}},
+        {D3DFMT_G32R32F, 8,
+         {{{0, 0, 0x80, 0x3F, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0x3F}, {0, 0, 0x80, 0x3E, 0, 0, 0x80, 0x3F}}},
+         {0xFFFF00FF, 0xFF0080FF, 0xFF40FFFF}},
+        {D3DFMT_A32B32G32R32F, 16,
+         {{{0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x3F},
+           {0, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0x80, 0x3F},
+           {0, 0, 0x80, 0x3E, 0, 0, 0, 0x3F, 0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3E}}},
+         {0x80FF0000, 0xFF00FF00, 0x404080FF}},
     };
     const int columns[3] = {10, 32, 53}, rows[2] = {12, 36};
     for (const FormatCase& c : cases) {
@@ -128,6 +175,86 @@ TEST_F(TextureFormatTest, Dxt1IsDecodedOnUploadWithBothPaletteModes)
     };
     for (const Case& c : cases)
         EXPECT_TRUE(Near(image.At(c.x, c.y), c.colour, 2)) << c.x << "," << c.y << " " << Hex(image.At(c.x, c.y));
+}
+
+// Two 4 x 4 blocks side by side, white colour halves (both end points FFFF, indices 0), one
+// alpha per row. DXT2 and DXT4 hold the same bytes as DXT3 and DXT5 (their colours are
+// stored premultiplied, which sampling leaves alone).
+TEST_F(TextureFormatTest, DxtAlphaBlocksAreDecodedOnUpload)
+{
+    // Explicit alpha: sixteen 4-bit values, two texels a byte, low nibble first.
+    const std::vector<std::uint8_t> explicitAlpha = {
+        0xFF, 0xFF, 0x88, 0x88, 0x00, 0x00, 0x44, 0x44, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0,
+        0x11, 0x11, 0x77, 0x77, 0xCC, 0xCC, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0,
+    };
+    // Interpolated alpha: two end points and sixteen 3-bit indices. The first block has
+    // a0 > a1 (six steps between: index 2 is (6 a0 + a1) / 7, index 7 is (a0 + 6 a1) / 7), rows
+    // of indices 0, 1, 2, 7; the second has a0 <= a1 (four steps, then 0 and 255), rows of
+    // indices 2, 5, 6, 7.
+    const std::vector<std::uint8_t> interpolatedAlpha = {
+        0xFF, 0x00, 0x00, 0x90, 0x24, 0x92, 0xF4, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0,
+        0x00, 0xFF, 0x92, 0xD4, 0xB6, 0xB6, 0xFD, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0,
+    };
+    struct Case {
+        D3DFORMAT format;
+        const std::vector<std::uint8_t>& blocks;
+        std::uint8_t alpha[2][4]; // [block][row]
+    };
+    const Case cases[] = {
+        {D3DFMT_DXT2, explicitAlpha, {{0xFF, 0x88, 0x00, 0x44}, {0x11, 0x77, 0xCC, 0xFF}}},
+        {D3DFMT_DXT3, explicitAlpha, {{0xFF, 0x88, 0x00, 0x44}, {0x11, 0x77, 0xCC, 0xFF}}},
+        {D3DFMT_DXT4, interpolatedAlpha, {{0xFF, 0x00, 0xDA, 0x24}, {0x33, 0xCC, 0x00, 0xFF}}},
+        {D3DFMT_DXT5, interpolatedAlpha, {{0xFF, 0x00, 0xDA, 0x24}, {0x33, 0xCC, 0x00, 0xFF}}},
+    };
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format);
+        ComPtr<IDirect3DTexture9> texture;
+        ASSERT_EQ(device->CreateTexture(8, 4, 1, 0, c.format, D3DPOOL_MANAGED, texture.ReleaseAndGetAddressOf(), nullptr),
+                  D3D_OK);
+        D3DLOCKED_RECT lr;
+        ASSERT_EQ(texture->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        EXPECT_EQ(lr.Pitch, 32); // one row of two 16-byte blocks
+        std::memcpy(lr.pBits, c.blocks.data(), c.blocks.size());
+        ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+        d3d9gl::Image image = DrawTexture(texture.Get());
+        for (UINT block = 0; block < 2; ++block)
+            for (UINT row = 0; row < 4; ++row) {
+                const UINT x = block * 32 + 12, y = row * 12 + 6;
+                const std::uint32_t expected = (std::uint32_t(c.alpha[block][row]) << 24) | 0xFFFFFF;
+                EXPECT_TRUE(Near(image.At(x, y), expected, 1)) << x << "," << y << " " << Hex(image.At(x, y));
+            }
+    }
+}
+
+// Every depth format makes a depth surface that depth-tests draws, and none makes a texture.
+TEST_F(TextureFormatTest, EveryDepthFormatMakesAWorkingDepthSurface)
+{
+    const D3DFORMAT formats[] = {D3DFMT_D16, D3DFMT_D24S8, D3DFMT_D24X8, D3DFMT_D32, D3DFMT_D24X4S4, D3DFMT_D15S1};
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    for (D3DFORMAT format : formats) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        ComPtr<IDirect3DTexture9> texture;
+        EXPECT_EQ(device->CreateTexture(4, 4, 1, 0, format, D3DPOOL_MANAGED, texture.ReleaseAndGetAddressOf(), nullptr),
+                  D3DERR_INVALIDCALL);
+        ComPtr<IDirect3DSurface9> depth;
+        ASSERT_EQ(device->CreateDepthStencilSurface(kWidth, kHeight, format, D3DMULTISAMPLE_NONE, 0, TRUE,
+                                                    depth.ReleaseAndGetAddressOf(), nullptr),
+                  D3D_OK);
+        ASSERT_EQ(device->SetDepthStencilSurface(depth.Get()), D3D_OK);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 0.5f, 0);
+        ScreenQuad nearQuad = MakeScreenQuad(-0.5f, -0.5f, 63.5f, 47.5f, 0xFFFF0000);
+        ScreenQuad farQuad = MakeScreenQuad(-0.5f, -0.5f, 63.5f, 47.5f, 0xFF0000FF);
+        for (ScreenTexVertex& v : nearQuad.v) v.z = 0.25f;
+        for (ScreenTexVertex& v : farQuad.v) v.z = 0.75f;
+        device->SetTexture(0, nullptr);
+        ASSERT_EQ(DrawQuad(device.Get(), farQuad), D3D_OK); // behind the cleared depth
+        EXPECT_EQ(Hex(ReadBack().At(32, 24)), "FF000000");
+        ASSERT_EQ(DrawQuad(device.Get(), nearQuad), D3D_OK);
+        ASSERT_EQ(DrawQuad(device.Get(), farQuad), D3D_OK); // behind the near quad now
+        EXPECT_EQ(Hex(ReadBack().At(32, 24)), "FFFF0000");
+    }
 }
 
 TEST_F(TextureFormatTest, LevelDescriptionsHalveDownToOne)
