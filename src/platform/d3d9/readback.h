@@ -21,5 +21,8 @@ struct Image {
 HRESULT ReadSurface(IDirect3DSurface9* surface, Image* image);
 // Reads back buffer 0 of device.
 HRESULT ReadBackBuffer(IDirect3DDevice9* device, Image* image);
+// Reads what the last Present put on device's window (the window's own framebuffer, at the
+// window's drawable size), top row first as on screen.
+HRESULT ReadPresentedFrame(IDirect3DDevice9* device, Image* image);
 
 } // namespace d3d9gl

@@ -212,6 +212,31 @@ TEST_F(DrawRangeTest, IndicesWrittenBetweenDrawsAreCheckedAgain)
     EXPECT_EQ(draw(), D3D_OK);
 }
 
+// The bounds kept from the last draw of a buffer belong to that draw's start and count: the
+// same buffer drawn from another start index, or over more indices, is checked afresh.
+TEST_F(DrawRangeTest, TheSameIndexBufferFromAnotherStartIsCheckedAgain)
+{
+    device->SetFVF(kScreenFvf);
+    device->SetStreamSource(0, vertices.Get(), 0, kStride);
+    device->SetIndices(far16.Get()); // 0, 1, 2, 3, 4, 1000
+    struct Case {
+        UINT startIndex, triangles;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {0, 1, D3D_OK},             // 0, 1, 2
+        {3, 1, D3DERR_INVALIDCALL}, // 3, 4, 1000: same count, another start
+        {0, 1, D3D_OK},
+        {0, 2, D3DERR_INVALIDCALL}, // same start, more indices
+        {1, 1, D3D_OK},             // 1, 2, 3
+        {2, 1, D3D_OK},             // 2, 3, 4
+        {3, 1, D3DERR_INVALIDCALL},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 6, c.startIndex, c.triangles), c.expected)
+            << "start " << c.startIndex << " triangles " << c.triangles;
+}
+
 TEST_F(DrawRangeTest, UserPointerDrawsReadOnlyTheCallersArrays)
 {
     const std::uint16_t indices[6] = {0, 1, 2, 3, 4, 5};
