@@ -12,6 +12,10 @@
 #include "framework/archive/stream.h"
 #include "platform/win32/guid.h"
 
+template <class T>
+class DS_SafePtr;
+class DX_SmartPnt;
+
 class DS_IOF_Archive {
 public:
     explicit DS_IOF_Archive(std::unique_ptr<DS_IOF_Virtual> stream) : m_stream(std::move(stream)) {}
@@ -91,6 +95,12 @@ public:
     void WriteResourceFileList(const std::vector<ResourceFileRecord>& records);
     // Appends the stored records after the entries the list already holds.
     void ReadResourceFileList(std::vector<ResourceFileRecord>& records);
+    // Shared points: the count, then each position as three floats. Defined with the points
+    // (geometry), whose type the framework does not know.
+    void WriteSmartPntVector(const std::vector<DS_SafePtr<DX_SmartPnt>>& points);
+    // Releases the vector's points, then appends new points, each with an empty attachment of
+    // its own, at the stored positions.
+    void ReadSmartPntVector(std::vector<DS_SafePtr<DX_SmartPnt>>& points);
 
     // Reads a class name and version and creates the object through Base's registry. An
     // unknown name fails the load: a record has no length, so it cannot be skipped.

@@ -12,6 +12,7 @@ void SetHandleNotifying(MediaParamT<D3DXVECTOR3>& handle, const D3DXVECTOR3& v) 
 }
 
 constexpr uint32_t kBSplinePointBytes = 40;
+constexpr uint32_t kSmartPointBytes = 12;
 
 }  // namespace
 
@@ -45,6 +46,23 @@ void WriteSmartPointPosition(DS_IOF_Archive& ar, const DX_SmartPnt& point) {
   ar.WriteFloat(point.value.x);
   ar.WriteFloat(point.value.y);
   ar.WriteFloat(point.value.z);
+}
+
+void DS_IOF_Archive::WriteSmartPntVector(const std::vector<DS_SafePtr<DX_SmartPnt>>& points) {
+  WriteDword(static_cast<uint32_t>(points.size()));
+  for (const DS_SafePtr<DX_SmartPnt>& p : points) WriteSmartPointPosition(*this, *p);
+}
+
+void DS_IOF_Archive::ReadSmartPntVector(std::vector<DS_SafePtr<DX_SmartPnt>>& points) {
+  const uint32_t count = ReadDword();
+  points.clear();
+  CheckCount(count, kSmartPointBytes);
+  points.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    DS_SafePtr<DX_SmartPnt> holder(new DX_SmartPnt());
+    ReadSmartPointPosition(*this, *holder);
+    points.push_back(std::move(holder));
+  }
 }
 
 void WriteBSplinePoint(DS_IOF_Archive& ar, const DX_BSplinePnt& point) {

@@ -120,6 +120,57 @@ TEST(SmartPointPosition, ReadGivesAFreshAttachment) {
   EXPECT_EQ(point.attachment.UseCount(), 1);
 }
 
+// Two shared points written out by hand: the count, then x, y, z of each.
+const Bytes kTwoSmartPoints = Cat({Le32(2), F32({1, 2, 3}), F32({-4, 0.5f, 0})});
+
+TEST(SmartPointVector, ReadsAndWritesTheHandWrittenBytes) {
+  ArchiveReader reader(kTwoSmartPoints.data(), kTwoSmartPoints.size());
+  std::vector<DS_SafePtr<DX_SmartPnt>> points;
+  DS_SafePtr<DX_SmartPnt> old(new DX_SmartPnt(D3DXVECTOR3(9, 9, 9)));
+  points.push_back(old);
+  reader.Archive().ReadSmartPntVector(points);
+  EXPECT_EQ(reader.Buffer().BytesLeft(), 0u);
+  EXPECT_EQ(old.UseCount(), 1);  // the vector let go of the old point
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(points[0]->value, D3DXVECTOR3(1, 2, 3));
+  EXPECT_EQ(points[0]->undo.Snapshot(), D3DXVECTOR3(1, 2, 3));
+  EXPECT_EQ(points[1]->value, D3DXVECTOR3(-4, 0.5f, 0));
+  EXPECT_EQ(points[0]->attachment.UseCount(), 1);  // an attachment of its own
+  EXPECT_EQ(points[1]->attachment.UseCount(), 1);
+
+  auto writer = std::make_unique<DS_IOF_ByteWriter>();
+  DS_IOF_ByteWriter* bytes = writer.get();
+  DS_IOF_Archive ar(std::move(writer));
+  ar.WriteSmartPntVector(points);
+  EXPECT_EQ(bytes->Bytes(), kTwoSmartPoints);
+
+  const Bytes none = Le32(0);
+  ArchiveReader empty(none.data(), none.size());
+  empty.Archive().ReadSmartPntVector(points);
+  EXPECT_TRUE(points.empty());
+}
+
+TEST(SmartPointVector, ShortDataAndHostileCountsFailBeforeAllocating) {
+  // Cut at every byte: every shorter read fails cleanly.
+  for (size_t cut = 0; cut < kTwoSmartPoints.size(); ++cut) {
+    ArchiveReader reader(kTwoSmartPoints.data(), cut);
+    std::vector<DS_SafePtr<DX_SmartPnt>> points;
+    EXPECT_THROW(reader.Archive().ReadSmartPntVector(points), DS_Error) << "cut at " << cut;
+  }
+  // Counts the bytes left cannot hold, 12 bytes a point: nothing is sized from them.
+  const Bytes cases[] = {
+      Cat({Le32(0xFFFFFFFFu), F32({1, 2, 3})}),
+      Cat({Le32(2), F32({1, 2, 3}), F32({4, 5})}),  // 20 bytes for 24
+      Cat({Le32(0x40000000u)}),
+  };
+  for (const Bytes& bytes : cases) {
+    ArchiveReader reader(bytes.data(), bytes.size());
+    std::vector<DS_SafePtr<DX_SmartPnt>> points;
+    EXPECT_THROW(reader.Archive().ReadSmartPntVector(points), DS_Error);
+    EXPECT_EQ(points.capacity(), 0u);
+  }
+}
+
 TEST(HandleRule, HandlesFollowTheChords) {
   DX_BSplinePnt a(0, 0), b(3, 0), c(3, 3);
   ApplyHandleRule(a, nullptr);
