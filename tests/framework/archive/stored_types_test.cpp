@@ -12,6 +12,22 @@
 #include "framework/archive/temp_file.h"
 #include "platform/win32/text_encoding.h"
 
+namespace {
+
+// Runs a read that must throw, checking once it has thrown that it sized nothing.
+template <class V, class Read>
+void ThrowsUnsized(V& values, Read read)
+{
+    try {
+        read(values);
+    } catch (const DS_Error&) {
+        EXPECT_EQ(values.capacity(), 0u) << "sized before the count was checked";
+        throw;
+    }
+}
+
+}  // namespace
+
 // Stored counts and lengths far beyond the data must fail before anything is sized from them.
 TEST(ArchiveBounds, CountsThatCannotFitFailBeforeAllocating)
 {
@@ -42,8 +58,12 @@ TEST(ArchiveBounds, CountsThatCannotFitFailBeforeAllocating)
         {"float vector count", Cat({Le32(0xFFFFFFFFu), Le32(0)}),
          [](DS_IOF_Archive& ar) {
              std::vector<float> v;
-             ar.ReadFloatVector(v);
-             EXPECT_EQ(v.capacity(), 0u);
+             ThrowsUnsized(v, [&](std::vector<float>& out) { ar.ReadFloatVector(out); });
+         }},
+        {"two floats with 4 bytes left", Cat({Le32(2), Le32(0)}),
+         [](DS_IOF_Archive& ar) {
+             std::vector<float> v;
+             ThrowsUnsized(v, [&](std::vector<float>& out) { ar.ReadFloatVector(out); });
          }},
         {"float vector count whose byte size wraps in 32 bits", Cat({Le32(0x40000000u), Le32(0)}),
          [](DS_IOF_Archive& ar) {
@@ -53,8 +73,7 @@ TEST(ArchiveBounds, CountsThatCannotFitFailBeforeAllocating)
         {"resource file list count", Cat({Le32(2), Le32(1), WStr(""), Le32(0), WStr("")}),
          [](DS_IOF_Archive& ar) {
              std::vector<ResourceFileRecord> list;
-             ar.ReadResourceFileList(list);
-             EXPECT_EQ(list.capacity(), 0u);
+             ThrowsUnsized(list, [&](std::vector<ResourceFileRecord>& out) { ar.ReadResourceFileList(out); });
          }},
     };
     for (const auto& c : cases) {
