@@ -40,6 +40,11 @@ TEST(ValueGraph, ValueAtMovesTheCursorOnlyForward)
         {{{0, 0}, {1, 10}}, 0, 0.5f, 5.0f, 1},      // a cursor of 0 starts at the first segment
         {{}, 1, 0.5f, 0.0f, 1},
         {{{0, 3}}, 1, 0.0f, 0.0f, 1},
+        // Exactly on a node: the segment that ends there answers, and the cursor stays on it.
+        {{{0, 0}, {1, 10}, {2, 4}}, 1, 1.0f, 10.0f, 1},
+        {{{0, 0}, {1, 10}, {2, 4}}, 1, 2.0f, 4.0f, 2},  // the last node is still on the graph
+        {{{0, 0}, {1, 10}, {2, 4}}, 1, 0.0f, 0.0f, 1},
+        {{{0, 0}, {1, 5}, {1, 8}, {2, 0}}, 1, 1.0f, 5.0f, 1},  // a step: the value from the left
     };
     for (const auto& c : cases) {
         ZQI_VGraph_Line g;
