@@ -121,6 +121,41 @@ TEST(StraightSkeleton, NarrowTurnMergesTheInnerSide) {
   for (const auto& v : maker.NegativeSide()) EXPECT_FALSE(v->successor);
 }
 
+TEST(StraightSkeleton, OffsetsPastAnEdgeEventFollowTheMergedVertex) {
+  // The short edge (0, 0)-(0, 4) lies between two left turns; on the inner side its ends
+  // move to (-d, d) and (-d, 4 - d(r2 - 1)), so it is gone at d = 2 r2. From there the one
+  // vertex left is where the offsets of the two long edges cross: y = d and x + y = 4 - d r2,
+  // that is (4 - d(1 + r2), d). The mirror image turns right, with the inner side positive.
+  const float r2 = std::sqrt(2.0f);
+  auto inner = [r2](float d, int index) {
+    if (d > 2.0f * r2) return Pt{4.0f - d * (1.0f + r2), d};
+    return index == 1 ? Pt{-d, d} : Pt{-d, 4.0f - d * (r2 - 1.0f)};
+  };
+  struct Case {
+    const char* name;
+    std::vector<Pt> line;
+    bool innerSide;
+    float ySign;
+  } cases[] = {
+      {"left turns", {{-20, 0}, {0, 0}, {0, 4}, {-20, 24}}, true, 1.0f},
+      {"right turns", {{-20, 0}, {0, 0}, {0, -4}, {-20, -24}}, false, -1.0f},
+  };
+  for (const Case& c : cases) {
+    ZQI_StraightSkeletonOffset maker;
+    SetLine(maker, c.line);
+    maker.Build(5.0f);
+    for (float d : {1.0f, 2.0f * r2, 3.0f, 4.0f, 5.0f}) {
+      for (int index : {1, 2}) {
+        const std::vector<D3DXVECTOR3> out = Offsets(maker, c.innerSide, index, d);
+        ASSERT_EQ(out.size(), 1u) << c.name;
+        const Pt expected = inner(d, index);
+        EXPECT_NEAR(out[0].x, expected.x, 1e-4f) << c.name << " point " << index << " at " << d;
+        EXPECT_NEAR(out[0].y, c.ySign * expected.y, 1e-4f) << c.name << " point " << index << " at " << d;
+      }
+    }
+  }
+}
+
 TEST(StraightSkeleton, DegenerateInput) {
   const std::vector<std::vector<Pt>> inputs = {
       {}, {{1, 1}}, {{0, 0}, {0, 0}}, {{0, 0}, {0, 0}, {0, 0}, {5, 0}}, {{0, 0}, {5, 0}, {5, 0}, {0, 0}},
