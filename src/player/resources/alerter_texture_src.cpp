@@ -53,8 +53,8 @@ void ZQI_AlerterTextureSRC::PremultiplyFrames()
     for (TextureFrameSet& set : frames)
         for (ComPtr<IDirect3DTexture9>& texture : set.frames) {
             if (!texture) continue;
-            if (alreadyPremultiplied || (!IsTaggedPremultiplied(texture.Get()) && PremultiplyTextureAlpha(texture.Get())))
-                TagPremultiplied(texture.Get());
+            IDirect3DTexture9* t = texture.Get();
+            if (alreadyPremultiplied || (!IsTaggedPremultiplied(t) && PremultiplyTextureAlpha(t))) TagPremultiplied(t);
         }
 }
 

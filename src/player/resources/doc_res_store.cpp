@@ -58,7 +58,8 @@ void ReadRecordTable(DS_IOF_Archive& ar, RecordTable& table)
 
 void WriteRecordTable(DS_IOF_Archive& ar, const RecordTable& table)
 {
-    WriteKeyedTable(ar, table, [&](const std::vector<ResourceFileRecord>& records) { ar.WriteResourceFileList(records); });
+    WriteKeyedTable(ar, table,
+                    [&](const std::vector<ResourceFileRecord>& records) { ar.WriteResourceFileList(records); });
 }
 
 void ReadFrameTimeTable(DS_IOF_Archive& ar, FrameTimeTable& table)

@@ -9,6 +9,8 @@ void ReportEffectUnavailable(const FileLinkKey& link)
 {
     static std::set<FileLinkKey> reported;
     if (!reported.insert(link).second) return;
-    std::fprintf(stderr, "morvelin: no effect for link \"%s\" (id %lld): no module resource and no stored source\n",
+    std::fprintf(stderr,
+                 "morvelin: no effect for link \"%s\" (id %lld): neither its module nor the project gives one "
+                 "that compiles\n",
                  Utf16ToUtf8(link.path).c_str(), static_cast<long long>(link.id));
 }

@@ -121,7 +121,8 @@ MeshBuffers TextureCache::GetMesh(const ResourceFileRecord& record, UINT stride)
     MeshBuffers mesh;
     HMODULE module = nullptr;
     if (GetModuleHandleCached(record.moduleName, module)) {
-        const auto bytes = FindModuleResource(module, static_cast<WORD>(record.resourceId & 0xFFFF), kImageResourceType);
+        const WORD id = static_cast<WORD>(record.resourceId & 0xFFFF);
+        const auto bytes = FindModuleResource(module, id, kImageResourceType);
         LoadMeshFromMemory(bytes.data(), static_cast<UINT>(bytes.size()), stride, mesh);
         meshes_.emplace(record.resourceId, mesh);
     } else if (record.HasData()) {

@@ -16,7 +16,8 @@ protected:
     void SetUp() override
     {
         rendertest::RenderDeviceTest::SetUp();
-        static const Bytes table = ModuleBuilder().Image(2, Bmp(512, 512, 0x808080)).Image(2000, ExeImage2000()).Build();
+        static const Bytes table =
+            ModuleBuilder().Image(2, Bmp(512, 512, 0x808080)).Image(2000, ExeImage2000()).Build();
         SetExecutableResources(table);
         document = std::make_unique<DS_DocResManager>();
         SetThreadDocResManager(document.get());

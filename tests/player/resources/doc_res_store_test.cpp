@@ -42,7 +42,10 @@ Bytes Part4()
     return Cat({Le32(1), WStr(kGuidText), WStr("mask"), {1}, Le32(std::uint32_t(bmp.size())), bmp, WStr("mask.bmp")});
 }
 
-Bytes StoredImage(const Bytes& bytes, float time) { return Cat({Le32(1), Le32(std::uint32_t(bytes.size())), bytes, F32(time)}); }
+Bytes StoredImage(const Bytes& bytes, float time)
+{
+    return Cat({Le32(1), Le32(std::uint32_t(bytes.size())), bytes, F32(time)});
+}
 
 // The GUID's text again (two images, which must not win) and a GIF.
 Bytes Part5()
@@ -160,7 +163,7 @@ TEST_F(DocResStoreTest, GuidRenderTargetsAre512AndReseededAfterAReset)
     EXPECT_EQ(chain->Width(), 512u);
     EXPECT_EQ(chain->Height(), 512u);
     EXPECT_EQ(document->GetRenderTargetByGuid(key), chain);
-    EXPECT_TRUE(d3d9test::Near(PixelOf(chain->Current(), 100, 400), 0xFF0000FF, 2)) << d3d9test::Hex(PixelOf(chain->Current(), 100, 400));
+    EXPECT_TRUE(d3d9test::Near(PixelOf(chain->Current(), 100, 400), 0xFF0000FF, 2));
 
     chain->BeginDraw();
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFF00, 1.0f, 0);

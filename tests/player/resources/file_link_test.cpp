@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "framework/params/recording_control.h"
+#include "platform/win32/text_encoding.h"
 #include "player/resources/resource_fixtures.h"
 
 namespace {
@@ -26,7 +27,8 @@ TEST(FileLink, LowerExtensionAndFileName)
     };
     for (const Case& c : cases) {
         DS_FileLink3 link(c.path, 0);
-        EXPECT_EQ(link.GetLowerExtension(), c.extension) << std::string(c.path, c.path + std::char_traits<char16_t>::length(c.path));
+        SCOPED_TRACE(Utf16ToUtf8(c.path));
+        EXPECT_EQ(link.GetLowerExtension(), c.extension);
         EXPECT_EQ(link.GetFileName(), c.fileName);
         EXPECT_EQ(link.IsNotDll(), link.GetLowerExtension() != u".dll");
     }

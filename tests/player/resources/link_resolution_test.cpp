@@ -111,10 +111,9 @@ TEST_F(LinkResolutionTest, AMissingModuleFallsBackToTheExecutablesImage)
 
 TEST_F(LinkResolutionTest, AModuleGivesItsImageOrItsPack)
 {
-    const auto module = dir.Write("images_for_link_tests.DLL", ModuleBuilder()
-                                                                  .Image(2000, Bmp(2, 2))
-                                                                  .Image(7, Pack("IMG", 1, PackedImage(2, {9, 9}, 0.5f)))
-                                                                  .Build());
+    const Bytes pack = Pack("IMG", 1, PackedImage(2, {9, 9}, 0.5f));
+    const auto module =
+        dir.Write("images_for_link_tests.DLL", ModuleBuilder().Image(2000, Bmp(2, 2)).Image(7, pack).Build());
     ImageList single, packed;
     document->LoadImageBytes(DS_FileLink3(U16(module), 2000), single);
     ASSERT_EQ(single.size(), 1u);

@@ -35,7 +35,15 @@ DS_NamedFileLinkData Read(const Bytes& bytes)
 
 TEST(NamedFileLinkDataIo, EachVersionReadsWhatItCarries)
 {
-    struct Case { std::uint32_t version; std::uint32_t columns; zqi_string path; std::int64_t id; bool premultiplied; float x; int intParam; };
+    struct Case {
+        std::uint32_t version;
+        std::uint32_t columns;
+        zqi_string path;
+        std::int64_t id;
+        bool premultiplied;
+        float x;
+        int intParam;
+    };
     const Case cases[] = {
         {0, 1, u"C:\\a.png", 11, false, 0.0f, -1},
         {1, 3, u"C:\\a.png", 11, false, 0.0f, -1},
