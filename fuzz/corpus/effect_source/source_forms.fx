@@ -23,3 +23,8 @@ float4 PS(float3x3 m : TEXCOORD1) : COLOR
 technique Modern { pass { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); BorderColor[0] = BorderCol; } }
 technique Old { pass { PixelShader = compile ps_1_1 PS(); } }
 technique Asm { pass { PixelShader = (Legacy); } }
+int Which = 1;
+bool UseDepth = true;
+bool ChooseZ() { if (Which > 1) return false; else { int k = Which; k += 2; return UseDepth && k != 3; } }
+PixelShader Shaders[] = { compile ps_2_0 PS(), NULL, asm { ps_2_0 } };
+technique Picked { pass { PixelShader = (Shaders[Which]); ZEnable = ChooseZ(); AlphaRef = Which * 128 + 1; CullMode = UseDepth ? CW : CCW; } }

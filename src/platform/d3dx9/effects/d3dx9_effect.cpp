@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -52,6 +53,9 @@ struct PassPlan {
     std::vector<fx::DeviceState> states;
     std::vector<SamplerBinding> samplers;   // samplers the programs read, with their stages
     int vertexStage = -1, pixelStage = -1;
+    // Shaders picked from an array by a parameter: the stages to pick from and the index.
+    std::vector<int> vertexChoices, pixelChoices;
+    std::shared_ptr<const fx::StateExpression> vertexSelector, pixelSelector;
 };
 
 // The programs of one pass, by what of the draw's fixed-function key shapes them; a program
@@ -72,10 +76,14 @@ struct SavedState {
 // fixed-function stages stand in for its pixel shader, and the alpha test always.
 std::string VariantOf(const PassPlan& plan, const d3d9gl::FixedFunctionKey& key)
 {
-    if (plan.pixelStage < 0) return key.Bytes();
+    // A pass that picks its shaders from arrays has a program per pick.
+    std::string picked;
+    if (!plan.vertexChoices.empty() || !plan.pixelChoices.empty())
+        picked = std::to_string(plan.vertexStage) + "," + std::to_string(plan.pixelStage) + ":";
+    if (plan.pixelStage < 0) return picked + key.Bytes();
     const char variant[2] = {static_cast<char>(plan.vertexStage < 0 && key.rhw),
                              static_cast<char>(key.alphaTest ? 0x80 | key.alphaFunc : 0)};
-    return std::string(variant, sizeof variant);
+    return picked + std::string(variant, sizeof variant);
 }
 
 class Effect final : public ComObject<ID3DXEffect>, public d3d9gl::DrawProgramSource {
@@ -304,14 +312,32 @@ private:
     }
 
     // A state bound to a parameter takes the parameter's current value.
+    fx::StateExpression::Reader Reader() const
+    {
+        return [this](int index, std::vector<float>& v) {
+            v.assign(values_.Size(index), 0.0f);
+            return !v.empty() && values_.GetFloats(index, v.data(), v.size());
+        };
+    }
+
+    // The shaders a pass picks from arrays by the current values of their indices; an index
+    // out of range takes the nearest element.
+    void PickShaders(PassPlan& plan) const
+    {
+        auto pick = [&](const std::vector<int>& choices, const fx::StateExpression* selector, int& stage) {
+            if (choices.empty() || !selector) return;
+            std::optional<std::vector<float>> v = selector->Evaluate(Reader());
+            float index = v && !v->empty() && std::isfinite(v->front()) ? v->front() : 0.0f;
+            stage = choices[static_cast<std::size_t>(std::clamp(index, 0.0f, static_cast<float>(choices.size() - 1)))];
+        };
+        pick(plan.vertexChoices, plan.vertexSelector.get(), plan.vertexStage);
+        pick(plan.pixelChoices, plan.pixelSelector.get(), plan.pixelStage);
+    }
+
     DWORD ValueOf(const fx::DeviceState& s) const
     {
         if (s.expression) {
-            auto read = [this](int index, std::vector<float>& v) {
-                v.assign(values_.Size(index), 0.0f);
-                return !v.empty() && values_.GetFloats(index, v.data(), v.size());
-            };
-            std::optional<std::vector<float>> v = s.expression->Evaluate(read);
+            std::optional<std::vector<float>> v = s.expression->Evaluate(Reader());
             return v ? fx::StateValueOf(v->data(), v->size(), s) : s.value;
         }
         if (s.valueParameter < 0) return s.value;
@@ -400,7 +426,8 @@ private:
     // the scene has set by then.
     HRESULT Commit()
     {
-        const PassPlan& plan = plans_[static_cast<std::size_t>(activeTechnique_)][static_cast<std::size_t>(activePass_)];
+        PassPlan& plan = plans_[static_cast<std::size_t>(activeTechnique_)][static_cast<std::size_t>(activePass_)];
+        PickShaders(plan);
         for (const fx::DeviceState& s : plan.states)
             if (s.valueParameter >= 0 || s.expression) Apply(s);
         for (const SamplerBinding& b : plan.samplers) ApplySampler(b.parameter, b.stage);
@@ -502,13 +529,28 @@ bool BuildPlans(const fx::CompiledEffect& fx, std::vector<std::vector<PassPlan>>
             const fx::CompiledPass& cp = fx.passes[t][i];
             plan.vertexStage = cp.vertexStage;
             plan.pixelStage = cp.pixelStage;
+            plan.vertexChoices = cp.vertexChoices;
+            plan.pixelChoices = cp.pixelChoices;
+            const fx::Pass& pass = fx.desc.techniques[t].passes[i];
+            for (const fx::ShaderEntry* e : {&pass.vertexShader, &pass.pixelShader}) {
+                if ((e == &pass.vertexShader ? plan.vertexChoices : plan.pixelChoices).empty()) continue;
+                auto selector = fx::StateExpression::Parse(e->selector, fx.desc, nullptr);
+                if (!selector) {
+                    error = "line " + std::to_string(e->line) + ": bad shader index '" + e->selector + "'";
+                    return false;
+                }
+                (e == &pass.vertexShader ? plan.vertexSelector : plan.pixelSelector) = std::move(selector);
+            }
             for (const fx::StateAssignment& a : fx.desc.techniques[t].passes[i].states) {
                 fx::DeviceState s;
                 if (!fx::ResolveState(a, fx.desc, false, s, error)) return false;
                 plan.states.push_back(s);
             }
             std::vector<int> used;
-            for (int stage : {cp.pixelStage, cp.vertexStage}) {
+            std::vector<int> stages = {cp.pixelStage, cp.vertexStage};
+            stages.insert(stages.end(), cp.pixelChoices.begin(), cp.pixelChoices.end());
+            stages.insert(stages.end(), cp.vertexChoices.begin(), cp.vertexChoices.end());
+            for (int stage : stages) {
                 if (stage < 0) continue;
                 for (const fx::SamplerUse& s : fx.stages[static_cast<std::size_t>(stage)].samplers) {
                     const fx::Parameter* p = fx.desc.FindParameter(s.name);

@@ -472,10 +472,20 @@ CacheEntry CompileUncached(const std::string& preprocessed)
     for (const Technique& t : fx->desc.techniques) {
         std::vector<CompiledPass> passes;
         std::string error;
+        // Every element of a shader array a pass picks from compiles with the pass.
+        auto stagesFor = [&](const ShaderEntry& e, Stage stage, std::vector<int>& choices) {
+            if (e.choices.empty()) return stageFor(e, stage, error);
+            for (const ShaderEntry& choice : e.choices) {
+                int index = stageFor(choice, stage, error);
+                if (index == -2) return -2;
+                choices.push_back(index);
+            }
+            return choices.front();
+        };
         for (const Pass& p : t.passes) {
             CompiledPass cp;
-            cp.vertexStage = stageFor(p.vertexShader, Stage::Vertex, error);
-            if (cp.vertexStage != -2) cp.pixelStage = stageFor(p.pixelShader, Stage::Pixel, error);
+            cp.vertexStage = stagesFor(p.vertexShader, Stage::Vertex, cp.vertexChoices);
+            if (cp.vertexStage != -2) cp.pixelStage = stagesFor(p.pixelShader, Stage::Pixel, cp.pixelChoices);
             if (cp.vertexStage == -2 || cp.pixelStage == -2) break;
             passes.push_back(cp);
         }

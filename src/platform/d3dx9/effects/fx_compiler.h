@@ -59,6 +59,9 @@ struct CompiledStage {
 struct CompiledPass {
     int vertexStage = -1;  // index into CompiledEffect::stages, -1: fixed-function transform
     int pixelStage = -1;   // -1: fixed-function pixel emulation
+    // A shader picked from an array by a parameter: the stage of each element (the first is
+    // the stage above until the pass picks); the index is the ShaderEntry's selector.
+    std::vector<int> vertexChoices, pixelChoices;
 };
 
 struct CompiledEffect {

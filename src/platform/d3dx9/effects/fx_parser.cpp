@@ -359,7 +359,18 @@ private:
                 const Parameter* tex = fx_.FindParameter(p.samplerTexture);
                 if (p.dim == TextureDim::Any && tex) p.dim = tex->dim;
             } else if (p.cls == ParamClass::Shader && Accept("=")) {
-                if (!ParseShaderValue(p.shader)) return;
+                if (Accept("{")) {
+                    while (!Tok().Is("}")) {
+                        ShaderEntry e;
+                        if (!ParseShaderValue(e)) return;
+                        p.shaders.push_back(std::move(e));
+                        if (!Accept(",")) break;
+                    }
+                    if (!Expect("}")) return;
+                    if (!sizes.empty() && sizes[0] == 0) sizes[0] = static_cast<int>(std::max<std::size_t>(1, p.shaders.size()));
+                } else if (!ParseShaderValue(p.shader)) {
+                    return;
+                }
             } else if (Accept("=")) {
                 std::size_t s = pos_;
                 ScanExpression({",", ";"});
@@ -503,14 +514,47 @@ private:
             return true;
         }
         std::size_t b = pos_;
-        ScanExpression({";"});
+        ScanExpression({";", ","});
         std::string ref;
         if (pos_ == b + 3 && toks_[b].Is("(") && toks_[b + 1].kind == TokenKind::Identifier) ref = std::string(toks_[b + 1].text);
         if (pos_ == b + 1 && toks_[b].kind == TokenKind::Identifier) ref = std::string(toks_[b].text);
         if (pos_ == b + 3 && toks_[b].Is("<") && toks_[b + 1].kind == TokenKind::Identifier) ref = std::string(toks_[b + 1].text);
-        const Parameter* var = ref.empty() ? nullptr : fx_.FindParameter(ref);
+        if (ref.empty()) return ShaderArrayElement(b, e);
+        const Parameter* var = fx_.FindParameter(ref);
         if (!var || var->cls != ParamClass::Shader) return Fail(toks_[b], "unknown shader value '" + std::string(TextBetween(b, pos_)) + "'");
         e = var->shader;
+        return true;
+    }
+
+    // Name[index] or (Name[index]) over the tokens [b, pos_): a constant index picks the
+    // element now, one that names parameters is kept to pick at each pass.
+    bool ShaderArrayElement(std::size_t b, ShaderEntry& e)
+    {
+        std::size_t end = pos_;
+        std::size_t k = b;
+        bool paren = toks_[k].Is("(");
+        if (paren) {
+            ++k;
+            --end;
+            if (end <= k || !toks_[end].Is(")")) return Fail(toks_[b], "unknown shader value '" + std::string(TextBetween(b, pos_)) + "'");
+        }
+        const Parameter* var = toks_[k].kind == TokenKind::Identifier ? fx_.FindParameter(toks_[k].text) : nullptr;
+        if (!var || var->cls != ParamClass::Shader || var->shaders.empty() || !toks_[k + 1].Is("[") || !toks_[end - 1].Is("]") ||
+            end < k + 4)
+            return Fail(toks_[b], "unknown shader value '" + std::string(TextBetween(b, pos_)) + "'");
+        std::string index(TextBetween(k + 2, end - 1));
+        int line = toks_[b].line;
+        if (auto n = EvaluateConstant(index, &constants_); n && n->size() == 1) {
+            if (!(n->front() >= 0) || n->front() >= static_cast<float>(var->shaders.size()))
+                return Fail(toks_[b], "index " + index + " is outside shader array " + var->name);
+            e = var->shaders[static_cast<std::size_t>(n->front())];
+            return true;
+        }
+        e = ShaderEntry{};
+        e.present = true;
+        e.line = line;
+        e.choices = var->shaders;
+        e.selector = std::move(index);
         return true;
     }
 
@@ -597,7 +641,10 @@ private:
                     bool vertex = &e == &pass.vertexShader;
                     pos_ += 2;
                     if (!ParseShaderValue(e) || !Expect(";")) return;
-                    if (e.present && StartsWithNoCase(e.profile, vertex ? "ps_" : "vs_")) {
+                    bool wrongSlot = e.present && StartsWithNoCase(e.profile, vertex ? "ps_" : "vs_");
+                    for (const ShaderEntry& choice : e.choices)
+                        wrongSlot = wrongSlot || (choice.present && StartsWithNoCase(choice.profile, vertex ? "ps_" : "vs_"));
+                    if (wrongSlot) {
                         Fail(toks_[pos_ - 1], "profile " + e.profile + " in the wrong shader slot");
                         return;
                     }

@@ -31,6 +31,10 @@ struct ShaderEntry {
     std::string entry;       // function name
     std::vector<std::string> args;  // extra arguments, as HLSL text
     int line = 0;
+    // An element of a shader array picked by an index that names parameters
+    // (`VertexShader = (Shaders[Which]);`): the elements and the index expression.
+    std::vector<ShaderEntry> choices;
+    std::string selector;
 };
 
 struct Parameter {
@@ -51,6 +55,7 @@ struct Parameter {
     std::vector<StateAssignment> samplerStates;
     int samplerRegister = -1;
     ShaderEntry shader;      // for VertexShader/PixelShader variables
+    std::vector<ShaderEntry> shaders;  // ... and the elements of arrays of them
     int line = 0;
 };
 

@@ -162,4 +162,28 @@ TEST_F(EffectTest, StatesComputedByFunctionsOfParametersFollowThemAtEachPass)
     }
 }
 
+TEST_F(EffectTest, ShaderArraysArePickedByAParameterAtEachPass)
+{
+    // Which picks the pixel shader; the vertex shader is picked by a constant index.
+    const std::string source =
+        "int Which = 0;\nstatic const int First = 0;\n"
+        "float4 VS(float4 p : POSITION) : POSITION { return p; }\n"
+        "float4 Red() : COLOR { return float4(1, 0, 0, 1); }\n"
+        "float4 Tinted(uniform float g) : COLOR { return float4(0, g, 1, 1); }\n"
+        "VertexShader Vertex[] = { compile vs_2_0 VS() };\n"
+        "PixelShader Shaders[3] = { compile ps_2_0 Red(), compile ps_2_0 Tinted(1), compile ps_2_0 Tinted(0.5) };\n"
+        "technique T { pass { VertexShader = (Vertex[First]); PixelShader = (Shaders[Which]); } }\n";
+    ComPtr<ID3DXEffect> effect = Create(source);
+    ASSERT_TRUE(effect);
+    struct {
+        int which;
+        D3DCOLOR expected;
+    } cases[] = {{0, 0xFFFF0000}, {1, 0xFF00FFFF}, {2, 0xFF0080FF}, {0, 0xFFFF0000}, {7, 0xFF0080FF}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.which);
+        ASSERT_EQ(effect->SetInt("Which", c.which), D3D_OK);
+        EXPECT_COLOUR(DrawCentre(effect.Get()), c.expected);
+    }
+}
+
 }  // namespace

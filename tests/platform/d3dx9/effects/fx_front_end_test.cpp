@@ -166,6 +166,12 @@ const BadSource kBadSources[] = {
     {"wrong slot", "float4 PS() : COLOR { return 1; }\ntechnique T { pass P { VertexShader = compile ps_2_0 PS(); } }", "wrong shader slot"},
     {"garbage", "@@@", "expected a declaration"},
     {"asm without a block", "PixelShader ps = asm ps_2_0;", "expected '{' after asm"},
+    {"shader index out of range",
+     "float4 PS() : COLOR { return 1; }\nPixelShader S[] = {compile ps_2_0 PS()};\ntechnique T { pass { PixelShader = (S[1]); } }",
+     "outside shader array S"},
+    {"index into a shader that is no array",
+     "float4 PS() : COLOR { return 1; }\nPixelShader S = compile ps_2_0 PS();\ntechnique T { pass { PixelShader = (S[0]); } }",
+     "unknown shader value"},
 };
 
 TEST(FxParser, RefusesBrokenSourcesWithTheLine)
