@@ -47,11 +47,17 @@ class StageRewriter {
 public:
     StageRewriter(const EffectDesc& fx, const std::string& entry) : fx_(fx), entry_(entry), toks_(Lex(fx.hlsl))
     {
+        // Definitions do not overlap and come in source order: one sweep finds each one's tokens.
         owner_.assign(toks_.size(), -1);
-        for (std::size_t f = 0; f < fx.functions.size(); ++f)
-            for (std::size_t k = 0; k < toks_.size(); ++k)
-                if (toks_[k].kind != TokenKind::End && toks_[k].offset >= fx.functions[f].begin && toks_[k].offset < fx.functions[f].end)
-                    owner_[k] = static_cast<int>(f);
+        range_.assign(fx.functions.size(), {0, 0});
+        std::size_t k = 0;
+        for (std::size_t f = 0; f < fx.functions.size(); ++f) {
+            while (k < toks_.size() && toks_[k].offset < fx.functions[f].begin) ++k;
+            range_[f].first = k;
+            while (k < toks_.size() && toks_[k].kind != TokenKind::End && toks_[k].offset < fx.functions[f].end)
+                owner_[k++] = static_cast<int>(f);
+            range_[f].second = k;
+        }
     }
 
     std::string Run()
@@ -69,8 +75,7 @@ public:
                 continue;
             }
             RewriteScalarParameters(static_cast<int>(f));
-            for (std::size_t k = 0; k < toks_.size(); ++k) {
-                if (owner_[k] != static_cast<int>(f)) continue;
+            for (std::size_t k = range_[f].first; k < range_[f].second; ++k) {
                 RewriteArrayCast(k);
                 if (WritesGlobal(k)) written.insert(std::string(toks_[k].text));
             }
@@ -85,6 +90,7 @@ private:
     const std::string& entry_;
     std::vector<Token> toks_;
     std::vector<int> owner_;  // per token: the function whose definition holds it, -1 outside
+    std::vector<std::pair<std::size_t, std::size_t>> range_;  // per function: its tokens
     std::vector<Edit> edits_;
     std::string helpers_;
     std::set<std::string> castHelpers_;
@@ -121,8 +127,8 @@ private:
             for (std::size_t f = 0; f < fx_.functions.size(); ++f) {
                 if (fx_.functions[f].name != name || reached[f]) continue;
                 reached[f] = true;
-                for (std::size_t k = 0; k < toks_.size(); ++k)
-                    if (owner_[k] == static_cast<int>(f) && toks_[k].kind == TokenKind::Identifier) pending.emplace_back(toks_[k].text);
+                for (std::size_t k = range_[f].first; k < range_[f].second; ++k)
+                    if (toks_[k].kind == TokenKind::Identifier) pending.emplace_back(toks_[k].text);
             }
         }
         return reached;
@@ -136,9 +142,12 @@ private:
         const Function& fn = fx_.functions[static_cast<std::size_t>(f)];
         if (std::count_if(fx_.functions.begin(), fx_.functions.end(), [&](const Function& o) { return o.name == fn.name; }) != 1)
             return;
-        std::size_t k = 0;
-        while (k < toks_.size() && !(owner_[k] == f && toks_[k].Is(fn.name) && Is(k + 1, "("))) ++k;
-        if (k >= toks_.size()) return;
+        // A prototype outside the definition would no longer match it.
+        for (std::size_t k = 0; k + 1 < toks_.size(); ++k)
+            if (owner_[k] < 0 && toks_[k].Is(fn.name) && toks_[k + 1].Is("(")) return;
+        std::size_t k = range_[static_cast<std::size_t>(f)].first;
+        while (k < range_[static_cast<std::size_t>(f)].second && !(toks_[k].Is(fn.name) && Is(k + 1, "("))) ++k;
+        if (k >= range_[static_cast<std::size_t>(f)].second) return;
         std::size_t close = SkipGroup(k + 1);
         std::size_t body = close;
         while (body < toks_.size() && owner_[body] == f && !toks_[body].Is("{")) ++body;

@@ -35,6 +35,10 @@ const FormCase kForms[] = {
      "float4 PS() : COLOR { float4 v = float4(1, 0.2, 0.3, 0.4); return float4(Half(v), 0, 0, 1) + K[Index(v.yx * 10)]; }\n"
      "technique T { pass { PixelShader = compile ps_2_0 PS(); } }\n",
      0xFF8000FF},
+    {"a helper declared before its definition keeps its parameter types",
+     "float Half(float x);\nfloat4 PS() : COLOR { return float4(Half(1), 0, 0, 1); }\nfloat Half(float x) { return x * 0.5; }\n"
+     "technique T { pass { PixelShader = compile ps_2_0 PS(); } }\n",
+     0xFF800000},
     {"array casts of vectors",
      "float Sum3(float a[3]) { return a[0] + a[1] + a[2]; }\n"
      "float4 PS() : COLOR\n{\n    float3 v = float3(0.25, 0.25, 0.5);\n    float a[3] = (float[3])v;\n"
