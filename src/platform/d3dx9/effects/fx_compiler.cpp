@@ -289,6 +289,16 @@ bool ToGlsl(std::vector<std::uint32_t> spirv, Stage stage, const EffectDesc& fx,
             error = "interface variable with semantic " + semantic + " has an unsupported type";
             return false;
         }
+        // glslang splits an array member of an interface struct into one variable per
+        // element, named "s.member[k]", each with the member's semantic.
+        if (std::size_t open = r.name.rfind('['); open != std::string::npos && r.name.back() == ']') {
+            int element = std::atoi(r.name.c_str() + open + 1);
+            if (element < 0 || element >= kMaxInterfaceSlots) {
+                error = "interface array " + r.name + " is too long";
+                return false;
+            }
+            semantic = SemanticAt(semantic, element * shape.slots);
+        }
         bool whole = shape.slots == 1 && shape.heldDims.empty();
         Varying v{semantic, "", n};
         if (stage == Stage::Vertex && input) {

@@ -48,6 +48,13 @@ const InterfaceCase kCases[] = {
      "{ o = p; c = m[3]; }\n"
      "float4 PS(float4 c : COLOR0) : COLOR { return c; }\n",
      0xFFFF4080},
+    {"struct members",
+     "struct VsIn { float4 p : POSITION; float4 t[2] : TEXCOORD2; };\n"
+     "struct VsOut { float4 p : POSITION; float2x4 m : TEXCOORD4; };\n"
+     "VsOut VS(VsIn i) { VsOut o; o.p = i.p; o.m[0] = i.t[1]; o.m[1] = i.t[0]; return o; }\n"
+     "struct PsIn { float4 a : TEXCOORD4; float4 b[1] : TEXCOORD5; };\n"
+     "float4 PS(PsIn i) : COLOR { return float4(i.a.r, i.a.g, i.b[0].b, 1); }\n",
+     0xFFFF40BF},
     {"blend weights as a matrix: rows the device cannot feed read (0, 0, 0, 1)",
      "void VS(float4 p : POSITION, float4x4 w : BLENDWEIGHT, out float4 o : POSITION, out float4 c : COLOR0)\n"
      "{ o = p; c = float4(w[0].xyz * w[1].w, 1); }\n"
