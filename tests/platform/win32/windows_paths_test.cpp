@@ -12,6 +12,7 @@
 #include "platform/win32/pe_resource_writer.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/text_encoding.h"
+#include "test_support/unique_temp_folder.h"
 
 namespace {
 
@@ -23,10 +24,6 @@ class StoredPaths : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::temp_directory_path() /
-               ("morvelin_paths_" + std::string(test->name()) + "_" + std::to_string(getpid()));
-        fs::remove_all(root);
         base = root / "Project";
         fs::create_directories(base);
         savedProject = win32::ProjectFolder();
@@ -34,7 +31,6 @@ protected:
     void TearDown() override
     {
         win32::SetProjectFolder(savedProject);
-        fs::remove_all(root);
     }
 
     fs::path Write(const fs::path& relative, const std::string& text)
@@ -45,7 +41,9 @@ protected:
         return path;
     }
 
-    fs::path root, base, savedProject;
+    UniqueTempFolder folder{"morvelin_paths"};
+    const fs::path& root = folder.Path();
+    fs::path base, savedProject;
 };
 
 TEST_F(StoredPaths, ResolveToTheFileWhateverTheCaseSeparatorsAndDrive)

@@ -1,8 +1,6 @@
 #pragma once
 // Small fixtures of the resource tests: one-colour BMP files, stored archive pieces, module
 // files, temporary folders, and an archive over bytes.
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include "framework/archive/byte_fixtures.h"
 #include "framework/archive/byte_writer.h"
 #include "platform/win32/pe_resource_writer.h"
+#include "test_support/unique_temp_folder.h"
 
 namespace resfix {
 
@@ -67,15 +66,7 @@ inline Bytes Record(std::uint32_t id, std::string_view module, const Bytes& data
 // A folder of its own under the temporary folder, removed with its contents.
 class TempDir {
 public:
-    TempDir()
-        : path_(std::filesystem::temp_directory_path() /
-                ("morvelin_resources_" + std::to_string(::getpid()) + "_" + std::to_string(Next())))
-    {
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
+    TempDir() : folder_("morvelin_resources"), path_(folder_.Path()) {}
 
     // Writes bytes to name in the folder; answers its path.
     std::filesystem::path Write(const std::string& name, const Bytes& bytes) const
@@ -88,11 +79,7 @@ public:
     const std::filesystem::path& Path() const { return path_; }
 
 private:
-    static int Next()
-    {
-        static int n = 0;
-        return ++n;
-    }
+    UniqueTempFolder folder_;
     std::filesystem::path path_;
 };
 

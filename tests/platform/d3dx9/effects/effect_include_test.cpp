@@ -1,13 +1,12 @@
 // #include in effects: through the caller's handler, beside an effect file, or refused.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
 
 #include "effect_fixture.h"
+#include "test_support/unique_temp_folder.h"
 
 namespace {
 
@@ -59,9 +58,8 @@ TEST_F(EffectTest, IncludesReadThroughTheCallersHandler)
 
 TEST_F(EffectTest, AnEffectFileIncludesFilesBesideItInAnyLetterCase)
 {
-    char pattern[] = "/tmp/fx_include_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::filesystem::path dir = pattern;
+    const UniqueTempFolder folder("morvelin_fx_include");
+    const std::filesystem::path& dir = folder.Path();
     std::filesystem::create_directories(dir / "Parts");
     auto write = [&](const std::filesystem::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; };
     // The main file names Colour.FXH in a folder spelt PARTS; the nested file is named from
@@ -93,7 +91,6 @@ TEST_F(EffectTest, AnEffectFileIncludesFilesBesideItInAnyLetterCase)
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(broken, nullptr);
     EXPECT_NE(err.find("missing.fxh"), std::string::npos) << err;
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
