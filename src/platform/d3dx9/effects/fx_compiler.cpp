@@ -423,7 +423,8 @@ struct CacheEntry {
 };
 
 std::mutex g_cacheMutex;
-std::map<std::string, CacheEntry, std::less<>> g_cache;
+std::map<std::string, CacheEntry, std::less<>> g_cache;     // by preprocessed text
+std::map<std::string, CacheEntry, std::less<>> g_rawCache;  // by source and defines, for sources without includes
 
 CacheEntry CompileUncached(const std::string& preprocessed)
 {
@@ -584,25 +585,45 @@ CompiledStage FixedFunctionVertexStage(bool pretransformed)
 CompileResult CompileEffect(std::string_view source, const std::vector<std::pair<std::string, std::string>>& defines,
                             IncludeHandler* include)
 {
+    // Without includes the text and defines decide the result, so a repeat is answered
+    // before preprocessing; otherwise the preprocessed text is the key.
+    std::string raw;
+    if (!include) {
+        raw.assign(source);
+        for (const auto& [name, value] : defines) raw += '\0' + name + '=' + value;
+        std::lock_guard<std::mutex> lock(g_cacheMutex);
+        auto it = g_rawCache.find(raw);
+        if (it != g_rawCache.end()) return {it->second.effect, it->second.error, true};
+    }
     PreprocessResult pre = Preprocess(source, defines, include);
     if (!pre.ok) return {nullptr, pre.error, false};
     const std::string& key = pre.text;
+    CacheEntry entry;
+    bool cached = false;
     {
         std::lock_guard<std::mutex> lock(g_cacheMutex);
         auto it = g_cache.find(key);
-        if (it != g_cache.end()) return {it->second.effect, it->second.error, true};
+        if (it != g_cache.end()) {
+            entry = it->second;
+            cached = true;
+        }
     }
-    CacheEntry entry = CompileUncached(key);
+    if (!cached) entry = CompileUncached(key);
     std::lock_guard<std::mutex> lock(g_cacheMutex);
-    if (g_cache.size() >= kCacheLimit) g_cache.clear();
+    if (g_cache.size() >= kCacheLimit || g_rawCache.size() >= kCacheLimit) {
+        g_cache.clear();
+        g_rawCache.clear();
+    }
     g_cache.emplace(key, entry);
-    return {entry.effect, entry.error, false};
+    if (!include) g_rawCache.emplace(std::move(raw), entry);
+    return {entry.effect, entry.error, cached};
 }
 
 void ClearEffectCache()
 {
     std::lock_guard<std::mutex> lock(g_cacheMutex);
     g_cache.clear();
+    g_rawCache.clear();
 }
 
 }  // namespace fx

@@ -81,7 +81,8 @@ struct CompileResult {
 };
 
 // Compiles (or finds in the process-wide cache, keyed by the preprocessed text: the source
-// with its defines applied and its includes read).
+// with its defines applied and its includes read; a source without includes is also found
+// by its own text and defines before it is preprocessed).
 CompileResult CompileEffect(std::string_view source,
                             const std::vector<std::pair<std::string, std::string>>& defines = {},
                             IncludeHandler* include = nullptr);

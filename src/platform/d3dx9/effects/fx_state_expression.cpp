@@ -43,6 +43,13 @@ bool TypeShape(std::string_view t, int& components, bool& integer)
     return false;
 }
 
+// The integer of an integer operation; values no 64-bit integer holds saturate, NaN is 0.
+long long ToInteger(float f)
+{
+    if (std::isnan(f)) return 0;
+    return static_cast<long long>(std::clamp(static_cast<double>(f), -9.2e18, 9.2e18));
+}
+
 // Converts v to `components` values (a scalar spreads, a longer value is cut).
 Value Convert(Value v, int components, bool integer)
 {
@@ -149,7 +156,7 @@ private:
         std::vector<float> r(n);
         for (std::size_t i = 0; i < n; ++i) {
             float x = a.v[a.v.size() == 1 ? 0 : i], y = b.v[b.v.size() == 1 ? 0 : i];
-            auto ix = static_cast<long long>(x), iy = static_cast<long long>(y);
+            long long ix = ToInteger(x), iy = ToInteger(y);
             float z = 0;
             if (op == "+") z = x + y;
             else if (op == "-") z = x - y;
@@ -184,7 +191,7 @@ private:
         if (c.Accept("-") || c.Accept("+") || c.Accept("!") || c.Accept("~")) {
             std::string_view op = c.toks[c.pos - 1].text;
             if (!Unary(c, s, out, depth + 1) || out.v.empty()) return false;
-            for (float& f : out.v) f = op == "-" ? -f : op == "!" ? static_cast<float>(f == 0) : op == "~" ? static_cast<float>(~static_cast<long long>(f)) : f;
+            for (float& f : out.v) f = op == "-" ? -f : op == "!" ? static_cast<float>(f == 0) : op == "~" ? static_cast<float>(~ToInteger(f)) : f;
             if (op == "!") out.integer = true;
             return true;
         }
@@ -223,8 +230,8 @@ private:
             } else if (c.Accept("[")) {
                 Value index;
                 if (!Expression(c, s, index, depth + 1) || index.v.empty() || !c.Accept("]")) return false;
-                if (!std::isfinite(index.v[0]) || index.v[0] < 0) return false;
                 std::size_t stride = static_cast<std::size_t>(std::max(1, out.stride));
+                if (!(index.v[0] >= 0) || index.v[0] >= static_cast<float>(out.v.size() / stride)) return false;
                 std::size_t at = static_cast<std::size_t>(index.v[0]) * stride;
                 if (at + stride > out.v.size()) return false;
                 out.v = std::vector<float>(out.v.begin() + static_cast<std::ptrdiff_t>(at), out.v.begin() + static_cast<std::ptrdiff_t>(at + stride));
