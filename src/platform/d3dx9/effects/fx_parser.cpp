@@ -539,8 +539,8 @@ private:
             if (end <= k || !toks_[end].Is(")")) return Fail(toks_[b], "unknown shader value '" + std::string(TextBetween(b, pos_)) + "'");
         }
         const Parameter* var = toks_[k].kind == TokenKind::Identifier ? fx_.FindParameter(toks_[k].text) : nullptr;
-        if (!var || var->cls != ParamClass::Shader || var->shaders.empty() || !toks_[k + 1].Is("[") || !toks_[end - 1].Is("]") ||
-            end < k + 4)
+        if (!var || var->cls != ParamClass::Shader || var->shaders.empty() || end < k + 4 || !toks_[k + 1].Is("[") ||
+            !toks_[end - 1].Is("]"))
             return Fail(toks_[b], "unknown shader value '" + std::string(TextBetween(b, pos_)) + "'");
         std::string index(TextBetween(k + 2, end - 1));
         int line = toks_[b].line;
