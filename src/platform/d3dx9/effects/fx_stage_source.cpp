@@ -277,7 +277,35 @@ private:
         if (n >= toks_.size()) return false;
         if (toks_[n].Is("++") || toks_[n].Is("--")) return true;
         if ((toks_[n].Is("<<") || toks_[n].Is(">>")) && Is(n + 1, "=")) return true;
-        return IsAssignment(toks_[n].text) && !Is(n + 1, "=");
+        if (IsAssignment(toks_[n].text) && !Is(n + 1, "=")) return true;
+        bool wholeArgument = k > 0 && (toks_[k - 1].Is("(") || toks_[k - 1].Is(",")) && (toks_[n].Is(",") || toks_[n].Is(")"));
+        return wholeArgument && IsOutArgument(k);
+    }
+
+    // True when the argument starting at token k is passed to an out or inout parameter: of
+    // a function of the effect, or of sincos, modf and frexp.
+    bool IsOutArgument(std::size_t k) const
+    {
+        int depth = 0;
+        std::size_t argument = 0;
+        std::size_t open = k;
+        while (open > 0) {
+            --open;
+            const Token& t = toks_[open];
+            if (t.Is(")") || t.Is("]")) ++depth;
+            if ((t.Is("(") || t.Is("[")) && depth-- == 0) break;
+            if (t.Is(",") && depth == 0) ++argument;
+        }
+        if (open == 0 || !toks_[open].Is("(") || toks_[open - 1].kind != TokenKind::Identifier) return false;
+        std::string_view callee = toks_[open - 1].text;
+        if (callee == "sincos") return argument >= 1;
+        if (callee == "modf" || callee == "frexp") return argument == 1;
+        for (const Function& f : fx_.functions) {
+            if (f.name != callee || argument >= f.params.size()) continue;
+            for (const Token& q : Lex(f.params[argument].text))
+                if (q.Is("out") || q.Is("inout")) return true;
+        }
+        return false;
     }
 
     // `float4 C;` -> `float4 fx_p_C; static float4 C = fx_p_C;`: writes stay inside the

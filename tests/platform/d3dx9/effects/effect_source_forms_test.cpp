@@ -24,8 +24,10 @@ const FormCase kForms[] = {
      0xFF80FFFF},
     {"shader code writes non-static globals, even from a helper",
      "float4 Tint = {0.25, 0, 0, 1};\nfloat Gain = 1;\nfloat4 Spare[2];\n"
-     "void Boost() { Tint.g = 1; Gain *= 2; Spare[1] = Tint; }\n"
-     "float4 PS() : COLOR { Boost(); Tint.r *= Gain; return Tint + Spare[1] * 0; }\n"
+     "float Angle = 0;\nfloat Sine, Cosine;\n"
+     "void Double(inout float x) { x *= 2; }\n"
+     "void Boost() { Tint.g = 1; Double(Gain); Spare[1] = Tint; sincos(Angle, Sine, Cosine); }\n"
+     "float4 PS() : COLOR { Boost(); Tint.r *= Gain; return Tint + Spare[1] * 0 + float4(0, 0, Sine * Cosine, 0); }\n"
      "technique T { pass { PixelShader = compile ps_2_0 PS(); } }\n",
      0xFF80FF00},
     {"a vector passed to a scalar parameter keeps its first component",
