@@ -3,6 +3,9 @@
 #include "framework/archive/registration.h"
 #include "geometry/geometry_readers.h"
 #include "player/resources/texture_source.h"
+#include "player/timing/depended_time_line.h"
+#include "player/timing/manual_time_line.h"
+#include "player/timing/random_time_line.h"
 
 void RegisterPlayerReaders()
 {
@@ -17,4 +20,10 @@ void RegisterPlayerReaders()
     RegisterReader<ZQI_ResIDTex, ZQI_TextureSRC>(u"ZQI_ResIDTex");
     RegisterReader<ZQI_SoftCircleTex, ZQI_TextureSRC>(u"ZQI_SoftCircleTex");
     RegisterReader<ZQI_TextTexure, ZQI_TextureSRC>(u"ZQI_TextTexure");
+
+    // ZQI_Timing
+    RegisterReader<ZQI_ContinuesTimeLine, ZQI_Timing>(u"ZQI_ContinuesTimeLine");
+    RegisterReader<ZQI_DependedTimeLine, ZQI_Timing>(u"ZQI_DependedTimeLine");
+    RegisterReader<ZQI_ManualTimeLine, ZQI_Timing>(u"ZQI_ManualTimeLine");
+    RegisterReader<ZQI_RandomTimeLine, ZQI_Timing>(u"ZQI_RandomTimeLine");
 }
