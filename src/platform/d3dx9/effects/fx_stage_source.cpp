@@ -27,7 +27,7 @@ bool IsNumericTypeName(std::string_view t, bool scalarOnly)
 
 bool IsParameterQualifier(std::string_view w)
 {
-    static constexpr std::string_view kWords[] = {"in", "const", "precise", "linear", "centroid", "nointerpolation",
+    static constexpr std::string_view kWords[] = {"in", "uniform", "const", "precise", "linear", "centroid", "nointerpolation",
                                                   "noperspective", "sample", "row_major", "column_major"};
     return std::find(std::begin(kWords), std::end(kWords), w) != std::end(kWords);
 }
@@ -182,11 +182,15 @@ private:
         if (!IsNumericTypeName(toks_[t].text, true)) return;
         std::size_t name = t + 1;
         if (name >= end || toks_[name].kind != TokenKind::Identifier) return;
-        // Semantics, arrays, out parameters and uniform arguments keep their declaration.
+        // Semantics, arrays and out parameters keep their declaration.
         if (name + 1 < end && !toks_[name + 1].Is("=")) return;
         for (std::size_t q = begin; q < t; ++q)
-            if (toks_[q].Is("out") || toks_[q].Is("inout") || toks_[q].Is("uniform")) return;
+            if (toks_[q].Is("out") || toks_[q].Is("inout")) return;
         std::string type(toks_[t].text), var(toks_[name].text);
+        // glslang skips the conversion to a one-component vector for a parameter qualified
+        // uniform; the qualifier means nothing on a function that is not glslang's entry.
+        for (std::size_t q = begin; q < t; ++q)
+            if (toks_[q].Is("uniform")) edits_.push_back({toks_[q].offset, End(q), ""});
         edits_.push_back({toks_[t].offset, End(t), type + "1"});
         edits_.push_back({toks_[name].offset, End(name), "fx_s_" + var});
         prologue += type + " " + var + " = fx_s_" + var + "; ";

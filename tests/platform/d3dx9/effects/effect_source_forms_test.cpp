@@ -37,6 +37,10 @@ const FormCase kForms[] = {
      "float4 PS() : COLOR { float4 v = float4(1, 0.2, 0.3, 0.4); return float4(Half(v), 0, 0, 1) + K[Index(v.yx * 10)]; }\n"
      "technique T { pass { PixelShader = compile ps_2_0 PS(); } }\n",
      0xFF8000FF},
+    {"a vector given for a scalar uniform argument of an entry point",
+     "float4 PS(uniform float red, uniform float blue = 0) : COLOR { return float4(red, 0, blue, 1); }\n"
+     "technique T { pass { PixelShader = compile ps_2_0 PS(float2(0.5, 1), float4(1, 0, 0, 0)); } }\n",
+     0xFF8000FF},
     {"a helper declared before its definition keeps its parameter types",
      "float Half(float x);\nfloat4 PS() : COLOR { return float4(Half(1), 0, 0, 1); }\nfloat Half(float x) { return x * 0.5; }\n"
      "technique T { pass { PixelShader = compile ps_2_0 PS(); } }\n",
