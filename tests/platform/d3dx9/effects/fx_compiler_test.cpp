@@ -104,6 +104,10 @@ const BadEffect kBadEffects[] = {
      "float4 PS() : COLOR\n{\n    return undefined_name;\n}\ntechnique T { pass P { PixelShader = compile ps_2_0 PS(); } }",
      "line 3"},
     {"include", "#include \"x.fxh\"\n", "#include is not supported"},
+    {"an error after a helper left out keeps its line",
+     "float4 Tint;\nfloat4 Unused()\n{\n    return Tint;\n}\nfloat4 PS() : COLOR\n{\n    return nope;\n}\n"
+     "technique T { pass P { PixelShader = compile ps_2_0 PS(); } }",
+     "line 8"},
     {"parameters too large",
      "float4x4 a[65536];\nfloat4x4 b[65536];\nfloat4x4 c[65536];\ntechnique T { pass { ZEnable = FALSE; } }",
      "more than 1048576 values"},
