@@ -7,11 +7,24 @@
 #include "framework/helpers/math_helpers.h"
 #include "particles/engine/transforms/transform.h"
 
+namespace {
+
+const D3DXMATRIX kIdentity(1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+
+bool IsIdentity(const D3DXMATRIX& m)
+{
+    const float* a = m;
+    const float* b = kIdentity;
+    for (int i = 0; i < 16; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+}  // namespace
+
 D3DXMATRIX IdentityMatrix()
 {
-    D3DXMATRIX m;
-    D3DXMatrixIdentity(&m);
-    return m;
+    return kIdentity;
 }
 
 namespace {
@@ -37,6 +50,18 @@ D3DXMATRIX ScaleThenTranslate(float s, const D3DXMATRIX& m, const D3DXVECTOR3& t
         r.m[row][2] += w * t.z;
     }
     return r;
+}
+
+// Translation(-w) x Scaling(s) x Translation(w), written out: the products of the three
+// matrices round the same way, since every other term is a product with 0 or 1.
+D3DXMATRIX ScalingAbout(const D3DXVECTOR3& w, float s)
+{
+    D3DXMATRIX m = kIdentity;
+    m._11 = m._22 = m._33 = s;
+    m._41 = -w.x * s + w.x;
+    m._42 = -w.y * s + w.y;
+    m._43 = -w.z * s + w.z;
+    return m;
 }
 
 }  // namespace
@@ -116,7 +141,7 @@ bool Particle::Update(float dt)
     Direction() = length > 0.0f ? v / length : D3DXVECTOR3(0.0f, 1.0f, 0.0f);
     const D3DXVECTOR3 w = GetWorldPosition();
     const float s = channels[kChannelSize];
-    chain = MatrixScalingAboutPoint(w, s, s, s);
+    chain = ScalingAbout(w, s);
     ApplyParentMatrix(chain);
     return !HasFlag(kParticleDead);
 }
@@ -144,9 +169,15 @@ D3DXVECTOR3 Particle::GetWorldPosition() const
 
 D3DXMATRIX Particle::ComputeWorldMatrix() const
 {
+    // Deformation and base are identity for most particles: their products are skipped, which
+    // gives the same matrix.
     D3DXMATRIX local;
-    D3DXMatrixMultiply(&local, &deformation, &rotation);
+    if (IsIdentity(deformation))
+        local = rotation;
+    else
+        D3DXMatrixMultiply(&local, &deformation, &rotation);
     local = ScaleThenTranslate(channels[kChannelSize], local, Position() + vectors[kVectorTranslation]);
+    if (!Parent() && IsIdentity(base)) return local;
     const D3DXMATRIX outer = Parent() ? Parent()->ComputeWorldMatrix() : base;
     D3DXMATRIX world;
     D3DXMatrixMultiply(&world, &local, &outer);
@@ -203,7 +234,7 @@ void Particle::ApplyParentMatrix(D3DXMATRIX& m) const
         return;
     }
     const float s = p->channels[kChannelSize];
-    D3DXMATRIX about = MatrixScalingAboutPoint(OffsetPosition(), s, s, s);
+    D3DXMATRIX about = ScalingAbout(OffsetPosition(), s);
     p->ApplyParentMatrix(about);
     D3DXMatrixMultiply(&m, &m, &about);
 }
