@@ -178,3 +178,40 @@ TEST(ForceTransforms, FlowDriftsAlongTheDirectionAndReentersUpstream)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ForceTransforms, SpiralTurnsAboutTheShapeCentreWhileMovingOut)
+{
+    ZQI_VGeom2D_Rect rect;
+    rect.centre.value = D3DXVECTOR3(10.0f, 0.0f, 0.0f);
+    SpiralLawFields law;
+    law.angularSpeed.Set(90, nullptr);  // degrees per second
+    law.radialSpeed.Set(3, nullptr);
+    const D3DXVECTOR3 offset(0.0f, 10.0f, 0.0f);  // centre (10, 10)
+    struct Case {
+        int rotationMode;
+        int sign;
+        D3DXVECTOR3 position;
+    };
+    for (const Case& c : {Case{0, -1, {10, 12, 0}}, Case{1, 1, {10, 8, 0}}, Case{2, -1, {10, 8, 0}}}) {
+        law.rotationMode.value = c.rotationMode;
+        Particle p;
+        p.Position() = D3DXVECTOR3(12.0f, 10.0f, 0.0f);
+        PtclTr_Spiral(0.0f, c.sign, &law, &rect, &offset).Apply(1.0f, p);
+        ExpectVectorNear(p.Position(), c.position);
+        // Tangential speed r x omega plus the radial speed along the radius.
+        const D3DXVECTOR3 radius = (p.Position() - D3DXVECTOR3(10.0f, 10.0f, 0.0f)) / 2.0f;
+        const float k = c.rotationMode == 0 ? 1.0f : -1.0f;
+        const float turn = 2.0f * 1.5707963f * k;
+        ExpectVectorNear(p.Velocity(), D3DXVECTOR3(-radius.y * turn + radius.x * 3.0f, radius.x * turn + radius.y * 3.0f, 0.0f),
+                         1e-3f);
+    }
+    // Without a shape the spiral does nothing.
+    Particle q;
+    q.Position() = D3DXVECTOR3(1.0f, 1.0f, 0.0f);
+    PtclTr_Spiral(0.0f, 1, &law, nullptr, &offset).Apply(1.0f, q);
+    EXPECT_EQ(q.Position(), D3DXVECTOR3(1.0f, 1.0f, 0.0f));
+}
+
+}  // namespace
