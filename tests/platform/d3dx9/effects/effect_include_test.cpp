@@ -6,6 +6,7 @@
 #include <map>
 
 #include "effect_fixture.h"
+#include "platform/win32/text_encoding.h"
 #include "test_support/unique_temp_folder.h"
 
 namespace {
@@ -73,6 +74,12 @@ TEST_F(EffectTest, AnEffectFileIncludesFilesBesideItInAnyLetterCase)
                                        effect.ReleaseAndGetAddressOf(), nullptr),
               D3D_OK);
     EXPECT_COLOUR(DrawCentre(effect.Get()), 0xFF0000FF);
+    // The UTF-16 name of the same file reads the same.
+    const std::u16string wide = Utf8ToUtf16((dir / "main.fx").string());
+    ASSERT_EQ(D3DXCreateEffectFromFileW(device.Get(), wide.c_str(), nullptr, nullptr, 0, nullptr, effect.ReleaseAndGetAddressOf(),
+                                        nullptr),
+              D3D_OK);
+    EXPECT_COLOUR(DrawCentre(effect.Get()), 0xFF0000FF);
 
     // The same file with a handler of the caller reads through the handler only.
     MapInclude include;
@@ -91,6 +98,12 @@ TEST_F(EffectTest, AnEffectFileIncludesFilesBesideItInAnyLetterCase)
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(broken, nullptr);
     EXPECT_NE(err.find("missing.fxh"), std::string::npos) << err;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(FAILED(D3DXCreateEffectFromFile(device.Get(), (dir / "absent.fx").c_str(), nullptr, nullptr, 0, nullptr,
+                                                &broken, nullptr)));
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(broken, nullptr);
+    EXPECT_NE(err.find("absent.fx: cannot read the file"), std::string::npos) << err;
 }
 
 }  // namespace
