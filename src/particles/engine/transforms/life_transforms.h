@@ -98,6 +98,7 @@ public:
     const JitterGraphBlock* block;
 };
 
+// Fade ramps by the life fraction, taken into [0, 1].
 class PtclTr_AgeTransform : public PtclTr_FloatPrm {
 public:
     PtclTr_AgeTransform(int32_t channelIndex, const AgeEnvelopeParams* b) : PtclTr_FloatPrm(channelIndex), block(b) {}

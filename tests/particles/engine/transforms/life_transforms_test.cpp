@@ -129,6 +129,16 @@ TEST(LifeTransforms, AgeEnvelopeRampsInAndOut)
         p->Update(0.0f);
         EXPECT_NEAR(p->channels[kChannelSize], c.factor, 1e-5f) << c.life;
     }
+
+    // An endless life a frame past its wrap, under the default ramp that ends at 1: the level,
+    // not an infinite factor.
+    const AgeEnvelopeParams defaults;
+    DS_SafePtr<Particle> p = NewParticle();
+    AttachTransform<PtclTr_PhoenixLife>(*p, 0.1f);
+    AttachTransform<PtclTr_AgeTransform>(*p, kChannelSize, &defaults);
+    p->Update(0.25f);
+    EXPECT_FLOAT_EQ(p->Life(), 1.5f);
+    EXPECT_EQ(p->channels[kChannelSize], 1.0f);
 }
 
 TEST(LifeTransforms, ColourFromTheList)
