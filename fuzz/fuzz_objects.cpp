@@ -8,6 +8,7 @@
 
 #include "framework/archive/archive_reader.h"
 #include "framework/archive/byte_writer.h"
+#include "player/camera/camera.h"
 #include "player/objects/view_obj_ctrl.h"
 #include "player/player_readers.h"
 #include "player/timing/smart_timing.h"
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool registered = (RegisterPlayerReaders(), true);
     (void)registered;
     if (size < 2) return 0;
-    const std::uint8_t kind = data[0] % 5;
+    const std::uint8_t kind = data[0] % 6;
     const std::uint32_t version = data[1] % 7;
     // An exactly sized copy, so that a read past the end shows under the address sanitizer.
     const std::vector<std::uint8_t> body(data + 2, data + size);
@@ -69,6 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             description.Read(ar, version);
             RunFrames(*description.timing.Current());
             SaveToBytes(description);
+            break;
+        }
+        case 4: {
+            DSM_Camera camera;
+            camera.Read(ar, version);
+            camera.Restart(true);
+            for (int frame = 0; frame < 8; ++frame) camera.Update(static_cast<float>(frame) * 0.15f);
+            SaveToBytes(camera);
             break;
         }
         default: {

@@ -181,6 +181,10 @@ TEST_F(TimeLines, StoredSegmentsThatBreakTheOrderAreDroppedAndOddFadesKept)
     MoveTo(manual, 3.0f);
     EXPECT_EQ(manual.GetState(), ZQI_Timing::kOn);
 
+    TimeLineSegmentSet alone;
+    EXPECT_FALSE(AddTimeLineSegment(alone, {6, 2, 3, 5}));
+    EXPECT_TRUE(AddTimeLineSegment(alone, {2, 6, 1, 5}));
+
     // A fade-out of no length at its very end is over, not NaN.
     ZQI_ManualTimeLine sharp;
     AddTimeLineSegment(sharp.segments, {1, 2, 1.5f, 2});
