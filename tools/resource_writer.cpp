@@ -1,11 +1,14 @@
 // Writes a resource listing as a data-only PE module, and a C++ source that embeds
-// that module in a program (resources/exe/resources.list describes the listing).
+// that module in a program (resources/exe/resources.list describes the listing). Files
+// are looked up beside the listing, then in each folder given with --files (pictures
+// drawn at build time).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/win32/pe_resource_writer.h"
 #include "platform/win32/text_encoding.h"
@@ -34,6 +37,21 @@ bool IsNumber(const std::string& word)
 win32::ResourceKey IdOrName(const std::string& word)
 {
     return IsNumber(word) ? win32::ResourceKey{static_cast<WORD>(std::stoul(word)), {}} : KeyOf(word);
+}
+
+// Effect sources and other raw data: the numbered type RT_RCDATA.
+win32::ResourceKey TypeOf(const std::string& word)
+{
+    return word == "RCDATA" ? win32::ResourceKey{10, {}} : IdOrName(word);
+}
+
+bool ReadListedFile(const std::vector<std::filesystem::path>& folders, const std::string& name,
+                    std::vector<BYTE>& bytes)
+{
+    for (const auto& folder : folders) {
+        if (ReadFile(folder / name, bytes)) return true;
+    }
+    return false;
 }
 
 // The embedding source carries a hash of the bytes so that a compiler cache never
@@ -70,12 +88,23 @@ int Fail(const std::string& where, const std::string& why)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: morvelin_rc LISTING OUT_MODULE [OUT_CPP]\n");
+    std::vector<std::string> positional;
+    std::vector<std::filesystem::path> folders(1);
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--files" && i + 1 < argc) {
+            folders.emplace_back(argv[++i]);
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 2 && positional.size() != 3) {
+        std::fprintf(stderr, "usage: morvelin_rc LISTING OUT_MODULE [OUT_CPP] [--files DIR]...\n");
         return 2;
     }
-    const std::filesystem::path listing(argv[1]);
-    const std::filesystem::path module = std::filesystem::absolute(argv[2]);
+    const std::filesystem::path listing(positional[0]);
+    const std::filesystem::path module = std::filesystem::absolute(positional[1]);
+    folders[0] = listing.parent_path();
     std::ifstream in(listing);
     if (!in) return Fail(listing.string(), "cannot read");
 
@@ -95,7 +124,7 @@ int main(int argc, char** argv)
             continue;
         }
         std::vector<BYTE> bytes;
-        if (value.empty() || !ReadFile(listing.parent_path() / value, bytes)) return Fail(where, "cannot read " + value);
+        if (value.empty() || !ReadListedFile(folders, value, bytes)) return Fail(where, "cannot read " + value);
         if (type == "icon") {
             std::string error;
             if (!IsNumber(id) || !writer.AddIcon(static_cast<WORD>(std::stoul(id)), bytes, error)) {
@@ -103,17 +132,17 @@ int main(int argc, char** argv)
             }
             continue;
         }
-        writer.Add(IdOrName(type), IdOrName(id), std::move(bytes));
+        writer.Add(TypeOf(type), IdOrName(id), std::move(bytes));
     }
 
     const std::vector<BYTE> image = writer.Write();
     std::ofstream out(module, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
     if (!out) return Fail(module.string(), "cannot write");
-    if (argc == 4) {
-        std::ofstream source(argv[3], std::ios::trunc);
+    if (positional.size() == 3) {
+        std::ofstream source(positional[2], std::ios::trunc);
         source << EmbeddingSource(module, image);
-        if (!source) return Fail(argv[3], "cannot write");
+        if (!source) return Fail(positional[2], "cannot write");
     }
     return 0;
 }

@@ -27,11 +27,12 @@ protected:
     }
 
     // Runs the writer on the listing text; returns its exit code.
-    int Write(const std::string& listing)
+    int Write(const std::string& listing, const std::string& extraArguments = "")
     {
         std::ofstream(dir / "resources.list") << listing;
         const std::string command = "'" MORVELIN_BINARY_DIR "/tools/morvelin_rc' '" + (dir / "resources.list").string() +
-                                    "' '" + (dir / "out.res").string() + "' 2>'" + (dir / "errors").string() + "'";
+                                    "' '" + (dir / "out.res").string() + "' " + extraArguments + " 2>'" +
+                                    (dir / "errors").string() + "'";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -65,6 +66,28 @@ TEST_F(ResourceListing, StringsIconAndNamedTypesReadBackFromTheModule)
     ASSERT_NE(show, nullptr);
     const auto* bytes = static_cast<const char*>(LockResource(LoadResource(module, show)));
     EXPECT_EQ(std::string(bytes, SizeofResource(module, show)), "SHOW");
+    FreeLibrary(module);
+}
+
+TEST_F(ResourceListing, FilesComeFromBesideTheListingThenTheDrawnPicturesAndRcdataIsTypeTen)
+{
+    fs::create_directories(dir / "drawn");
+    std::ofstream(dir / "drawn" / "sky.png", std::ios::binary) << "DRAWN";
+    std::ofstream(dir / "drawn" / "show.bin", std::ios::binary) << "SHADOWED";
+    std::ofstream(dir / "blur.fx", std::ios::binary) << "technique T {}";
+    ASSERT_EQ(Write("DDS 5 sky.png\nDDS 107 show.bin\nRCDATA 202 blur.fx\n", "--files '" + (dir / "drawn").string() + "'"),
+              0)
+        << Errors();
+    HMODULE module = LoadLibraryExW(Utf8ToUtf16((dir / "out.res").string()).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    auto text = [&](WORD id, LPCWSTR type) {
+        HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), type);
+        const auto* bytes = static_cast<const char*>(LockResource(LoadResource(module, found)));
+        return bytes ? std::string(bytes, SizeofResource(module, found)) : std::string();
+    };
+    EXPECT_EQ(text(5, u"DDS"), "DRAWN");
+    EXPECT_EQ(text(107, u"DDS"), "SHOW");  // the listing's own folder comes first
+    EXPECT_EQ(text(202, RT_RCDATA), "technique T {}");
     FreeLibrary(module);
 }
 

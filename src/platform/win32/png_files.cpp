@@ -36,4 +36,10 @@ bool WritePngRgb(const std::string& path, int width, int height, const std::uint
     return stbi_write_png(path.c_str(), width, height, 3, rgb, width * 3) != 0;
 }
 
+bool WritePngRgba(const std::string& path, int width, int height, const std::uint8_t* rgba)
+{
+    stbi_write_png_compression_level = 8;
+    return stbi_write_png(path.c_str(), width, height, 4, rgba, width * 4) != 0;
+}
+
 }  // namespace win32

@@ -17,5 +17,7 @@ struct RgbaImage {
 bool DecodePng(std::span<const std::uint8_t> data, RgbaImage& image);
 // Writes rows of RGB bytes, top row first.
 bool WritePngRgb(const std::string& path, int width, int height, const std::uint8_t* rgb);
+// Writes rows of RGBA bytes, top row first, compressed harder: for pictures made once and shipped.
+bool WritePngRgba(const std::string& path, int width, int height, const std::uint8_t* rgba);
 
 }  // namespace win32
