@@ -178,8 +178,10 @@ void DSM_Camera::ChooseNextTarget(float t)
         }
         const float z = zoom.result;
         const float u1 = RandUnit(), u2 = RandUnit(), u3 = RandUnit();
-        to.x = ((u1 * 2.0f - 1.0f) * (1.0f - z) / z + 1.0f) * (static_cast<float>(targetWidth) * 0.5f);
-        to.y = ((u2 * 2.0f - 1.0f) * (1.0f - z) / z + 1.0f) * (static_cast<float>(targetHeight) * 0.5f);
+        // A stored zoom of 0 shows the whole picture: the wander has no room and stays central.
+        const float room = z > 0.0f ? (1.0f - z) / z : 0.0f;
+        to.x = ((u1 * 2.0f - 1.0f) * room + 1.0f) * (static_cast<float>(targetWidth) * 0.5f);
+        to.y = ((u2 * 2.0f - 1.0f) * room + 1.0f) * (static_cast<float>(targetHeight) * 0.5f);
         segEnd = u3 * 2.0f + 5.0f + t;
         return;
     }

@@ -167,6 +167,20 @@ TEST_F(CameraTest, APathOfOnePointOrNoneStaysWithZoomOne)
     }
 }
 
+TEST_F(CameraTest, ARandomWanderWithZoomZeroStaysAtTheCentre)
+{
+    DSM_Camera camera;
+    camera.mode.Assign(DSM_Camera::kRandom);
+    camera.zoom.Set(0u, nullptr);
+    Fit(camera, 200, 100);
+    camera.Restart(true);
+    for (int frame = 0; frame < 200; ++frame) {
+        camera.Update(static_cast<float>(frame) * 0.1f);
+        ASSERT_FLOAT_EQ(Position(camera).x, 100.0f);
+        ASSERT_FLOAT_EQ(Position(camera).y, 50.0f);
+    }
+}
+
 TEST_F(CameraTest, SegmentsOfNoLengthAndSpeedZeroStayFinite)
 {
     for (std::uint32_t speed : {50u, 0u}) {
