@@ -13,7 +13,9 @@
 #include "particles/engine/geometry/shared_param_readers.h"
 #include "particles/engine/geometry/spin_params.h"
 #include "particles/engine/populations/population_base.h"
+#include "framework/params/param_io.h"
 #include "particles/engine/transforms/force_transforms.h"
+#include "particles/engine/transforms/life_transforms.h"
 #include "particles/engine/transforms/oscillator_transforms.h"
 #include "particles/engine/transforms/path_transforms.h"
 #include "particles/engine/transforms/spin_transforms.h"
@@ -34,7 +36,7 @@ void Run(Particle& p)
 void Exercise(DS_IOF_Archive& ar, std::uint8_t selector)
 {
     Particle p(D3DXVECTOR3(1.0f, 2.0f, 0.0f));
-    switch (selector % 12) {
+    switch (selector % 14) {
     case 0: {
         OscillationBlock block;
         ReadOscillationBlock(ar, block);
@@ -125,6 +127,23 @@ void Exercise(DS_IOF_Archive& ar, std::uint8_t selector)
     case 10: {
         DS_SafePtr<MediaParamT<int32_t>> mode;
         ReadSharedIntParam(ar, mode);
+        break;
+    }
+    case 12: {
+        AgeEnvelopeParams envelope;
+        ReadAgeEnvelopeParams(ar, envelope);
+        AttachTransform<PtclTr_PhoenixLife>(p, 0.1f);
+        AttachTransform<PtclTr_AgeTransform>(p, kChannelSize, &envelope);
+        AttachTransform<PtclTr_AgeTransform>(p, kChannelAlpha, &envelope);
+        Run(p);
+        break;
+    }
+    case 13: {
+        ParticleColorParams colours;
+        ReadParticleColorParams(ar, colours);
+        AttachTransform<PtclTr_MaxAge>(p, 30.0f);
+        AttachTransform<PtclTr_Color>(p, &colours, 0.7f);
+        Run(p);
         break;
     }
     default: {
