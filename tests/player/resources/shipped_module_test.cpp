@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -59,6 +60,29 @@ TEST_F(ShippedModuleTest, EveryEffectCompilesAndPicturesAndMeshesResolve)
     const MeshBuffers mesh = document->Cache().GetMesh(wing, kMeshVertexStride);
     EXPECT_TRUE(mesh.vertexBuffer && mesh.indexBuffer);
     EXPECT_GT(mesh.faceCount, 0u);
+}
+
+TEST_F(ShippedModuleTest, TheExecutablesOwnImagesServeTheDefaultAndAMissingModule)
+{
+    std::ifstream in(MORVELIN_BINARY_DIR "/resources/morvelin_exe.res", std::ios::binary);
+    static const Bytes table{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_FALSE(table.empty());
+    SetExecutableResources(table);
+
+    TextureCache cache;
+    const ComPtr<IDirect3DTexture9> builtIn = cache.GetDefaultTexture();
+    ASSERT_TRUE(builtIn);
+    D3DSURFACE_DESC desc{};
+    builtIn->GetLevelDesc(0, &desc);
+    EXPECT_EQ(desc.Width, 512u);
+    EXPECT_EQ(desc.Height, 512u);
+    EXPECT_EQ(builtIn->GetLevelCount(), 10u);
+    EXPECT_EQ(cache.GetDefaultTexture().Get(), builtIn.Get());
+
+    const DS_FileLink3 missing(u"absent_module_for_tests.dll", 2000);
+    const TextureFrameSet& fallback = document->GetTextureFrameSet(missing, 1);
+    ASSERT_EQ(fallback.frames.size(), 1u);
+    EXPECT_TRUE(fallback.frames[0]);
 }
 
 }  // namespace
