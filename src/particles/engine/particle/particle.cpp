@@ -239,6 +239,13 @@ void Particle::ApplyParentMatrix(D3DXMATRIX& m) const
     D3DXMatrixMultiply(&m, &m, &about);
 }
 
+ParticleMatrixParts DecomposeParticleMatrix(const D3DXMATRIX& m)
+{
+    ParticleMatrixParts parts;
+    if (FAILED(D3DXMatrixDecompose(&parts.scale, &parts.rotation, &parts.translation, &m))) return ParticleMatrixParts();
+    return parts;
+}
+
 void UpdateParticleVector(ParticleList& particles, float dt)
 {
     // One compaction pass: a dead particle's holder is let go at once, the later ones move

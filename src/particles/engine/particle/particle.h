@@ -120,6 +120,17 @@ private:
 
 using ParticleList = std::vector<DS_SafePtr<Particle>>;
 
+// Scale, rotation and translation of a particle matrix, as drawing takes them apart.
+struct ParticleMatrixParts {
+    D3DXVECTOR3 scale{1.0f, 1.0f, 1.0f};
+    D3DXQUATERNION rotation{0.0f, 0.0f, 0.0f, 1.0f};
+    D3DXVECTOR3 translation{0.0f, 0.0f, 0.0f};
+};
+
+// A matrix that does not come apart (a particle of size 0 has no scale to divide by) gives the
+// identity's parts.
+ParticleMatrixParts DecomposeParticleMatrix(const D3DXMATRIX& m);
+
 // Updates every particle in order and erases each dead one at once, keeping the order of the
 // rest.
 void UpdateParticleVector(ParticleList& particles, float dt);

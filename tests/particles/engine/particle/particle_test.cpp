@@ -182,6 +182,21 @@ TEST(Particle, ChainMatrixScalesAboutTheWorldPointAndTakesTheParentsScale)
     ExpectVectorNear(out, D3DXVECTOR3(3.0f, 0.0f, 0.0f));
 }
 
+TEST(Particle, MatrixPartsOfAZeroSizeParticleAreTheIdentitys)
+{
+    DS_SafePtr<Particle> p = NewParticle(D3DXVECTOR3(3.0f, 4.0f, 0.0f));
+    p->channels[kChannelSize] = 2.0f;
+    const ParticleMatrixParts sized = DecomposeParticleMatrix(p->ComputeWorldMatrix());
+    ExpectVectorNear(sized.scale, D3DXVECTOR3(2.0f, 2.0f, 2.0f));
+    ExpectVectorNear(sized.translation, D3DXVECTOR3(3.0f, 4.0f, 0.0f));
+
+    p->channels[kChannelSize] = 0.0f;
+    const ParticleMatrixParts none = DecomposeParticleMatrix(p->ComputeWorldMatrix());
+    EXPECT_EQ(none.scale, D3DXVECTOR3(1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(none.rotation, D3DXQUATERNION(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(none.translation, D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+}
+
 TEST(UpdateParticleVector, ErasesTheDeadAndKeepsTheOrderOfTheRest)
 {
     struct Case {
