@@ -1,12 +1,35 @@
 // .x meshes come with projects and modules: no input may crash the reader, and what it
-// returns must name only its own vertices.
+// returns must name only its own vertices. The parser runs in a child process that may
+// well ask for gigabytes before it fails; the fuzzer's allocation limit stops such a child
+// at once (before it touches the memory) and leaves an "oom-" file for it, so unless told
+// otherwise this target keeps its files in a folder of its own under the temporary folder.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "platform/d3dx9/mesh/mesh_topology.h"
 #include "platform/d3dx9/mesh/x_file_reader.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static std::string prefix;
+    char folder[] = "/tmp/morvelin_fuzz_x_mesh_XXXXXX";
+    if (!mkdtemp(folder)) return 0;
+    prefix = std::string("-artifact_prefix=") + folder + "/";
+    // Later flags win: one given on the command line still decides.
+    static std::vector<char*> args;
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + 1, prefix.data());
+    args.push_back(nullptr);
+    *argc += 1;
+    *argv = args.data();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -18,11 +18,14 @@
 #endif
 #endif
 
+// Present in sanitizer builds only: a fuzzer registers its crash reporting through it.
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+
 namespace d3dx_mesh {
 namespace {
 
-// A parse that takes longer than this is stopped.
-constexpr unsigned kChildSeconds = 30;
+// A parse that takes longer than this is stopped (the parser reads tens of megabytes a second).
+constexpr unsigned kChildSeconds = 5;
 // Address space the child may add to what it inherits.
 constexpr std::size_t kChildExtraBytes = std::size_t(1) << 30;
 
@@ -59,8 +62,10 @@ void LimitAddressSpace()
     // The parser's own complaints (or a sanitizer's report of its appetite) are not ours to print.
     const int quiet = open("/dev/null", O_WRONLY);
     if (quiet >= 0) dup2(quiet, STDERR_FILENO);
-    std::signal(SIGALRM, SIG_DFL);
-    std::signal(SIGPIPE, SIG_DFL);
+    // A crash of the parser ends the child quietly: the parent's handlers (a fuzzer's, a
+    // sanitizer's report of the parent) must not run here.
+    for (int signal : {SIGALRM, SIGPIPE, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) std::signal(signal, SIG_DFL);
+    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(nullptr);
     alarm(kChildSeconds);
     LimitAddressSpace();
     XMeshData mesh;
