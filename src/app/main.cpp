@@ -4,12 +4,12 @@
 #include "platform/win32/resources.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/win_user.h"
+#include "particles/engine/engine_readers.h"
 #include "player/app/player_main.h"
-#include "player/player_readers.h"
 
 int main(int argc, char** argv)
 {
-    RegisterPlayerReaders();
+    RegisterParticleEngineReaders();
     SetExecutableResources({MorvelinExeResourceData(), MorvelinExeResourceSize()});
     win32::SetProcessArguments(argc, argv);
     return PlayerWinMain(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), SW_SHOWDEFAULT);
