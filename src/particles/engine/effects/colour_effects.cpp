@@ -41,7 +41,8 @@ std::optional<COLORREF> ColorGradientSource::ColorAt(float t) const
         std::size_t i = 1;
         while (i < list.size() && !(list[i].first > t)) ++i;
         const float f = (t - list[i - 1].first) / (list[i].first - list[i - 1].first);
-        return Blend(list[i - 1].second, list[i].second, f);
+        // Stored positions may give no fraction (NaN, or infinite spans): the lower colour.
+        return Blend(list[i - 1].second, list[i].second, f >= 0.0f ? std::min(f, 1.0f) : 0.0f);
     }
     const auto& list = colours.value.second;
     if (list.empty()) return std::nullopt;

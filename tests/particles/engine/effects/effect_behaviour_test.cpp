@@ -387,6 +387,9 @@ TEST(ColorGradientSource, ColorAtPicksOrInterpolates)
         {StopsOf({{0.2f, red}, {0.8f, blue}}), 0.1f, red},
         {StopsOf({{0.2f, red}, {0.8f, blue}}), 0.9f, blue},
         {StopsOf({}), 0.5f, 0x000000},
+        // Stored positions that give no blend fraction take the lower stop's colour.
+        {StopsOf({{0.0f, red}, {std::nanf(""), green}, {1.0f, blue}}), 0.5f, green},
+        {StopsOf({{-INFINITY, red}, {INFINITY, blue}}), 0.5f, red},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);
