@@ -63,8 +63,8 @@ void PtclTr_EffectsVector::Restart(Particle& particle)
 {
     instances.clear();
     if (!effects) return;
-    // The list is re-read on every pass: an effect's initialisation may not change it, but the
-    // length is taken fresh as the node's list is the authority.
+    // The node keeps an empty entry where a stored effect could not be made; it has nothing
+    // to clone.
     for (std::size_t i = 0; i < effects->size(); ++i) {
         const ZQI_ParticlSystem_Effect* effect = (*effects)[i].Get();
         if (!effect) continue;

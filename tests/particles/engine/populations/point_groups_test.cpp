@@ -51,6 +51,26 @@ TEST(ConstPntGroup, HugeStoredCountsAreCapped)
     EXPECT_EQ(newborns.front()->Parent(), parents[0].Get());
 }
 
+TEST(PntNest, ChildrenStartOnRandomPointsOfTheShape)
+{
+    ZQI_PtclSysPhys_PntNest nest;
+    EXPECT_EQ(nest.Shape(), nullptr);  // no origin shaper of that name in the player
+    const ParticleList parents = Parents(1);
+    const ParticleList unplaced = nest.SpawnFor(&parents);
+    ASSERT_EQ(unplaced.size(), 1u);
+    ExpectVectorNear(unplaced[0]->Position(), D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+
+    auto* rect = new ZQI_VGeom2D_Rect();
+    nest.shape.SetObject(rect);
+    const ParticleList placed = nest.SpawnFor(&parents);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_FALSE(placed[0]->HasFlag(kParticleDiesWithParent));
+    ShapeUV uv(placed[0]->vectors[kVectorShapeUV].x, placed[0]->vectors[kVectorShapeUV].y);
+    D3DXVECTOR3 expected;
+    rect->PointAt(uv, &expected, nullptr);
+    ExpectVectorNear(placed[0]->Position(), expected);
+}
+
 TEST(FixedSpots, GridOverTheShapeRowByRow)
 {
     struct Case {
