@@ -2,6 +2,7 @@
 
 #include "framework/archive/registration.h"
 #include "geometry/geometry_readers.h"
+#include "player/compositor/ds_2d_light.h"
 #include "player/resources/texture_source.h"
 #include "player/timing/depended_time_line.h"
 #include "player/timing/manual_time_line.h"
@@ -12,6 +13,9 @@ void RegisterPlayerReaders()
     RegisterGeometryReaders();
 
     // One line per class, grouped by family.
+
+    // DS_2D_Light
+    RegisterReader<DS_2D_Light, DS_2D_Light>(u"DS_2D_Light");
 
     // ZQI_TextureSRC
     RegisterReader<ZQI_CustomTexure, ZQI_TextureSRC>(u"ZQI_CustomTexure");

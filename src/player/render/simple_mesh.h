@@ -22,9 +22,18 @@ public:
     void CreateVertexBuffer(int count) { vertices.Create(count, sizeof(V), V::kFvf); }
 };
 
-template <class V>
-class DS_IndexedMesh : public DS_SimpleMesh<V> {
+// A mesh drawn through its index buffer, whatever its vertex layout: what the compositor's
+// indexed draw services take.
+class IndexedMesh : public SimpleMesh {
 public:
+    MeshIndices indices;
+};
+
+template <class V>
+class DS_IndexedMesh : public IndexedMesh {
+public:
+    void CreateVertexBuffer(int count) { vertices.Create(count, sizeof(V), V::kFvf); }
+
     // A triangle list of vertexCount vertices and indexCount / 3 indexed triangles.
     void CreateBuffers(int vertexCount, int indexCount)
     {
@@ -54,6 +63,4 @@ public:
             return 4 * (i / 6) + kCorner[i % 6];
         });
     }
-
-    MeshIndices indices;
 };

@@ -1,5 +1,7 @@
 #include "player/render/textured_mesh_node.h"
 
+#include "player/render/render_device.h"
+
 bool TexturedMeshNode::SetMesh(const MeshBuffers& mesh)
 {
     vertices.Release();
@@ -17,6 +19,16 @@ bool TexturedMeshNode::SetMesh(const MeshBuffers& mesh)
     boundRadius = mesh.boundRadius;
     boundCentre = D3DXVECTOR3(mesh.boundCentreX, mesh.boundCentreY, mesh.boundCentreZ);
     return true;
+}
+
+void TexturedMeshNode::BindStreams()
+{
+    IDirect3DDevice9* device = GetRenderDevice();
+    if (!device) return;
+    device->SetTexture(0, texture.Get());
+    device->SetIndices(indices.buffer.Get());
+    device->SetFVF(LoadedMeshVertex::kFvf);
+    device->SetStreamSource(0, vertices.buffer.Get(), 0, sizeof(LoadedMeshVertex));
 }
 
 void TexturedMeshNode::DestroyWithChildren()

@@ -22,6 +22,9 @@ class TexturedMeshNode : public DS_IndexedMesh<LoadedMeshVertex> {
 public:
     // Shares the mesh's buffers: a triangle list of its faces, with its bounding sphere.
     bool SetMesh(const MeshBuffers& mesh);
+    // Texture stage 0 = the texture, the index buffer, FVF XYZ|NORMAL|TEX1 and the vertex
+    // buffer as stream 0, in that order: ready for indexed draws of the mesh.
+    void BindStreams();
     // Deletes every child node (owned by this node), then releases as the destructor does.
     void DestroyWithChildren();
 
