@@ -26,8 +26,6 @@ namespace {
 
 // A parse that takes longer than this is stopped (the parser reads tens of megabytes a second).
 constexpr unsigned kChildSeconds = 5;
-// Address space the child may add to what it inherits.
-constexpr std::size_t kChildExtraBytes = std::size_t(1) << 30;
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
 {
@@ -45,6 +43,8 @@ void LimitAddressSpace()
 {
 #ifndef MORVELIN_ASAN
     // The sanitizer's shadow memory already spans far more than any such limit.
+    // Address space the child may add to what it inherits.
+    constexpr std::size_t kChildExtraBytes = std::size_t(1) << 30;
     long pages = 0;
     if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
