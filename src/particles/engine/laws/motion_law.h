@@ -10,6 +10,7 @@
 #include "framework/params/media_param_t.h"
 #include "framework/paramblocks/geometric_params.h"
 #include "particles/engine/geometry/motion_param_blocks.h"
+#include "particles/engine/laws/motion_law_visitor.h"
 #include "particles/engine/particle/particle.h"
 
 class DS_IOF_Archive;
@@ -22,6 +23,7 @@ public:
     virtual bool SetCentreObject(ZQI_VGeom2D*) { return true; }
     virtual ZQI_VGeom2D* GetCentreObject() const { return nullptr; }
     virtual void InitParticle(Particle& particle, ZQI_VGeom2D* shape);
+    virtual bool Accept(MotionLawVisitor& visitor) { return visitor.Visit(*this); }
     virtual bool NeedsDepthSort() const { return false; }
 
     // "ZQI_PtclSys_MotionLaw": from version 2 the detach switch.
@@ -40,6 +42,7 @@ protected:
 class ZQI_PtclSysMLaw_Kinematic : public ZQI_PtclSys_MotionLaw {
 public:
     ZQI_PtclSysMLaw_Kinematic();
+    bool Accept(MotionLawVisitor& visitor) override { return visitor.Visit(*this); }
     bool Save(DS_IOF_Archive& ar) override;
     bool Read(DS_IOF_Archive& ar, uint32_t version);
 
@@ -55,6 +58,7 @@ protected:
 
 class ZQI_PtclSysMLaw_Vector : public ZQI_PtclSysMLaw_Kinematic {
 public:
+    bool Accept(MotionLawVisitor& visitor) override { return visitor.Visit(*this); }
     bool Save(DS_IOF_Archive& ar) override;
     // The spread is stored from version 2.
     bool Read(DS_IOF_Archive& ar, uint32_t version);
@@ -71,6 +75,7 @@ protected:
 
 class ZQI_PtclSysMLaw_Normal : public ZQI_PtclSysMLaw_Vector {
 public:
+    bool Accept(MotionLawVisitor& visitor) override { return visitor.Visit(*this); }
     bool Save(DS_IOF_Archive& ar) override;
     bool Read(DS_IOF_Archive& ar, uint32_t version);
     // Along the shape's normal at a random (u, v); no detaching.
@@ -79,6 +84,7 @@ public:
 
 class ZQI_PtclSysMLaw_VelocityField : public ZQI_PtclSysMLaw_Kinematic {
 public:
+    bool Accept(MotionLawVisitor& visitor) override { return visitor.Visit(*this); }
     bool Save(DS_IOF_Archive& ar) override;
     // Version 1 has no field block.
     bool Read(DS_IOF_Archive& ar, uint32_t version);
@@ -91,6 +97,7 @@ class ZQI_PtclSysMLaw_Loop : public ZQI_PtclSys_MotionLaw {
 public:
     enum LoopMode : int32_t { kDetachOnly = 1, kLoop = 2 };
 
+    bool Accept(MotionLawVisitor& visitor) override { return visitor.Visit(*this); }
     bool Save(DS_IOF_Archive& ar) override;
     // Version 1 has no loop mode.
     bool Read(DS_IOF_Archive& ar, uint32_t version);
@@ -103,6 +110,7 @@ public:
 class ZQI_PtclSysMLaw_Centred : public ZQI_PtclSys_MotionLaw {
 public:
     ZQI_PtclSysMLaw_Centred();
+    bool Accept(MotionLawVisitor& visitor) override { return visitor.Visit(*this); }
     bool Save(DS_IOF_Archive& ar) override;
     bool Read(DS_IOF_Archive& ar, uint32_t version);
     bool SetCentreObject(ZQI_VGeom2D* shape) override;
@@ -122,6 +130,7 @@ class ZQI_PtclSysMLaw_Radial : public ZQI_PtclSysMLaw_Centred {
 public:
     enum DirectionMode : int32_t { kOutwards = 0, kInwards = 1, kRandom = 2 };
 
+    bool Accept(MotionLawVisitor& visitor) override { return visitor.Visit(*this); }
     bool Save(DS_IOF_Archive& ar) override;
     // Version 1 has no direction mode; versions 1 and 2 no centre offset.
     bool Read(DS_IOF_Archive& ar, uint32_t version);
@@ -132,6 +141,7 @@ public:
 
 class ZQI_PtclSysMLaw_Spiral : public ZQI_PtclSysMLaw_Centred {
 public:
+    bool Accept(MotionLawVisitor& visitor) override { return visitor.Visit(*this); }
     bool Save(DS_IOF_Archive& ar) override;
     // Version 1 has no centred level: the base level follows the fields.
     bool Read(DS_IOF_Archive& ar, uint32_t version);

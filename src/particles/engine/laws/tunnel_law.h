@@ -11,6 +11,7 @@ public:
     enum DepthDirection : int32_t { kInto = 0, kOutOf = 1 };
 
     ZQI_PtclSysMLCentred_Tunel();
+    bool Accept(MotionLawVisitor& visitor) override { return visitor.Visit(*this); }
     bool Save(DS_IOF_Archive& ar) override;
     bool Read(DS_IOF_Archive& ar, uint32_t version);
     void InitParticle(Particle& particle, ZQI_VGeom2D* shape) override;

@@ -81,6 +81,26 @@ TEST(RadialAndLoopLaws, WithAShape)
     EXPECT_EQ(child->transforms.size(), 1u);
 }
 
+TEST(NormalLaw, StartsOnTheShapeAlongItsFirstDirection)
+{
+    auto line = StraightLine(D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(100.0f, 0.0f, 0.0f));
+    ZQI_PtclSysMLaw_Normal law;
+    auto parent = NewParticle();
+    auto p = NewChild(parent, 0);
+    law.detach.value = 1;  // the normal law places without detaching
+    law.InitParticle(*p, line.get());
+    EXPECT_EQ(p->Parent(), parent.Get());
+    EXPECT_NEAR(p->Position().y, 0.0f, 1e-4f);
+    EXPECT_NEAR(p->Position().x, 100.0f * p->vectors[kVectorShapeUV].x, 1e-2f);
+    // The shape's first direction at that place, unturned with direction and spread 0.
+    ShapeUV uv(p->vectors[kVectorShapeUV].x, p->vectors[kVectorShapeUV].y);
+    D3DXVECTOR3 point, first;
+    line->PointAt(uv, &point, &first);
+    ASSERT_GT(D3DXVec3Length(&first), 0.0f);
+    ExpectVectorNear(p->Direction(), first);
+    ExpectVectorNear(p->Velocity(), first * 100.0f, 1e-2f);
+}
+
 TEST(TunnelLaw, DepthPullAndShrink)
 {
     struct Case {
