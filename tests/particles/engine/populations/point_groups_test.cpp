@@ -71,6 +71,34 @@ TEST(PntNest, ChildrenStartOnRandomPointsOfTheShape)
     ExpectVectorNear(placed[0]->Position(), expected);
 }
 
+// The nest is read only as a level of the swarm and flow populations.
+class NestLevelReader : public ZQI_PtclSysPhys_PntNest {
+public:
+    void ReadLevel(DS_IOF_Archive& ar) { ReadNestLevel(ar); }
+};
+
+TEST(PntNest, LevelOneHoldsTheShape)
+{
+    RegisterEngine();
+    const Bytes group = Cat({Header("ZQI_PtclSysPhys_ConstPntGroup", 1), Le32(2), PointsBase()});
+    const Bytes rect = WriteWith([](DS_IOF_Archive& ar) { ZQI_VGeom2D_Rect().Save(ar); });
+    struct Case {
+        Bytes bytes;
+        bool hasShape;
+    };
+    const Case cases[] = {
+        {Cat({Header("ZQI_PtclSysPhys_PntNest", 1), rect, group}), true},
+        {Cat({Header("ZQI_PtclSysPhys_PntNest", 2), group}), false},
+    };
+    for (const Case& c : cases) {
+        NestLevelReader nest;
+        ReadWhole(c.bytes, [&](DS_IOF_Archive& ar) { nest.ReadLevel(ar); });
+        EXPECT_EQ(nest.Shape() != nullptr, c.hasShape);
+        EXPECT_EQ(nest.count.value, 2u);
+        ExpectEveryCutFails(c.bytes, [](DS_IOF_Archive& ar) { NestLevelReader().ReadLevel(ar); });
+    }
+}
+
 TEST(FixedSpots, GridOverTheShapeRowByRow)
 {
     struct Case {
