@@ -64,6 +64,14 @@ void BM_TriangleScale1000x600To1024(benchmark::State& state)
 }
 BENCHMARK(BM_TriangleScale1000x600To1024);
 
+// The texture cache's usual case: a 4:3 picture whose width is already a power of two.
+void BM_TriangleScale1024x768To1024(benchmark::State& state)
+{
+    Bitmap src = Picture(1024, 768);
+    for (auto _ : state) benchmark::DoNotOptimize(Resample(src, 1024, 1024, filter::Triangle));
+}
+BENCHMARK(BM_TriangleScale1024x768To1024);
+
 void BM_UnscaledCopy1000x600To1024(benchmark::State& state)
 {
     Bitmap src = Picture(1000, 600);

@@ -3,28 +3,38 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace d3dx_image {
 namespace {
 
-// The source pixels one destination pixel reads along an axis, and their weights.
-struct Taps {
-    std::uint32_t first = 0;
+// The source pixels every destination pixel reads along one axis, and their weights, worked
+// out once per axis and laid out flat so the passes walk plain arrays.
+struct AxisFilter {
+    std::vector<std::uint32_t> first;   // first source index read by each destination index
+    std::vector<std::uint32_t> count;   // how many source indices it reads
+    std::vector<std::uint32_t> offset;  // where its weights start in `weights`
     std::vector<float> weights;
 };
 
-std::vector<Taps> AxisTaps(std::uint32_t srcSize, std::uint32_t dstSize, std::uint32_t kind)
+AxisFilter MakeAxisFilter(std::uint32_t srcSize, std::uint32_t dstSize, std::uint32_t kind)
 {
-    std::vector<Taps> taps(dstSize);
+    AxisFilter f;
+    f.first.resize(dstSize);
+    f.count.resize(dstSize);
+    f.offset.resize(dstSize);
     const double scale = double(srcSize) / double(dstSize);
     const double radius = kind == filter::Linear ? 1.0 : std::max(1.0, scale);
     const auto last = static_cast<std::int64_t>(srcSize) - 1;
+    std::vector<float> sums;
     for (std::uint32_t d = 0; d < dstSize; ++d) {
+        f.offset[d] = static_cast<std::uint32_t>(f.weights.size());
         const double centre = (d + 0.5) * scale - 0.5;
-        Taps& t = taps[d];
         if (kind == filter::Point) {
-            t.first = static_cast<std::uint32_t>(std::clamp<std::int64_t>(std::int64_t((d + 0.5) * scale), 0, last));
-            t.weights.assign(1, 1.0f);
+            f.first[d] = static_cast<std::uint32_t>(std::clamp<std::int64_t>(std::int64_t((d + 0.5) * scale), 0, last));
+            f.count[d] = 1;
+            f.weights.push_back(1.0f);
             continue;
         }
         // Taps beyond an edge fold onto the edge pixel.
@@ -32,25 +42,86 @@ std::vector<Taps> AxisTaps(std::uint32_t srcSize, std::uint32_t dstSize, std::ui
         const std::int64_t to = static_cast<std::int64_t>(std::floor(centre + radius));
         const std::int64_t lo = std::clamp<std::int64_t>(from, 0, last);
         const std::int64_t hi = std::clamp<std::int64_t>(to, 0, last);
-        t.first = static_cast<std::uint32_t>(lo);
-        t.weights.assign(static_cast<std::size_t>(hi - lo + 1), 0.0f);
+        sums.assign(static_cast<std::size_t>(hi - lo + 1), 0.0f);
         double total = 0.0;
         for (std::int64_t i = from; i <= to; ++i) {
             double w = 1.0 - std::abs(double(i) - centre) / radius;
             if (w <= 0.0) continue;
             std::int64_t at = std::clamp<std::int64_t>(i, 0, last);
-            t.weights[static_cast<std::size_t>(at - lo)] += static_cast<float>(w);
+            sums[static_cast<std::size_t>(at - lo)] += static_cast<float>(w);
             total += w;
         }
         if (total <= 0.0) {
-            std::int64_t at = std::clamp<std::int64_t>(std::llround(centre), 0, last);
-            t.first = static_cast<std::uint32_t>(at);
-            t.weights.assign(1, 1.0f);
+            f.first[d] = static_cast<std::uint32_t>(std::clamp<std::int64_t>(std::llround(centre), 0, last));
+            f.count[d] = 1;
+            f.weights.push_back(1.0f);
             continue;
         }
-        for (float& w : t.weights) w = static_cast<float>(w / total);
+        // Taps of zero weight at either end add nothing, so they are not read at all.
+        std::size_t a = 0, b = sums.size();
+        while (a < b && sums[a] == 0.0f) ++a;
+        while (b > a && sums[b - 1] == 0.0f) --b;
+        f.first[d] = static_cast<std::uint32_t>(lo + std::int64_t(a));
+        f.count[d] = static_cast<std::uint32_t>(b - a);
+        for (std::size_t k = a; k < b; ++k) f.weights.push_back(static_cast<float>(sums[k] / total));
     }
-    return taps;
+    return f;
+}
+
+// lround clamped to a byte, for the filtered sums: weighted averages of bytes, so far inside
+// int's range. Written without library calls or float branches so that its loop vectorizes.
+std::uint8_t RoundToByte(float v)
+{
+    const int whole = static_cast<int>(v);
+    const int rounded = whole + (v - float(whole) >= 0.5f ? 1 : 0);
+    return static_cast<std::uint8_t>(std::clamp(rounded, 0, 255));
+}
+
+// The four channels of one pixel as one vector register: the x pass weighs whole pixels.
+using PixelF = float __attribute__((vector_size(16)));
+
+// Each source row filtered along x, four float channels a pixel. Every row is widened to
+// floats once, so the taps multiply whole pixels instead of converting each byte they read.
+std::unique_ptr<float[]> FilterRows(const Bitmap& src, const AxisFilter& xs, std::uint32_t w)
+{
+    auto rows = std::make_unique_for_overwrite<float[]>(std::size_t(w) * src.height * 4);
+    std::vector<float> wide(std::size_t(src.width) * 4);
+    for (std::uint32_t y = 0; y < src.height; ++y) {
+        const std::uint8_t* in = src.Row(y);
+        for (std::size_t i = 0; i < wide.size(); ++i) wide[i] = float(in[i]);
+        float* out = rows.get() + std::size_t(y) * w * 4;
+        for (std::uint32_t x = 0; x < w; ++x) {
+            const float* p = wide.data() + std::size_t(xs.first[x]) * 4;
+            const float* wt = xs.weights.data() + xs.offset[x];
+            PixelF acc = {0, 0, 0, 0};
+            for (std::uint32_t k = 0, n = xs.count[x]; k < n; ++k, p += 4) {
+                PixelF pixel;
+                std::memcpy(&pixel, p, sizeof pixel);
+                acc += wt[k] * pixel;
+            }
+            std::memcpy(out + std::size_t(x) * 4, &acc, sizeof acc);
+        }
+    }
+    return rows;
+}
+
+// Rows of `rowLength` samples (bytes when x is unchanged, else filtered floats) filtered
+// along y into `result`, a whole row at a time so the inner loop runs over contiguous samples.
+template <typename Sample>
+void FilterColumns(const Sample* rows, std::size_t rowLength, const AxisFilter& ys, Bitmap& result)
+{
+    std::vector<float> acc(rowLength);
+    for (std::uint32_t y = 0; y < result.height; ++y) {
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        const float* wt = ys.weights.data() + ys.offset[y];
+        for (std::uint32_t k = 0, n = ys.count[y]; k < n; ++k) {
+            const Sample* in = rows + (std::size_t(ys.first[y]) + k) * rowLength;
+            const float weight = wt[k];
+            for (std::size_t i = 0; i < rowLength; ++i) acc[i] += weight * float(in[i]);
+        }
+        std::uint8_t* out = result.Row(y);
+        for (std::size_t i = 0; i < rowLength; ++i) out[i] = RoundToByte(acc[i]);
+    }
 }
 
 std::uint8_t ToByte(float v)
@@ -79,36 +150,14 @@ Bitmap Resample(const Bitmap& src, std::uint32_t w, std::uint32_t h, std::uint32
 {
     if (filterKind == filter::None || src.width == 0 || src.height == 0) return CopyUnscaled(src, w, h);
     if (w == src.width && h == src.height) return src;
-    const std::vector<Taps> xs = AxisTaps(src.width, w, filterKind);
-    const std::vector<Taps> ys = AxisTaps(src.height, h, filterKind);
-
-    // Horizontal pass into floats, then vertical pass into bytes.
-    std::vector<float> rows(std::size_t(w) * src.height * 4);
-    for (std::uint32_t y = 0; y < src.height; ++y) {
-        const std::uint8_t* in = src.Row(y);
-        float* out = rows.data() + std::size_t(y) * w * 4;
-        for (std::uint32_t x = 0; x < w; ++x) {
-            const Taps& t = xs[x];
-            float acc[4] = {0, 0, 0, 0};
-            for (std::size_t k = 0; k < t.weights.size(); ++k) {
-                const std::uint8_t* p = in + (std::size_t(t.first) + k) * 4;
-                for (int c = 0; c < 4; ++c) acc[c] += t.weights[k] * p[c];
-            }
-            std::memcpy(out + std::size_t(x) * 4, acc, sizeof acc);
-        }
-    }
+    const AxisFilter ys = MakeAxisFilter(src.height, h, filterKind);
     Bitmap result(w, h);
-    for (std::uint32_t y = 0; y < h; ++y) {
-        const Taps& t = ys[y];
-        std::uint8_t* out = result.Row(y);
-        for (std::uint32_t x = 0; x < w; ++x) {
-            float acc[4] = {0, 0, 0, 0};
-            for (std::size_t k = 0; k < t.weights.size(); ++k) {
-                const float* p = rows.data() + ((std::size_t(t.first) + k) * w + x) * 4;
-                for (int c = 0; c < 4; ++c) acc[c] += t.weights[k] * p[c];
-            }
-            for (int c = 0; c < 4; ++c) out[std::size_t(x) * 4 + c] = ToByte(acc[c]);
-        }
+    // An unchanged width reads every pixel with weight one: the x pass would only copy.
+    if (w == src.width) {
+        FilterColumns(src.pixels.data(), std::size_t(w) * 4, ys, result);
+    } else {
+        const auto rows = FilterRows(src, MakeAxisFilter(src.width, w, filterKind), w);
+        FilterColumns(rows.get(), std::size_t(w) * 4, ys, result);
     }
     return result;
 }
@@ -117,16 +166,18 @@ Bitmap HalveForMip(const Bitmap& src)
 {
     const std::uint32_t w = std::max<std::uint32_t>(1, src.width / 2), h = std::max<std::uint32_t>(1, src.height / 2);
     Bitmap out(w, h);
+    // A side of one reads its single row or column twice: (2p + 2q + 2) / 4 rounds the same
+    // as (p + q + 1) / 2, so every level takes the one 2x2 average.
     const std::uint32_t sx = src.width > 1 ? 2 : 1, sy = src.height > 1 ? 2 : 1;
     for (std::uint32_t y = 0; y < h; ++y) {
+        const std::uint8_t* top = src.Row(y * sy);
+        const std::uint8_t* bottom = src.Row(y * sy + sy - 1);
+        std::uint8_t* o = out.Row(y);
         for (std::uint32_t x = 0; x < w; ++x) {
-            for (int c = 0; c < 4; ++c) {
-                std::uint32_t sum = 0;
-                for (std::uint32_t j = 0; j < sy; ++j) {
-                    for (std::uint32_t i = 0; i < sx; ++i) sum += src.Row(y * sy + j)[(std::size_t(x) * sx + i) * 4 + c];
-                }
-                const std::uint32_t n = sx * sy;
-                out.Row(y)[std::size_t(x) * 4 + c] = static_cast<std::uint8_t>((sum + n / 2) / n);
+            const std::size_t left = std::size_t(x) * sx * 4, right = left + std::size_t(sx - 1) * 4;
+            for (std::size_t c = 0; c < 4; ++c) {
+                const unsigned sum = unsigned(top[left + c]) + top[right + c] + bottom[left + c] + bottom[right + c];
+                o[std::size_t(x) * 4 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
             }
         }
     }

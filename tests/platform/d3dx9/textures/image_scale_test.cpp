@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -27,6 +31,83 @@ Bitmap Filled(std::uint32_t w, std::uint32_t h, std::array<int, 4> v)
         for (std::uint32_t x = 0; x < w; ++x) Put(b, x, y, v);
     }
     return b;
+}
+
+// Different bytes in every channel of every pixel, so a tap read from the wrong place shows.
+Bitmap Noise(std::uint32_t w, std::uint32_t h)
+{
+    Bitmap b(w, h);
+    std::uint32_t state = w * 7919u + h;
+    for (std::uint8_t& v : b.pixels) {
+        state = state * 1103515245u + 12345u;
+        v = static_cast<std::uint8_t>(state >> 16);
+    }
+    return b;
+}
+
+// What one destination index takes from each source index along an axis, from the filters'
+// definitions: Point takes the pixel the mapped centre falls in; the others a tent round the
+// centre, of radius 1 for Linear and of the scale factor (at least 1) for Triangle and Box,
+// with taps beyond an edge folded onto the edge pixel and the whole normalised.
+std::vector<double> ReferenceWeights(std::uint32_t srcSize, std::uint32_t dstSize, std::uint32_t d, std::uint32_t kind)
+{
+    std::vector<double> weights(srcSize, 0.0);
+    const double scale = double(srcSize) / double(dstSize);
+    if (kind == filter::Point) {
+        weights[std::min<std::uint32_t>(std::uint32_t((d + 0.5) * scale), srcSize - 1)] = 1.0;
+        return weights;
+    }
+    const double radius = kind == filter::Linear ? 1.0 : std::max(1.0, scale);
+    const double centre = (d + 0.5) * scale - 0.5;
+    double total = 0.0;
+    for (auto i = std::int64_t(std::floor(centre - radius)); i <= std::int64_t(std::ceil(centre + radius)); ++i) {
+        const double tent = 1.0 - std::abs(double(i) - centre) / radius;
+        if (tent <= 0.0) continue;
+        weights[std::size_t(std::clamp<std::int64_t>(i, 0, std::int64_t(srcSize) - 1))] += tent;
+        total += tent;
+    }
+    for (double& w : weights) w /= total;
+    return weights;
+}
+
+TEST(ImageScale, ResampleMatchesTheFiltersWorkedOutPixelByPixel)
+{
+    struct Case {
+        std::uint32_t srcW, srcH, dstW, dstH;
+    };
+    const Case cases[] = {
+        {7, 5, 16, 8},   // up both ways
+        {13, 11, 4, 3},  // down both ways
+        {33, 3, 10, 3},  // down by a fraction, height unchanged
+        {9, 6, 9, 16},   // width unchanged, up
+        {10, 7, 3, 7},   // down, height unchanged
+        {5, 9, 12, 2},   // up one way, down the other
+        {1, 1, 3, 2},    // a single pixel spread
+        {3, 1, 1, 1},    // a row to one pixel
+    };
+    for (const Case& c : cases) {
+        const Bitmap src = Noise(c.srcW, c.srcH);
+        for (std::uint32_t kind : {filter::Point, filter::Linear, filter::Triangle, filter::Box}) {
+            const Bitmap out = Resample(src, c.dstW, c.dstH, kind);
+            ASSERT_EQ(c.dstW, out.width);
+            ASSERT_EQ(c.dstH, out.height);
+            int worst = 0;
+            for (std::uint32_t y = 0; y < c.dstH; ++y) {
+                const std::vector<double> wy = ReferenceWeights(c.srcH, c.dstH, y, kind);
+                for (std::uint32_t x = 0; x < c.dstW; ++x) {
+                    const std::vector<double> wx = ReferenceWeights(c.srcW, c.dstW, x, kind);
+                    for (int ch = 0; ch < 4; ++ch) {
+                        double sum = 0.0;
+                        for (std::uint32_t j = 0; j < c.srcH; ++j) {
+                            for (std::uint32_t i = 0; i < c.srcW; ++i) sum += wy[j] * wx[i] * At(src, i, j)[ch];
+                        }
+                        worst = std::max(worst, std::abs(int(std::lround(sum)) - At(out, x, y)[ch]));
+                    }
+                }
+            }
+            EXPECT_LE(worst, 1) << c.srcW << "x" << c.srcH << " -> " << c.dstW << "x" << c.dstH << " filter " << kind;
+        }
+    }
 }
 
 TEST(ImageScale, RoundUpToPowerOfTwo)
@@ -106,6 +187,32 @@ TEST(ImageScale, HalvingForMipsAveragesBlocks)
     Bitmap one = HalveForMip(HalveForMip(half));
     EXPECT_EQ(1u, one.width);
     EXPECT_EQ(1u, one.height);
+}
+
+TEST(ImageScale, HalvingForMipsMatchesBlockAveragesAtOddAndThinSizes)
+{
+    const std::pair<std::uint32_t, std::uint32_t> sizes[] = {{5, 3}, {7, 6}, {2, 9}, {1, 4}, {6, 1}, {1, 1}};
+    for (auto [w, h] : sizes) {
+        const Bitmap src = Noise(w, h);
+        const Bitmap half = HalveForMip(src);
+        ASSERT_EQ(std::max(1u, w / 2), half.width);
+        ASSERT_EQ(std::max(1u, h / 2), half.height);
+        // A side of one is not halved: its blocks are one pixel deep that way. An odd side
+        // drops its last row or column.
+        const std::uint32_t bw = w > 1 ? 2 : 1, bh = h > 1 ? 2 : 1;
+        for (std::uint32_t y = 0; y < half.height; ++y) {
+            for (std::uint32_t x = 0; x < half.width; ++x) {
+                for (int c = 0; c < 4; ++c) {
+                    int sum = 0;
+                    for (std::uint32_t j = 0; j < bh; ++j) {
+                        for (std::uint32_t i = 0; i < bw; ++i) sum += At(src, x * bw + i, y * bh + j)[c];
+                    }
+                    const int n = int(bw * bh);
+                    EXPECT_EQ((sum + n / 2) / n, At(half, x, y)[c]) << w << "x" << h << " at " << x << "," << y;
+                }
+            }
+        }
+    }
 }
 
 TEST(NormalMap, FlatHeightsPointStraightUpAndSlopesTiltAgainstTheRise)
