@@ -112,10 +112,12 @@ void FilterColumns(const Sample* rows, std::size_t rowLength, const AxisFilter& 
 {
     std::vector<float> acc(rowLength);
     for (std::uint32_t y = 0; y < result.height; ++y) {
-        std::fill(acc.begin(), acc.end(), 0.0f);
         const float* wt = ys.weights.data() + ys.offset[y];
-        for (std::uint32_t k = 0, n = ys.count[y]; k < n; ++k) {
-            const Sample* in = rows + (std::size_t(ys.first[y]) + k) * rowLength;
+        const Sample* in = rows + std::size_t(ys.first[y]) * rowLength;
+        // The first tap sets the sums: adding it to zero would give the same floats.
+        for (std::size_t i = 0; i < rowLength; ++i) acc[i] = wt[0] * float(in[i]);
+        for (std::uint32_t k = 1, n = ys.count[y]; k < n; ++k) {
+            in += rowLength;
             const float weight = wt[k];
             for (std::size_t i = 0; i < rowLength; ++i) acc[i] += weight * float(in[i]);
         }

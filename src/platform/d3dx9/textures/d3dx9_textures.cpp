@@ -143,10 +143,10 @@ HRESULT WriteRect(IDirect3DSurface9* surface, const Bitmap& piece, const RECT& r
     return ok ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
-// Level 0 becomes `top`; every further level is made from the one above it.
-HRESULT FillLevels(IDirect3DTexture9* texture, const Bitmap& top)
+// Level 0 becomes `level`; every further level is made from the one above it. Taken by
+// value so that a freshly scaled top level moves in instead of being copied.
+HRESULT FillLevels(IDirect3DTexture9* texture, Bitmap level)
 {
-    Bitmap level = top;
     for (UINT i = 0, n = texture->GetLevelCount(); i < n; ++i) {
         D3DSURFACE_DESC desc;
         HRESULT hr = texture->GetLevelDesc(i, &desc);
