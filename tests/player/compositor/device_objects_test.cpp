@@ -7,6 +7,8 @@
 #include "player/compositor/compositor_fixture.h"
 #include "player/render/render_target_multiplier.h"
 #include "player/resources/doc_canvas.h"
+#include "player/resources/doc_res_manager.h"
+#include "player/resources/zqi_doc_res_manager.h"
 
 namespace {
 
@@ -124,6 +126,47 @@ TEST_F(DeviceObjects, WithoutAPictureOrViewportTheCanvasHoldsNoInfinityOrNaN)
             EXPECT_EQ(ReadBack().At(32, 24), 0xFF000000u) << "cleared to black, nothing drawn";
         }
     }
+}
+
+TEST_F(DeviceObjects, AChangedLinkLoadsItsPictureFitsTheCameraFrameAndFillsTheCanvas)
+{
+    DS_DocResManager document;
+    SetThreadDocResManager(&document);
+    LinkTextureSet& set = document.Tables().linkTextures[FileLinkKey{u"pics\\wide.png", 3}];
+    set.frames.push_back(SolidTexture(4, 4, 0xFF00FF00));
+    set.frameTimes.push_back(0.0f);
+    set.width = 100;
+    set.height = 50;
+    set.aspect = 0.5f;
+
+    DS_2D_Light light;
+    light.InitDeviceObjects();
+    QuadGeometry screen;
+    screen.SetToBackBuffer();
+    light.UpdateViewport(screen);
+    light.backgroundLink.path = u"pics\\wide.png";
+    light.backgroundLink.id = 3;
+    light.backgroundLink.NotifyChanged(nullptr);
+
+    EXPECT_EQ(light.GetPictureWidth(), 100u);
+    EXPECT_EQ(light.GetPictureHeight(), 50u);
+    EXPECT_EQ(light.backgroundQuad.texture.Get(), set.frames[0].Get());
+    EXPECT_EQ(light.camera.frameWidth.value, 80u);
+    EXPECT_EQ(light.camera.frameHeight.value, 40u);
+    const DocCanvas& canvas = document.Canvas();
+    EXPECT_EQ(canvas.width, 100);
+    EXPECT_EQ(canvas.height, 50);
+    EXPECT_FLOAT_EQ(canvas.scaleX, 1.0f);
+    // 100 x 50 fitted into 64 x 48: full width, 32 rows high, centred.
+    EXPECT_FLOAT_EQ(canvas.quad.corners[1].y, 8.0f);
+    EXPECT_FLOAT_EQ(canvas.quad.corners[0].y, 40.0f);
+    EXPECT_FLOAT_EQ(canvas.quad.corners[3].x, 64.0f);
+
+    // The fit mode goes to the camera and the canvas is filled again.
+    light.SetFitMode(2);
+    EXPECT_EQ(light.fitMode, 2);
+    EXPECT_EQ(context.fitMode, 2);
+    SetThreadDocResManager(nullptr);
 }
 
 }  // namespace
