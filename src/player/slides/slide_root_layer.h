@@ -1,0 +1,45 @@
+#pragma once
+// What a slide and the show ask of the slide's root layer. The compositor implements it; the
+// slide reaches the layer only through this, so the schedule and the stored form of slides
+// do not depend on the drawing code.
+#include <cstdint>
+#include <memory>
+
+#include "player/objects/render_obj.h"
+#include "player/render/quad_geometry.h"
+
+class DS_IOF_Archive;
+class QuadNode;
+
+class SlideRootLayer {
+public:
+    virtual ~SlideRootLayer() = default;
+
+    // The layer's whole record: class name, version, body.
+    virtual void SaveRecord(DS_IOF_Archive& ar) = 0;
+
+    virtual void InitDeviceObjects() = 0;
+    virtual void ReleaseDeviceObjects() = 0;
+    virtual void SetDefaultRenderStates() = 0;
+    virtual void UpdateViewport(const QuadGeometry& rect) = 0;
+    virtual void PopViewport() = 0;
+    virtual void RestartCamera(bool play) = 0;
+    virtual void UpdateCamera(float time) = 0;
+    virtual void SetFitMode(int mode) = 0;
+
+    virtual bool NeedsClear() = 0;
+    virtual void BeginDraw() = 0;
+    virtual void DrawBackground(int arg) = 0;
+    virtual void Composite(const RenderObjectVector& objects, int& layersLeft) = 0;
+    virtual void DrawBorders(int arg) = 0;
+    virtual void DrawScreenColorQuad(QuadNode* quad) = 0;
+};
+
+// Reads one root-layer record (class name, version, body) by its class name; an unknown name
+// throws DS_Error like any other unknown class.
+using RootLayerReader = std::unique_ptr<SlideRootLayer> (*)(DS_IOF_Archive& ar);
+
+// The reader slides use; the player's registration installs the compositor's. Without one,
+// every root-layer record fails the load.
+void SetRootLayerReader(RootLayerReader reader);
+std::unique_ptr<SlideRootLayer> ReadRootLayer(DS_IOF_Archive& ar);
