@@ -4,6 +4,7 @@
 #include "geometry/geometry_readers.h"
 #include "player/compositor/ds_2d_light.h"
 #include "player/resources/texture_source.h"
+#include "player/slides/compositor_root_layer.h"
 #include "player/slides/slide_container.h"
 #include "player/timing/depended_time_line.h"
 #include "player/timing/manual_time_line.h"
@@ -20,6 +21,7 @@ void RegisterPlayerReaders()
 
     // DS_SlideContainer
     RegisterReader<DS_SlideContainer, DS_SlideContainer>(u"DS_SlideContainer");
+    SetRootLayerReader(&ReadCompositorRootLayer);
 
     // ZQI_TextureSRC
     RegisterReader<ZQI_CustomTexure, ZQI_TextureSRC>(u"ZQI_CustomTexure");
