@@ -135,11 +135,14 @@ void PlayerApp::SetVolume(int volume, bool muted)
 
 HRESULT PlayerApp::OnDeviceReset()
 {
-    // The framework window has no children: this repaints every window there is.
-    InvalidateRect(GetWindow(GetWindow(DXUTGetHWND(), GW_CHILD), GW_CHILD), nullptr, TRUE);
+    // Only the player's own window is repainted, never the rest of the desktop.
+    InvalidateRect(window_, nullptr, TRUE);
     if (project_ && embeddedId_ != 0) {
         LoadEmbeddedProject(embeddedId_);
         SetVolume(volume_, muted_);
+    } else if (project_) {
+        // A file project is not read again: what the loss released is made again here.
+        project_->RestoreDeviceObjects();
     }
     return S_OK;
 }

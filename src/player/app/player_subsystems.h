@@ -24,6 +24,9 @@ public:
     virtual void Update(float time) = 0;
     virtual void Render(int arg) = 0;
     virtual void ReleaseDeviceObjects() = 0;
+    // After a device reset, for a project that is not read again: the device objects of the
+    // shown slide are made again.
+    virtual void RestoreDeviceObjects() {}
     // Resize of every slide with the fit mode.
     virtual void ResizeSlides(int fitMode) = 0;
     // Builds every slide's device and runtime objects.

@@ -14,9 +14,11 @@
 constexpr unsigned int kProjectSourceMissing = 0x8200000Bu;
 
 // A project as read: unbuilt slides and the resources their building needs.
+// The resources come first so that they outlive the show: its objects leave the resources'
+// registry of device-losable objects as they are destroyed.
 struct LoadedProject {
-    std::unique_ptr<DS_SlideShow_Light> show;
     std::unique_ptr<DS_DocResManager> resources;
+    std::unique_ptr<DS_SlideShow_Light> show;
 };
 
 class DS_IOF_Archive;
