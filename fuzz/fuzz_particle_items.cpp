@@ -1,6 +1,6 @@
-// Node effects, motion laws and populations are read from project files by class name: any
-// bytes must end in DS_Error or in an object that can be cloned, run on particles, spawn and
-// update without a read past the end, an unchecked allocation or undefined arithmetic.
+// Node effects, motion laws, populations and birth geometries are read from project files by
+// class name: any bytes must end in DS_Error or in an object that can be cloned, run on
+// particles, spawn and update without a read past the end, an unchecked allocation or undefined arithmetic.
 #include <cstddef>
 #include <cstdint>
 
@@ -9,6 +9,7 @@
 #include "geometry/shapes/area_shapes.h"
 #include "particles/engine/effects/effect_base.h"
 #include "particles/engine/engine_readers.h"
+#include "particles/engine/geometry/source_group.h"
 #include "particles/engine/laws/motion_law.h"
 #include "particles/engine/populations/point_groups.h"
 #include "particles/engine/populations/population_base.h"
@@ -65,6 +66,21 @@ void RunPopulation(ZQI_PtclSysPhys_Points& population)
     population.Clear();
 }
 
+void RunGeometry(ZQI_PtclSys_Geometry& geometry)
+{
+    // Larger grids only repeat the same steps; their caps are tested elsewhere.
+    if (auto* group = dynamic_cast<ZQI_PSSource_Group*>(&geometry)) {
+        if (static_cast<uint64_t>(group->rows.value) * group->columns.value > 4096) return;
+    }
+    DS_SafePtr<Particle> parent(new Particle(D3DXVECTOR3(10.0f, 20.0f, 0.0f)));
+    geometry.CreateInitial(parent);
+    for (float dt : {0.0f, 0.1f, 5.0f}) {
+        geometry.Emit(dt, parent);
+        UpdateParticleVector(geometry.particles, dt);
+    }
+    geometry.ClearParticles();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -80,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (auto* effect = dynamic_cast<ZQI_ParticlSystem_Effect*>(item.get())) RunEffect(*effect);
         if (auto* law = dynamic_cast<ZQI_PtclSys_MotionLaw*>(item.get())) RunLaw(*law);
         if (auto* population = dynamic_cast<ZQI_PtclSysPhys_Points*>(item.get())) RunPopulation(*population);
+        if (auto* geometry = dynamic_cast<ZQI_PtclSys_Geometry*>(item.get())) RunGeometry(*geometry);
     } catch (const DS_Error&) {
     }
     return 0;

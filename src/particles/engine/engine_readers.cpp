@@ -8,6 +8,7 @@
 #include "particles/engine/effects/orientation_effects.h"
 #include "particles/engine/effects/texture_effects.h"
 #include "particles/engine/effects/time_func_effects.h"
+#include "particles/engine/geometry/source_group.h"
 #include "particles/engine/laws/motion_law.h"
 #include "particles/engine/laws/tunnel_law.h"
 #include "particles/engine/populations/point_groups.h"
@@ -73,4 +74,7 @@ void RegisterParticleEngineReaders()
     RegisterItem<ZQI_PtclSysPhys_RootPnt>(u"ZQI_PtclSysPhys_RootPnt");
     RegisterItem<ZQI_PtclSysPhys_ConstPntGroup>(u"ZQI_PtclSysPhys_ConstPntGroup", u"ZQI_PtclSysPhys_PntCloud");
     RegisterItem<ZQI_PtclSysPhys_FixedSpots>(u"ZQI_PtclSysPhys_FixedSpots");
+
+    // Birth geometries
+    RegisterItem<ZQI_PSSource_Group>(u"ZQI_PSSource_Group");
 }

@@ -54,7 +54,12 @@ bool PtclTr_Perlin::Apply(float dt, Particle& p)
 }
 
 PtclTr_Oscilator::PtclTr_Oscilator(int32_t channelIndex, const OscillationBlock* b, float baseValue)
-    : harmonic(channelIndex, b, baseValue, RandomUnit() * 6.2831855f), noise(baseValue, channelIndex, b), block(b)
+    : PtclTr_Oscilator(channelIndex, b, baseValue, RandomUnit() * 6.2831855f)
+{
+}
+
+PtclTr_Oscilator::PtclTr_Oscilator(int32_t channelIndex, const OscillationBlock* b, float baseValue, float phase)
+    : harmonic(channelIndex, b, baseValue, phase), noise(baseValue, channelIndex, b), block(b)
 {
 }
 

@@ -45,6 +45,8 @@ public:
 class PtclTr_Oscilator : public ZQI_PtclTransform {
 public:
     PtclTr_Oscilator(int32_t channelIndex, const OscillationBlock* b, float baseValue);
+    // With a phase of the creator's choosing (a group's common phase); only the noise seed is drawn.
+    PtclTr_Oscilator(int32_t channelIndex, const OscillationBlock* b, float baseValue, float phase);
     bool Apply(float dt, Particle& p) override;
 
     PtclTr_Harmonic harmonic;
