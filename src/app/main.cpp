@@ -5,11 +5,16 @@
 #include "platform/win32/shell.h"
 #include "platform/win32/win_user.h"
 #include "particles/engine/engine_readers.h"
+#include "player/app/player_app.h"
 #include "player/app/player_main.h"
+#include "player/slides/slide_show_project.h"
 
 int main(int argc, char** argv)
 {
     RegisterParticleEngineReaders();
+    // Projects are read into slide shows.
+    static SlideShowSubsystems subsystems;
+    ThePlayerApp().SetSubsystems(&subsystems);
     SetExecutableResources({MorvelinExeResourceData(), MorvelinExeResourceSize()});
     win32::SetProcessArguments(argc, argv);
     return PlayerWinMain(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), SW_SHOWDEFAULT);

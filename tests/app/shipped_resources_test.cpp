@@ -86,6 +86,8 @@ protected:
                 EXPECT_EQ(D3DXLoadMeshFromXInMemory(bytes.data(), DWORD(bytes.size()), D3DXMESH_MANAGED, device.Get(),
                                                     nullptr, nullptr, nullptr, nullptr, mesh.ReleaseAndGetAddressOf()),
                           D3D_OK);
+            } else if (entry.file.ends_with(".kvt")) {
+                // The embedded show, which has a test of its own.
             } else {
                 D3DXIMAGE_INFO info;
                 ASSERT_EQ(D3DXGetImageInfoFromFileInMemory(bytes.data(), UINT(bytes.size()), &info), D3D_OK);
