@@ -9,6 +9,7 @@
 #include "geometry/shapes/area_shapes.h"
 #include "particles/engine/effects/effect_base.h"
 #include "particles/engine/engine_readers.h"
+#include "particles/engine/geometry/point_geometries.h"
 #include "particles/engine/geometry/source_group.h"
 #include "particles/engine/laws/motion_law.h"
 #include "particles/engine/populations/point_groups.h"
@@ -71,6 +72,9 @@ void RunGeometry(ZQI_PtclSys_Geometry& geometry)
     // Larger grids only repeat the same steps; their caps are tested elsewhere.
     if (auto* group = dynamic_cast<ZQI_PSSource_Group*>(&geometry)) {
         if (static_cast<uint64_t>(group->rows.value) * group->columns.value > 4096) return;
+    }
+    if (auto* swarm = dynamic_cast<ZQI_PSGeometry_Swarm*>(&geometry)) {
+        if (swarm->count.value > 4096) return;
     }
     DS_SafePtr<Particle> parent(new Particle(D3DXVECTOR3(10.0f, 20.0f, 0.0f)));
     geometry.CreateInitial(parent);

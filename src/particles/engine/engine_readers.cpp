@@ -8,6 +8,7 @@
 #include "particles/engine/effects/orientation_effects.h"
 #include "particles/engine/effects/texture_effects.h"
 #include "particles/engine/effects/time_func_effects.h"
+#include "particles/engine/geometry/point_geometries.h"
 #include "particles/engine/geometry/source_group.h"
 #include "particles/engine/laws/motion_law.h"
 #include "particles/engine/laws/tunnel_law.h"
@@ -77,4 +78,7 @@ void RegisterParticleEngineReaders()
 
     // Birth geometries
     RegisterItem<ZQI_PSSource_Group>(u"ZQI_PSSource_Group");
+    RegisterItem<ZQI_PSGeometry_Point>(u"ZQI_PSGeometry_Point");
+    RegisterItem<ZQI_PSGeometry_Trace>(u"ZQI_PSGeometry_Trace");
+    RegisterItem<ZQI_PSGeometry_Swarm>(u"ZQI_PSGeometry_Swarm");
 }

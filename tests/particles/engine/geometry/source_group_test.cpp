@@ -7,7 +7,7 @@
 
 #include "particles/engine/engine_test_support.h"
 #include "particles/engine/geometry/source_group.h"
-#include "particles/engine/item_bytes.h"
+#include "particles/engine/geometry/geometry_bytes.h"
 #include "particles/engine/transforms/life_transforms.h"
 #include "particles/engine/transforms/oscillator_transforms.h"
 #include "particles/engine/transforms/spin_transforms.h"
@@ -228,16 +228,7 @@ Bytes GroupRecord()
     return Cat({Header("ZQI_PSSource_Group", 1), Le32(2), Le32(3), Le32(0), Le32(90), Le32(180),
                 Header("ZQI_PtclSys_Source", 1),
                 Header("ZQI_VFigure_Rect", 1), Le32(100), Le32(40), Header("ZQI_VFigure", 1), LeF(1.0f), LeF(2.0f), LeF(0.0f),
-                Header("ZQI_PtclSys_Geometry", 1), WStr("g"), LeF(5.0f), LeF(6.0f), LeF(7.0f),
-                Le32(40), Le32(30), Le32(1),               // size oscillation: amplitude, frequency, mode
-                Le32(60), Le32(20), Le32(2),               // alpha oscillation
-                Le32(150), Le32(20),                       // size and jitter
-                Le32(25), Le32(0),                         // translucency and jitter
-                Le32(1), Le32(0), Le32(10), Le32(100), Le32(100), Le32(80), Le32(50), Le32(1),  // size envelope
-                Le32(1), Le32(0), Le32(20), Le32(100), Le32(100), Le32(70), Le32(40), Le32(1),  // alpha envelope
-                Le32(7), Le32(50), Le32(1),                // offset oscillation x
-                Le32(9), Le32(50), Le32(2),                // offset oscillation y
-                Le32(1), Le32(1), Le32(40), Le32(10), Le32(2), Le32(45), Le32(15)});  // spin
+                GeometryLevel()});
 }
 
 TEST(SourceGroupRecord, ReadsEveryLevelAndWritesTheSameBytes)
