@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "framework/archive/archive_reader.h"
+#include "platform/win32/windows_paths.h"
 
 namespace {
 
@@ -59,6 +60,10 @@ LoadedProject LoadProjectFile(const zqi_string& path)
     DS_IOF_Archive& ar = reader.Archive();
     if (ar.ReadWString() != kSignature)
         throw DS_Error(u"Cannot open file: Outdated file format.\nPlease resave the project file with Quillorn 3.4.21");
+    // Pictures, meshes and modules the project names by relative path lie beside it, not
+    // beside wherever the player was started from.
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    win32::SetProjectFolder(folder.empty() ? std::filesystem::current_path() : std::filesystem::absolute(folder));
     return ReadProjectBody(ar);
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win32/windows_paths.h"
 #include "player/slides/slide_fixtures.h"
 #include "test_support/unique_temp_folder.h"
 
@@ -73,6 +74,16 @@ TEST_F(ProjectLoading, FilesAreCheckedByExtensionThenSignature)
             }
         }
     }
+}
+
+TEST_F(ProjectLoading, StoredRelativePathsResolveBesideTheProjectFile)
+{
+    std::filesystem::create_directories(folder_ / "Pictures");
+    std::ofstream(folder_ / "Pictures" / "sky.png") << "x";
+    LoadProjectFile(Write("show.kvt", Project("KVT v 5.0.0", OneSlideShow())));
+    const auto found = win32::ResolveStoredPath(u"pictures\\SKY.png");
+    ASSERT_TRUE(found.has_value());
+    EXPECT_TRUE(std::filesystem::equivalent(*found, folder_ / "Pictures" / "sky.png"));
 }
 
 TEST_F(ProjectLoading, NothingToReadThrowsTheSourceCode)
