@@ -9,6 +9,7 @@
 #include "geometry/shapes/area_shapes.h"
 #include "particles/engine/effects/effect_base.h"
 #include "particles/engine/engine_readers.h"
+#include "particles/engine/geometry/emission_shapes.h"
 #include "particles/engine/geometry/point_geometries.h"
 #include "particles/engine/geometry/source_group.h"
 #include "particles/engine/laws/motion_law.h"
@@ -75,6 +76,10 @@ void RunGeometry(ZQI_PtclSys_Geometry& geometry)
     }
     if (auto* swarm = dynamic_cast<ZQI_PSGeometry_Swarm*>(&geometry)) {
         if (swarm->count.value > 4096) return;
+    }
+    // A step never emits more than one window's count.
+    if (auto* emitter = dynamic_cast<ZQI_PSGeometry_Emitter*>(&geometry)) {
+        if (emitter->countPerWindow.value > 4096) return;
     }
     DS_SafePtr<Particle> parent(new Particle(D3DXVECTOR3(10.0f, 20.0f, 0.0f)));
     geometry.CreateInitial(parent);

@@ -8,6 +8,7 @@
 #include "particles/engine/effects/orientation_effects.h"
 #include "particles/engine/effects/texture_effects.h"
 #include "particles/engine/effects/time_func_effects.h"
+#include "particles/engine/geometry/emission_shapes.h"
 #include "particles/engine/geometry/point_geometries.h"
 #include "particles/engine/geometry/source_group.h"
 #include "particles/engine/laws/motion_law.h"
@@ -81,4 +82,5 @@ void RegisterParticleEngineReaders()
     RegisterItem<ZQI_PSGeometry_Point>(u"ZQI_PSGeometry_Point");
     RegisterItem<ZQI_PSGeometry_Trace>(u"ZQI_PSGeometry_Trace");
     RegisterItem<ZQI_PSGeometry_Swarm>(u"ZQI_PSGeometry_Swarm");
+    RegisterItem<ZQI_PSGeomEmit_Sector>(u"ZQI_PSGeomEmit_Sector");
 }

@@ -1,0 +1,25 @@
+#pragma once
+// Emission shapes: timed emitters that decide where each emitted particle starts and how it
+// flies. The sector shape starts particles at random points of its figure and sends them in a
+// direction inside an angular sector, turned with the parent.
+#include <cstdint>
+
+#include "framework/paramblocks/geometric_params.h"
+#include "particles/engine/geometry/timed_emitter.h"
+#include "particles/engine/transforms/force_params.h"
+
+class ZQI_PSGeomEmit_Sector : public ZQI_PSGeometry_Emitter {
+public:
+    bool Save(DS_IOF_Archive& ar) override;
+    bool Read(DS_IOF_Archive& ar, uint32_t version);
+    ParticleList Emit(float dt, const DS_SafePtr<Particle>& parent) override;
+
+    MediaSector sector;  // direction and full opening in degrees
+    ForceParams forces;
+};
+
+// What every shape gives a newborn last: its size and alpha scaled by the parent's age
+// envelopes at the parent's life fraction, frozen at birth.
+void AttachEnvelopeFactors(Particle& p, const ZQI_PtclSys_Geometry& geometry, const Particle& parent);
+// A vector turned with the parent: transformed as a point by the parent's rotation matrix.
+D3DXVECTOR3 TurnedByParent(const D3DXVECTOR3& v, const Particle& parent);
