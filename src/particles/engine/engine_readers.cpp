@@ -83,4 +83,5 @@ void RegisterParticleEngineReaders()
     RegisterItem<ZQI_PSGeometry_Trace>(u"ZQI_PSGeometry_Trace");
     RegisterItem<ZQI_PSGeometry_Swarm>(u"ZQI_PSGeometry_Swarm");
     RegisterItem<ZQI_PSGeomEmit_Sector>(u"ZQI_PSGeomEmit_Sector");
+    RegisterItem<ZQI_PSGeomEmit_Rect>(u"ZQI_PSGeomEmit_Rect");
 }

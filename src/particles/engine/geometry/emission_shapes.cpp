@@ -21,6 +21,25 @@ D3DXVECTOR3 TurnedByParent(const D3DXVECTOR3& v, const Particle& parent)
     return out;
 }
 
+namespace {
+
+// A unit direction inside the sector: spread / 2 either side of its direction.
+D3DXVECTOR3 SectorDirection(const MediaSector& sector)
+{
+    const float direction = static_cast<float>(sector.value), half = static_cast<float>(sector.spread.value) / 2.0f;
+    return RandomDirectionZ(1.0f, direction - half, direction + half);
+}
+
+// Forces with the size pair, free motion, then the envelope factors.
+void AttachFlight(Particle& p, const ZQI_PtclSys_Geometry& geometry, const ForceParams& forces, const Particle& parent)
+{
+    AttachTransform<PtclTr_StandardForces>(p, &forces, JitterRef(geometry.size));
+    AttachTransform<PtclTr_Kinematic>(p);
+    AttachEnvelopeFactors(p, geometry, parent);
+}
+
+}  // namespace
+
 // ---- sector ----
 
 bool ZQI_PSGeomEmit_Sector::Save(DS_IOF_Archive& ar)
@@ -51,15 +70,78 @@ bool ZQI_PSGeomEmit_Sector::Read(DS_IOF_Archive& ar, uint32_t version)
 ParticleList ZQI_PSGeomEmit_Sector::Emit(float dt, const DS_SafePtr<Particle>& parent)
 {
     ParticleList made = CreateEmitted(dt, parent);
-    const float direction = static_cast<float>(sector.value), half = static_cast<float>(sector.spread.value) / 2.0f;
     for (const auto& p : made) {
-        p->Direction() = TurnedByParent(RandomDirectionZ(1.0f, direction - half, direction + half), *parent);
+        p->Direction() = TurnedByParent(SectorDirection(sector), *parent);
         p->Velocity() = p->Direction() * startSpeed.Jittered(RandomUnit());
         // Without a figure (its stored class is unknown) the particle keeps its start position.
         if (figure.value) figure.value->RandomPoint(&p->Position());
-        AttachTransform<PtclTr_StandardForces>(*p, &forces, JitterRef(size));
-        AttachTransform<PtclTr_Kinematic>(*p);
-        AttachEnvelopeFactors(*p, *this, *parent);
+        AttachFlight(*p, *this, forces, *parent);
+    }
+    particles.insert(particles.end(), made.begin(), made.end());
+    return made;
+}
+
+// ---- rect ----
+
+bool ZQI_PSGeomEmit_Rect::Save(DS_IOF_Archive& ar)
+{
+    ar.WriteClassHeader(u"ZQI_PSGeomEmit_Rect", 3);
+    WriteParam(ar, sector);
+    WriteParam(ar, sector.spread);
+    WriteForceParams(ar, forces);
+    WriteParam(ar, figureDirection);
+    SaveEmitterLevel(ar);
+    return true;
+}
+
+bool ZQI_PSGeomEmit_Rect::Read(DS_IOF_Archive& ar, uint32_t version)
+{
+    if (version < 2) {
+        // An older description held the rectangle's size itself.
+        std::unique_ptr<ZQI_VFigure> made = CreateVFigureByName("ZQI_VFigure_Rect");
+        auto* rect = dynamic_cast<ZQI_VFigure_Rect*>(made.get());
+        const uint32_t width = ar.ReadDword(), height = ar.ReadDword();
+        if (rect) {
+            rect->width.value = width;
+            rect->height.value = height;
+            figure.SetFigure(DS_SafePtr<ZQI_VFigure>(made.release()));
+        }
+    }
+    ReadParamDirect(ar, sector);
+    sector.UpdateVectors();
+    ReadParamDirect(ar, sector.spread);
+    ReadForceParams(ar, forces);
+    if (version > 2)
+        ReadParamDirect(ar, figureDirection);
+    else
+        figureDirection.value = 0;
+    ReadEmitterBody(ar, ar.ReadClassHeader());
+    return true;
+}
+
+ParticleList ZQI_PSGeomEmit_Rect::Emit(float dt, const DS_SafePtr<Particle>& parent)
+{
+    ParticleList made = CreateEmitted(dt, parent);
+    ZQI_VFigure* shape = figure.value.Get();
+    for (const auto& p : made) {
+        if (figureDirection.value != 0) {
+            // Without a figure there is no direction of its own: the particle keeps its place
+            // and heads along the sector's middle.
+            D3DXVECTOR3 own(1.0f, 0.0f, 0.0f);
+            if (shape) shape->RandomPointDir(&p->Position(), &own, false);
+            const float spread = static_cast<float>(sector.spread.value);
+            const float u = -spread + RandomUnit() * 2.0f * spread;
+            const float degrees = -((360.0f - static_cast<float>(sector.value)) - u / 2.0f);
+            D3DXMATRIX turn;
+            D3DXMatrixRotationZ(&turn, degrees * 0.017453292f);
+            D3DXVec3TransformCoord(&p->Direction(), &own, &turn);
+        } else {
+            if (shape) shape->RandomPoint(&p->Position());
+            p->Direction() = SectorDirection(sector);
+        }
+        p->Direction() = TurnedByParent(p->Direction(), *parent);
+        p->Velocity() = p->Direction() * startSpeed.Jittered(RandomUnit());
+        AttachFlight(*p, *this, forces, *parent);
     }
     particles.insert(particles.end(), made.begin(), made.end());
     return made;

@@ -1,6 +1,6 @@
 #pragma once
 // Emission shapes: timed emitters that decide where each emitted particle starts and how it
-// flies. The sector shape starts particles at random points of its figure and sends them in a
+// flies. The sector and rect shapes starts particles at random points of its figure and sends them in a
 // direction inside an angular sector, turned with the parent.
 #include <cstdint>
 
@@ -16,6 +16,19 @@ public:
 
     MediaSector sector;  // direction and full opening in degrees
     ForceParams forces;
+};
+
+// Like the sector, or, with `figureDirection`, along the figure's own direction at its random
+// point, turned by a random angle of the sector.
+class ZQI_PSGeomEmit_Rect : public ZQI_PSGeometry_Emitter {
+public:
+    bool Save(DS_IOF_Archive& ar) override;
+    bool Read(DS_IOF_Archive& ar, uint32_t version);
+    ParticleList Emit(float dt, const DS_SafePtr<Particle>& parent) override;
+
+    MediaSector sector;
+    ForceParams forces;
+    MediaParamT<int32_t> figureDirection{0};
 };
 
 // What every shape gives a newborn last: its size and alpha scaled by the parent's age

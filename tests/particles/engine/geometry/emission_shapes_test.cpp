@@ -1,5 +1,5 @@
-// Emission shapes: the sector's directions turned with the parent, its figure points, the
-// envelope factors newborns take from the parent's life, and its records of both versions.
+// Emission shapes: the sector's and rect's directions turned with the parent, its figure points, the
+// envelope factors newborns take from the parent's life, and their records of every version.
 #include <cmath>
 #include <cstdint>
 
@@ -13,12 +13,12 @@
 
 namespace {
 
-class SectorShape : public ::testing::Test {
+class EmissionShape : public ::testing::Test {
 protected:
     void SetUp() override { RegisterEngine(); }
 };
 
-TEST_F(SectorShape, SpreadZeroFliesAlongTheDirectionTurnedWithTheParent)
+TEST_F(EmissionShape, SectorSpreadZeroFliesAlongTheDirectionTurnedWithTheParent)
 {
     struct Case {
         unsigned direction;
@@ -51,7 +51,7 @@ TEST_F(SectorShape, SpreadZeroFliesAlongTheDirectionTurnedWithTheParent)
     }
 }
 
-TEST_F(SectorShape, NewbornsTakeTheEnvelopeFactorsAtTheParentsLifeFraction)
+TEST_F(EmissionShape, NewbornsTakeTheEnvelopeFactorsAtTheParentsLifeFraction)
 {
     ZQI_PSGeomEmit_Sector shape;
     shape.sizeEnvelope.sliders[1].Set(20, nullptr);  // fade in until 0.2
@@ -70,7 +70,7 @@ TEST_F(SectorShape, NewbornsTakeTheEnvelopeFactorsAtTheParentsLifeFraction)
     EXPECT_EQ(alphaFactor->channel, kChannelAlpha);
 }
 
-TEST_F(SectorShape, WithoutAFigureTheStartPositionStays)
+TEST_F(EmissionShape, SectorWithoutAFigureTheStartPositionStays)
 {
     ZQI_PSGeomEmit_Sector shape;
     shape.figure.SetFigure(DS_SafePtr<ZQI_VFigure>());
@@ -92,7 +92,7 @@ Bytes SectorRecord(uint32_t version)
     return Cat({b, GeometryLevel()});
 }
 
-TEST_F(SectorShape, RecordsOfBothVersionsAndTheOlderFigure)
+TEST_F(EmissionShape, SectorRecordsOfBothVersionsAndTheOlderFigure)
 {
     for (uint32_t version : {1u, 2u}) {
         auto shape = ReadItem<ZQI_PSGeomEmit_Sector>(SectorRecord(version));
@@ -114,6 +114,68 @@ TEST_F(SectorShape, RecordsOfBothVersionsAndTheOlderFigure)
             EXPECT_EQ(WriteWith([&](DS_IOF_Archive& ar) { shape->Save(ar); }), SectorRecord(2));
         }
         ExpectEveryItemCutFails(SectorRecord(version));
+    }
+}
+
+TEST_F(EmissionShape, RectFliesAsTheSectorOrAlongTheFiguresOwnDirection)
+{
+    struct Case {
+        int32_t figureDirection;
+        unsigned direction;
+        D3DXVECTOR3 expected, start;
+    } cases[] = {
+        {0, 90, {0.0f, -1.0f, 0.0f}, {5.0f, 5.0f, 0.0f}},  // as the sector; a 0 x 0 figure adds nothing
+        {1, 0, {1.0f, 0.0f, 0.0f}, {15.0f, 5.0f, 0.0f}},   // away from the figure's origin, at its point
+        {1, 90, {0.0f, 1.0f, 0.0f}, {15.0f, 5.0f, 0.0f}},  // turned by -(360 - 90) degrees
+    };
+    for (const Case& c : cases) {
+        ZQI_PSGeomEmit_Rect shape;
+        shape.figureDirection.value = c.figureDirection;
+        shape.sector.Set(c.direction, nullptr);
+        shape.startSpeed.Set(10, nullptr);
+        dynamic_cast<ZQI_VFigure_Rect&>(*shape.figure.value).position.value = D3DXVECTOR3(10.0f, 0.0f, 0.0f);
+        if (c.figureDirection == 0) shape.figure.value->position.value = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+        const ParticleList made = shape.Emit(0.25f, NewParticle(D3DXVECTOR3(5.0f, 5.0f, 0.0f)));
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_NEAR(made[0]->Direction().x, c.expected.x, 1e-5f) << c.figureDirection << " " << c.direction;
+        EXPECT_NEAR(made[0]->Direction().y, c.expected.y, 1e-5f) << c.figureDirection << " " << c.direction;
+        EXPECT_NEAR(made[0]->Velocity().x, 10.0f * c.expected.x, 1e-4f);
+        EXPECT_EQ(made[0]->Position(), c.start);
+        EXPECT_EQ(made[0]->transforms.size(), 12u);
+    }
+}
+
+Bytes RectRecord(uint32_t version)
+{
+    Bytes b = Header("ZQI_PSGeomEmit_Rect", version);
+    if (version < 2) b = Cat({b, Le32(120), Le32(80)});  // the older rectangle's size
+    b = Cat({b, Le32(45), Le32(20), ForceBlock()});
+    if (version > 2) b = Cat({b, Le32(1)});
+    b = Cat({b, Header("ZQI_PSGeometry_Emitter", version < 2 ? 1 : 2), LeF(2.0f), Le32(5), LeF(1.0f), LeF(0.0f), LeF(0.0f),
+             Le32(10), Le32(0), Le32(0)});
+    if (version >= 2) b = Cat({b, Header("ZQI_VFigure_Rect", 1), Le32(8), Le32(4), Header("ZQI_VFigure", 1), LeF(0.0f), LeF(0.0f), LeF(0.0f)});
+    return Cat({b, GeometryLevel()});
+}
+
+TEST_F(EmissionShape, RectRecordsOfEveryVersion)
+{
+    struct Case {
+        uint32_t version;
+        unsigned width;
+        int32_t figureDirection;
+    } cases[] = {{1, 120, 0}, {2, 8, 0}, {3, 8, 1}};
+    for (const Case& c : cases) {
+        auto shape = ReadItem<ZQI_PSGeomEmit_Rect>(RectRecord(c.version));
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(shape->sector.value, 45u);
+        EXPECT_EQ(shape->figureDirection.value, c.figureDirection);
+        auto* figure = dynamic_cast<ZQI_VFigure_Rect*>(shape->figure.value.Get());
+        ASSERT_NE(figure, nullptr);
+        EXPECT_EQ(figure->width.value, c.width) << c.version;
+        if (c.version == 3) {
+            EXPECT_EQ(WriteWith([&](DS_IOF_Archive& ar) { shape->Save(ar); }), RectRecord(3));
+        }
+        ExpectEveryItemCutFails(RectRecord(c.version));
     }
 }
 
