@@ -82,6 +82,7 @@ void RegisterParticleEngineReaders()
     RegisterItem<ZQI_PSGeometry_Point>(u"ZQI_PSGeometry_Point");
     RegisterItem<ZQI_PSGeometry_Trace>(u"ZQI_PSGeometry_Trace");
     RegisterItem<ZQI_PSGeometry_Swarm>(u"ZQI_PSGeometry_Swarm");
+    RegisterItem<ZQI_PSGeomEmit_Point>(u"ZQI_PSGeomEmit_Point");
     RegisterItem<ZQI_PSGeomEmit_Sector>(u"ZQI_PSGeomEmit_Sector");
     RegisterItem<ZQI_PSGeomEmit_Rect>(u"ZQI_PSGeomEmit_Rect");
 }

@@ -38,7 +38,56 @@ void AttachFlight(Particle& p, const ZQI_PtclSys_Geometry& geometry, const Force
     AttachEnvelopeFactors(p, geometry, parent);
 }
 
+// An older description held a sector figure as three numbers.
+void ReadOlderSectorFigure(DS_IOF_Archive& ar, ZQI_CustomFigure& figure)
+{
+    const uint32_t direction = ar.ReadDword(), first = ar.ReadDword(), second = ar.ReadDword();
+    figure.SetSector(0, direction, first, second);
+}
+
 }  // namespace
+
+// ---- point ----
+
+bool ZQI_PSGeomEmit_Point::Save(DS_IOF_Archive& ar)
+{
+    ar.WriteClassHeader(u"ZQI_PSGeomEmit_Point", 3);
+    WriteParam(ar, spreadMode);
+    WriteForceParams(ar, forces);
+    WriteParam(ar, reverse);
+    SaveEmitterLevel(ar);
+    return true;
+}
+
+bool ZQI_PSGeomEmit_Point::Read(DS_IOF_Archive& ar, uint32_t version)
+{
+    if (version < 2) ReadOlderSectorFigure(ar, figure);
+    ReadParamDirect(ar, spreadMode);
+    ReadForceParams(ar, forces);
+    if (version > 2)
+        ReadParamDirect(ar, reverse);
+    else
+        reverse.value = 0;
+    ReadEmitterBody(ar, ar.ReadClassHeader());
+    return true;
+}
+
+ParticleList ZQI_PSGeomEmit_Point::Emit(float dt, const DS_SafePtr<Particle>& parent)
+{
+    ParticleList made = CreateEmitted(dt, parent);
+    const float sign = 1.0f - 2.0f * static_cast<float>(reverse.value);
+    for (const auto& p : made) {
+        // Without a figure the particle keeps its start position and has no direction.
+        if (figure.value) figure.value->RandomPointDir(&p->Position(), &p->Direction(), spreadMode.value == 1);
+        p->Direction() *= sign;
+        p->Position() = TurnedByParent(p->Position(), *parent);
+        p->Direction() = TurnedByParent(p->Direction(), *parent);
+        p->Velocity() = p->Direction() * startSpeed.Jittered(RandomUnit());
+        AttachFlight(*p, *this, forces, *parent);
+    }
+    particles.insert(particles.end(), made.begin(), made.end());
+    return made;
+}
 
 // ---- sector ----
 
@@ -54,11 +103,7 @@ bool ZQI_PSGeomEmit_Sector::Save(DS_IOF_Archive& ar)
 
 bool ZQI_PSGeomEmit_Sector::Read(DS_IOF_Archive& ar, uint32_t version)
 {
-    if (version < 2) {
-        // An older description held a sector figure as three numbers.
-        const uint32_t direction = ar.ReadDword(), first = ar.ReadDword(), second = ar.ReadDword();
-        figure.SetSector(0, direction, first, second);
-    }
+    if (version < 2) ReadOlderSectorFigure(ar, figure);
     ReadParamDirect(ar, sector);
     sector.UpdateVectors();
     ReadParamDirect(ar, sector.spread);

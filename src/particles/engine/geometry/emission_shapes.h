@@ -1,12 +1,24 @@
 #pragma once
 // Emission shapes: timed emitters that decide where each emitted particle starts and how it
-// flies. The sector and rect shapes starts particles at random points of its figure and sends them in a
+// flies. The point shape flies away from its figure's origin; the sector and rect shapes starts particles at random points of its figure and sends them in a
 // direction inside an angular sector, turned with the parent.
 #include <cstdint>
 
 #include "framework/paramblocks/geometric_params.h"
 #include "particles/engine/geometry/timed_emitter.h"
 #include "particles/engine/transforms/force_params.h"
+
+// From a random point of the figure, away from the figure's origin or toward it.
+class ZQI_PSGeomEmit_Point : public ZQI_PSGeometry_Emitter {
+public:
+    bool Save(DS_IOF_Archive& ar) override;
+    bool Read(DS_IOF_Archive& ar, uint32_t version);
+    ParticleList Emit(float dt, const DS_SafePtr<Particle>& parent) override;
+
+    MediaParamT<int32_t> spreadMode{0};  // 1 turns point and direction about y by a random angle
+    ForceParams forces;
+    MediaParamT<int32_t> reverse{0};     // 1 flies toward the figure's origin
+};
 
 class ZQI_PSGeomEmit_Sector : public ZQI_PSGeometry_Emitter {
 public:

@@ -1,4 +1,4 @@
-// Emission shapes: the sector's and rect's directions turned with the parent, its figure points, the
+// Emission shapes: the point's, sector's and rect's directions turned with the parent, its figure points, the
 // envelope factors newborns take from the parent's life, and their records of every version.
 #include <cmath>
 #include <cstdint>
@@ -176,6 +176,57 @@ TEST_F(EmissionShape, RectRecordsOfEveryVersion)
             EXPECT_EQ(WriteWith([&](DS_IOF_Archive& ar) { shape->Save(ar); }), RectRecord(3));
         }
         ExpectEveryItemCutFails(RectRecord(c.version));
+    }
+}
+
+TEST_F(EmissionShape, PointFliesAwayFromTheFiguresOriginOrTowardIt)
+{
+    struct Case {
+        int32_t reverse;
+        float x;
+    } cases[] = {{0, 1.0f}, {1, -1.0f}};
+    for (const Case& c : cases) {
+        ZQI_PSGeomEmit_Point shape;
+        shape.reverse.value = c.reverse;
+        shape.startSpeed.Set(10, nullptr);
+        shape.figure.value->position.value = D3DXVECTOR3(10.0f, 0.0f, 0.0f);  // a 0 x 0 rectangle there
+        const ParticleList made = shape.Emit(0.25f, NewParticle());
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(made[0]->Position(), D3DXVECTOR3(10.0f, 0.0f, 0.0f));
+        EXPECT_EQ(made[0]->Direction(), D3DXVECTOR3(c.x, 0.0f, 0.0f));
+        EXPECT_EQ(made[0]->Velocity(), D3DXVECTOR3(10.0f * c.x, 0.0f, 0.0f));
+        EXPECT_EQ(made[0]->transforms.size(), 12u);
+    }
+}
+
+Bytes PointRecord(uint32_t version)
+{
+    Bytes b = Header("ZQI_PSGeomEmit_Point", version);
+    if (version < 2) b = Cat({b, Le32(30), Le32(60), Le32(200)});  // the older sector figure
+    b = Cat({b, Le32(1), ForceBlock()});
+    if (version > 2) b = Cat({b, Le32(1)});
+    b = Cat({b, Header("ZQI_PSGeometry_Emitter", version < 2 ? 1 : 2), LeF(2.0f), Le32(5), LeF(1.0f), LeF(0.0f), LeF(0.0f),
+             Le32(10), Le32(0), Le32(0)});
+    if (version >= 2) b = Cat({b, Header("ZQI_VFigure_Rect", 1), Le32(8), Le32(4), Header("ZQI_VFigure", 1), LeF(0.0f), LeF(0.0f), LeF(0.0f)});
+    return Cat({b, GeometryLevel()});
+}
+
+TEST_F(EmissionShape, PointRecordsOfEveryVersion)
+{
+    for (uint32_t version : {1u, 2u, 3u}) {
+        auto shape = ReadItem<ZQI_PSGeomEmit_Point>(PointRecord(version));
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(shape->spreadMode.value, 1);
+        EXPECT_EQ(shape->reverse.value, version > 2 ? 1 : 0);
+        if (version < 2) {
+            EXPECT_NE(dynamic_cast<ZQI_VFigure_Sector*>(shape->figure.value.Get()), nullptr);
+        } else {
+            EXPECT_NE(dynamic_cast<ZQI_VFigure_Rect*>(shape->figure.value.Get()), nullptr);
+        }
+        if (version == 3) {
+            EXPECT_EQ(WriteWith([&](DS_IOF_Archive& ar) { shape->Save(ar); }), PointRecord(3));
+        }
+        ExpectEveryItemCutFails(PointRecord(version));
     }
 }
 
