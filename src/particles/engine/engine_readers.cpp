@@ -85,4 +85,5 @@ void RegisterParticleEngineReaders()
     RegisterItem<ZQI_PSGeomEmit_Point>(u"ZQI_PSGeomEmit_Point");
     RegisterItem<ZQI_PSGeomEmit_Sector>(u"ZQI_PSGeomEmit_Sector");
     RegisterItem<ZQI_PSGeomEmit_Rect>(u"ZQI_PSGeomEmit_Rect");
+    RegisterItem<ZQI_PSGeomEmit_Field>(u"ZQI_PSGeomEmit_Field");
 }

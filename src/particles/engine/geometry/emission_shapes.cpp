@@ -1,9 +1,12 @@
 #include "particles/engine/geometry/emission_shapes.h"
 
+#include <algorithm>
+
 #include "framework/archive/archive.h"
 #include "framework/helpers/direction_helpers.h"
 #include "framework/helpers/math_helpers.h"
 #include "framework/params/param_io.h"
+#include "particles/engine/geometry/slider_setup.h"
 #include "particles/engine/transforms/force_transforms.h"
 #include "particles/engine/transforms/life_transforms.h"
 #include "particles/engine/transforms/transform.h"
@@ -189,5 +192,51 @@ ParticleList ZQI_PSGeomEmit_Rect::Emit(float dt, const DS_SafePtr<Particle>& par
         AttachFlight(*p, *this, forces, *parent);
     }
     particles.insert(particles.end(), made.begin(), made.end());
+    return made;
+}
+
+// ---- field ----
+
+ZQI_PSGeomEmit_Field::ZQI_PSGeomEmit_Field() : fieldRef{&width.value, &height.value, &tilt.result, &position.value}
+{
+    SetUpSlider(tilt, -0.01f, 1.0f, 0);
+}
+
+bool ZQI_PSGeomEmit_Field::Save(DS_IOF_Archive& ar)
+{
+    ar.WriteClassHeader(u"ZQI_PSGeomEmit_Field", 1);
+    WriteParam(ar, width);
+    WriteParam(ar, height);
+    WriteParam(ar, tilt);
+    SaveEmitterLevel(ar);
+    return true;
+}
+
+bool ZQI_PSGeomEmit_Field::Read(DS_IOF_Archive& ar, uint32_t)
+{
+    ReadParamDirect(ar, width);
+    ReadParamDirect(ar, height);
+    ReadParam(ar, tilt);
+    ReadEmitterBody(ar, ar.ReadClassHeader());
+    return true;
+}
+
+ParticleList ZQI_PSGeomEmit_Field::Emit(float dt, const DS_SafePtr<Particle>& parent)
+{
+    ParticleList made = CreateEmitted(dt, parent);
+    const float w = static_cast<float>(width.value), h = static_cast<float>(height.value);
+    for (const auto& p : made) {
+        p->Position().x += RandomUnit() * w - w / 2.0f;
+        p->Position().y += RandomUnit() * h - h / 2.0f;
+        // The velocity holds the particle's field coordinates, each in [-0.5, 0.5].
+        p->Velocity().x = RandomUnit() - 0.5f;
+        p->Velocity().y = RandomUnit() - 0.5f;
+        AttachTransform<PtclTr_PerspectiveField>(*p, &fieldRef);
+        AttachEnvelopeFactors(*p, *this, *parent);
+    }
+    particles.insert(particles.end(), made.begin(), made.end());
+    // Every step, even one with nothing due: older particles keep their depth order too.
+    std::sort(particles.begin(), particles.end(),
+              [](const DS_SafePtr<Particle>& a, const DS_SafePtr<Particle>& b) { return a->Velocity().y < b->Velocity().y; });
     return made;
 }

@@ -7,6 +7,7 @@
 #include "framework/paramblocks/geometric_params.h"
 #include "particles/engine/geometry/timed_emitter.h"
 #include "particles/engine/transforms/force_params.h"
+#include "particles/engine/transforms/path_transforms.h"
 
 // From a random point of the figure, away from the figure's origin or toward it.
 class ZQI_PSGeomEmit_Point : public ZQI_PSGeometry_Emitter {
@@ -41,6 +42,21 @@ public:
     MediaSector sector;
     ForceParams forces;
     MediaParamT<int32_t> figureDirection{0};
+};
+
+// Particles scattered over a rectangular field drawn in perspective; the list is kept ordered by
+// the field's depth coordinate so the far ones draw first.
+class ZQI_PSGeomEmit_Field : public ZQI_PSGeometry_Emitter {
+public:
+    ZQI_PSGeomEmit_Field();
+    bool Save(DS_IOF_Archive& ar) override;
+    bool Read(DS_IOF_Archive& ar, uint32_t version);
+    ParticleList Emit(float dt, const DS_SafePtr<Particle>& parent) override;
+
+    MediaParamT<unsigned int> width{0u};
+    MediaParamT<unsigned int> height{0u};  // the field's depth
+    UINTSclaleTo<float> tilt;              // x -0.01 + 1
+    PerspectiveFieldRef fieldRef;          // what the particles' field transforms read
 };
 
 // What every shape gives a newborn last: its size and alpha scaled by the parent's age

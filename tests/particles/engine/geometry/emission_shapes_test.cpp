@@ -230,4 +230,40 @@ TEST_F(EmissionShape, PointRecordsOfEveryVersion)
     }
 }
 
+TEST_F(EmissionShape, FieldKeepsEveryParticleInDepthOrderAfterEachStep)
+{
+    ZQI_PSGeomEmit_Field shape;
+    shape.width.value = 100;
+    shape.height.value = 50;
+    const DS_SafePtr<Particle> parent = NewParticle();
+    EXPECT_EQ(shape.Emit(1.0f, parent).size(), 5u);
+    // An older particle moved in depth is put back in order by the next step, even with
+    // nothing due.
+    shape.particles.front()->Velocity().y = 0.75f;
+    EXPECT_TRUE(shape.Emit(0.0f, parent).empty());
+    ASSERT_EQ(shape.particles.size(), 5u);
+    for (std::size_t i = 1; i < shape.particles.size(); ++i)
+        EXPECT_LE(shape.particles[i - 1]->Velocity().y, shape.particles[i]->Velocity().y);
+    EXPECT_EQ(shape.particles.back()->Velocity().y, 0.75f);
+    for (const auto& p : shape.particles) {
+        EXPECT_NEAR(p->Position().x, 0.0f, 50.0f);
+        EXPECT_NEAR(p->Position().y, 0.0f, 25.0f);
+        EXPECT_NEAR(p->Velocity().x, 0.0f, 0.5f);
+        EXPECT_NE(dynamic_cast<PtclTr_PerspectiveField*>(p->transforms[8].Get()), nullptr);
+    }
+}
+
+TEST_F(EmissionShape, FieldRecord)
+{
+    const Bytes bytes = Cat({Header("ZQI_PSGeomEmit_Field", 1), Le32(300), Le32(200), Le32(40),
+                             Header("ZQI_PSGeometry_Emitter", 1), LeF(2.0f), Le32(5), LeF(1.0f), LeF(0.0f), LeF(0.0f),
+                             Le32(10), Le32(0), Le32(0), GeometryLevel()});
+    auto shape = ReadItem<ZQI_PSGeomEmit_Field>(bytes);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->width.value, 300u);
+    EXPECT_EQ(shape->height.value, 200u);
+    EXPECT_FLOAT_EQ(shape->tilt.result, 0.6f);
+    ExpectEveryItemCutFails(bytes);
+}
+
 }  // namespace
