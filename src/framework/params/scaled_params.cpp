@@ -1,5 +1,7 @@
 #include "framework/params/scaled_params.h"
 
+#include <algorithm>
+
 void MediaSpeedParam::Advance(float now)
 {
     float l = last < now ? last : now;
@@ -36,6 +38,10 @@ AgeEnvelopeParams::AgeEnvelopeParams()
 
 float AgeEnvelopeParams::AgeFactor(float a) const
 {
+    // Ages outside the life (an endless particle a frame past its wrap, a parent's age read as
+    // it is) take the nearer end: beyond it the ramps would divide by zero at their default
+    // ends or run below the level at death.
+    a = std::clamp(a, 0.0f, 1.0f);
     float p1 = sliders[1].result, p2 = sliders[2].result;
     float p4 = sliders[4].result, p5 = sliders[5].result, m = sliders[6].result;
     if (a < p1) return m * (a / p1 * (1.0f - p4) + p4);

@@ -136,3 +136,18 @@ TEST(AgeEnvelopeParams, ConstructedEnvelopeMultipliesByOneAtEveryAge)
     EXPECT_FLOAT_EQ(env.AgeFactor(0.1f), 0.75f);
     EXPECT_FLOAT_EQ(env.AgeFactor(0.8f), 0.5f);
 }
+
+TEST(AgeEnvelopeParams, AgesOutsideTheLifeTakeTheNearerEnd)
+{
+    AgeEnvelopeParams env;
+    env.sliders[4].Set(50, nullptr);
+    env.sliders[5].Set(25, nullptr);
+    for (int fadeOutStart : {100, 60}) {
+        SCOPED_TRACE(fadeOutStart);
+        env.sliders[1].Set(20, nullptr);
+        env.sliders[2].Set(static_cast<unsigned>(fadeOutStart), nullptr);
+        EXPECT_FLOAT_EQ(env.AgeFactor(1.5f), env.AgeFactor(1.0f));
+        EXPECT_FLOAT_EQ(env.AgeFactor(-0.5f), env.AgeFactor(0.0f));
+        EXPECT_FLOAT_EQ(env.AgeFactor(-0.5f), 0.5f);
+    }
+}

@@ -72,9 +72,7 @@ bool PtclTr_TimePrm::Apply(float, Particle& p)
 
 bool PtclTr_AgeTransform::Apply(float, Particle& p)
 {
-    // An endless life wraps once per update and may stand above 1 for a frame; past the end
-    // of the fade-out ramp (1 by default) the ramp would divide by zero.
-    if (block) Channel(p) *= block->AgeFactor(std::clamp(p.Life(), 0.0f, 1.0f));
+    if (block) Channel(p) *= block->AgeFactor(p.Life());
     return true;
 }
 
