@@ -1,30 +1,14 @@
-// Writes the show the player carries in its own resources ("DDS" 107) as OUT_FILE: slides
-// with different fade timings and slide modes over the shipped background picture.
+// Writes the show the player carries in its own resources ("DDS" 107) as OUT_FILE: the slides
+// every file of demo_show/ registers, in key order.
 #include <cstdio>
 #include <fstream>
 
+#include "demo_show/demo_slides.h"
 #include "framework/archive/archive.h"
 #include "framework/archive/byte_writer.h"
-#include "player/player_readers.h"
+#include "particles/engine/engine_readers.h"
 #include "player/resources/doc_res_manager.h"
-#include "player/slides/compositor_root_layer.h"
 #include "player/slides/slide_show.h"
-
-namespace {
-
-struct DemoSlide {
-    float fadeIn, hold, fadeOut;
-    int mode;
-};
-
-// The show runs through the first two and stays on the last (mode 1).
-constexpr DemoSlide kSlides[] = {
-    {1.0f, 6.0f, 1.0f, 0},
-    {2.0f, 4.0f, 0.5f, 0},
-    {0.5f, 3.0f, 2.0f, 1},
-};
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -32,17 +16,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: morvelin_demo_show OUT_FILE\n");
         return 2;
     }
-    RegisterPlayerReaders();
+    RegisterParticleEngineReaders();
     DS_SlideShow_Light show;
-    for (const DemoSlide& d : kSlides) {
-        auto slide = std::make_unique<DS_SlideContainer>();
-        slide->fadeIn.value = d.fadeIn;
-        slide->hold.value = d.hold;
-        slide->fadeOut.value = d.fadeOut;
-        slide->mode.value = d.mode;
-        slide->compositor = std::make_unique<CompositorRootLayer>(std::make_unique<DS_2D_Light>());
-        show.slides.emplace_back(slide.release());
-    }
+    for (const DemoSlideEntry& entry : DemoSlidesInOrder()) show.slides.emplace_back(entry.make().release());
     DS_DocResManager resources;
 
     DS_IOF_Archive ar(std::make_unique<DS_IOF_ByteWriter>());

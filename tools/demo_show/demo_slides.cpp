@@ -1,0 +1,39 @@
+#include "demo_show/demo_slides.h"
+
+#include <algorithm>
+
+#include "player/slides/compositor_root_layer.h"
+
+namespace {
+
+std::vector<DemoSlideEntry>& Registry()
+{
+    static std::vector<DemoSlideEntry> registry;
+    return registry;
+}
+
+}  // namespace
+
+DemoSlideRegistration::DemoSlideRegistration(std::string key, DemoSlideMaker make)
+{
+    Registry().push_back({std::move(key), std::move(make)});
+}
+
+std::vector<DemoSlideEntry> DemoSlidesInOrder()
+{
+    std::vector<DemoSlideEntry> slides = Registry();
+    std::sort(slides.begin(), slides.end(),
+              [](const DemoSlideEntry& a, const DemoSlideEntry& b) { return a.key < b.key; });
+    return slides;
+}
+
+std::unique_ptr<DS_SlideContainer> MakeDemoSlide(float fadeIn, float hold, float fadeOut, int mode)
+{
+    auto slide = std::make_unique<DS_SlideContainer>();
+    slide->fadeIn.value = fadeIn;
+    slide->hold.value = hold;
+    slide->fadeOut.value = fadeOut;
+    slide->mode.value = mode;
+    slide->compositor = std::make_unique<CompositorRootLayer>(std::make_unique<DS_2D_Light>());
+    return slide;
+}
