@@ -7,8 +7,8 @@
 
 #include "framework/archive/archive_reader.h"
 #include "framework/archive/byte_writer.h"
-#include "player/player_readers.h"
 #include "player/slides/project_loading.h"
+#include "scene/scene_readers.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ void Play(DS_SlideShow_Light& show)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool registered = (RegisterPlayerReaders(), true);
+    static const bool registered = (RegisterSceneReaders(), true);
     (void)registered;
     if (size < 2) return 0;
     const std::uint8_t kind = data[0] % 3;

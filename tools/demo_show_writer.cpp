@@ -6,9 +6,9 @@
 #include "demo_show/demo_slides.h"
 #include "framework/archive/archive.h"
 #include "framework/archive/byte_writer.h"
-#include "particles/engine/engine_readers.h"
 #include "player/resources/doc_res_manager.h"
 #include "player/slides/slide_show.h"
+#include "scene/scene_readers.h"
 
 int main(int argc, char** argv)
 {
@@ -16,7 +16,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: morvelin_demo_show OUT_FILE\n");
         return 2;
     }
-    RegisterParticleEngineReaders();
+    RegisterSceneReaders();
     DS_SlideShow_Light show;
     for (const DemoSlideEntry& entry : DemoSlidesInOrder()) show.slides.emplace_back(entry.make().release());
     DS_DocResManager resources;

@@ -4,14 +4,14 @@
 #include "platform/win32/resources.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/win_user.h"
-#include "particles/engine/engine_readers.h"
 #include "player/app/player_app.h"
 #include "player/app/player_main.h"
 #include "player/slides/slide_show_project.h"
+#include "scene/scene_readers.h"
 
 int main(int argc, char** argv)
 {
-    RegisterParticleEngineReaders();
+    RegisterSceneReaders();
     // Projects are read into slide shows.
     static SlideShowSubsystems subsystems;
     ThePlayerApp().SetSubsystems(&subsystems);

@@ -14,8 +14,8 @@
 
 #include "framework/archive/archive.h"
 #include "framework/archive/byte_writer.h"
-#include "particles/engine/engine_readers.h"
 #include "player/slides/project_loading.h"
+#include "scene/scene_readers.h"
 #include "test_support/unique_temp_folder.h"
 
 namespace {
@@ -63,7 +63,7 @@ int RunPlayer(const std::filesystem::path& project)
 
 TEST(DemoShow, ReadsBackIntoTheSameSlidesAndSavesTheSameBytes)
 {
-    RegisterParticleEngineReaders();
+    RegisterSceneReaders();
     const Bytes stored = ReadAll(kDemoShow);
     LoadedProject project = LoadProjectFile(kDemoShow.u16string());
     ASSERT_GE(project.show->slides.size(), 3u);

@@ -1,0 +1,3 @@
+#pragma once
+// The registration table of the background shader effects and light layers.
+void RegisterBackgroundReaders();

@@ -1,0 +1,3 @@
+#pragma once
+// The registration table of the text, 3D and picture objects.
+void RegisterSceneObjectReaders();

@@ -1,0 +1,3 @@
+#pragma once
+// The registration table of the classic particle systems.
+void RegisterClassicParticleReaders();

@@ -1,0 +1,18 @@
+#include "scene/scene_readers.h"
+
+#include "background/background_readers.h"
+#include "objects/object_readers.h"
+#include "particles/classic/classic_readers.h"
+#include "particles/engine/engine_readers.h"
+#include "sprites/generator_readers.h"
+#include "sprites/sprite_readers.h"
+
+void RegisterSceneReaders()
+{
+    RegisterParticleEngineReaders();
+    RegisterClassicParticleReaders();
+    RegisterBackgroundReaders();
+    RegisterSpriteReaders();
+    RegisterGeneratorReaders();
+    RegisterSceneObjectReaders();
+}

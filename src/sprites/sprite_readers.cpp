@@ -1,0 +1,8 @@
+#include "sprites/sprite_readers.h"
+
+#include "framework/archive/registration.h"
+
+void RegisterSpriteReaders()
+{
+    // One line per class, grouped by family.
+}

@@ -1,0 +1,3 @@
+#pragma once
+// The registration table of the sprite objects and their controls.
+void RegisterSpriteReaders();
