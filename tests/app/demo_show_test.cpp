@@ -1,7 +1,8 @@
-// The show the build embeds: written by the tool, it reads back into the same slides and
-// saves to the same bytes; and the player, given a damaged copy as its project file, ends with
-// the start-up message and exit code 1, while damage to a name that is read but never
-// compared does not matter.
+// The show the build embeds: written by the tool, it reads back into the same slides, and once
+// built every slide writes its objects with the settings it read and the whole show the same
+// bytes; an object pushed into a slide before the build is written with it; and the player,
+// given a damaged copy as its project file, ends with the start-up message and exit code 1,
+// while damage to a name that is read but never compared does not matter.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +15,13 @@
 
 #include "framework/archive/archive.h"
 #include "framework/archive/byte_writer.h"
+#include "framework/archive/registration.h"
+#include "player/objects/render_obj.h"
+#include "player/slides/compositor_root_layer.h"
+#include "player/slides/offscreen_build.h"
 #include "player/slides/project_loading.h"
+#include "player/slides/project_writing.h"
+#include "player/timing/random_time_line.h"
 #include "scene/scene_readers.h"
 #include "test_support/unique_temp_folder.h"
 
@@ -61,22 +68,123 @@ int RunPlayer(const std::filesystem::path& project)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(DemoShow, ReadsBackIntoTheSameSlidesAndSavesTheSameBytes)
+template <class Write>
+Bytes Written(Write write)
+{
+    DS_IOF_Archive ar(std::make_unique<DS_IOF_ByteWriter>());
+    write(ar);
+    return static_cast<DS_IOF_ByteWriter&>(ar.Stream()).Bytes();
+}
+
+// The slide bodies of a show not built yet, each written from its descriptions.
+std::vector<Bytes> DescribedSlides(DS_SlideShow_Light& show)
+{
+    std::vector<Bytes> out;
+    for (auto& slide : show.slides) out.push_back(Written([&](DS_IOF_Archive& ar) { slide->SaveFromDescriptions(ar); }));
+    return out;
+}
+
+// After the build each slide writes from its runtime objects what its descriptions said.
+void ExpectBuiltSlidesWriteTheirDescriptions(DS_SlideShow_Light& show, const std::vector<Bytes>& described)
+{
+    ASSERT_EQ(show.slides.size(), described.size());
+    for (std::size_t i = 0; i < described.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(show.slides[i]->visualDescriptions.empty());
+        EXPECT_EQ(Written([&](DS_IOF_Archive& ar) { show.slides[i]->Save(ar); }), described[i]);
+    }
+}
+
+TEST(DemoShow, ReadBuiltAndWrittenAgainHoldsEverySlidesObjectsAndTheSameBytes)
 {
     RegisterSceneReaders();
     const Bytes stored = ReadAll(kDemoShow);
     LoadedProject project = LoadProjectFile(kDemoShow.u16string());
-    ASSERT_GE(project.show->slides.size(), 3u);
-    EXPECT_EQ(project.show->slides.front()->Mode(), 0);
-    EXPECT_EQ(project.show->slides.back()->Mode(), 1);
-    EXPECT_NE(project.show->slides[0]->FadeIn(), project.show->slides[1]->FadeIn());
+    DS_SlideShow_Light& show = *project.show;
+    ASSERT_GE(show.slides.size(), 3u);
+    EXPECT_EQ(show.slides.front()->Mode(), 0);
+    EXPECT_EQ(show.slides.back()->Mode(), 1);
+    EXPECT_NE(show.slides[0]->FadeIn(), show.slides[1]->FadeIn());
 
-    DS_IOF_Archive ar(std::make_unique<DS_IOF_ByteWriter>());
-    ar.WriteWString(u"KVT v 5.0.0");
-    ar.WriteDword(1);
-    project.show->Save(ar);
-    project.resources->Save(ar);
-    EXPECT_EQ(static_cast<DS_IOF_ByteWriter&>(ar.Stream()).Bytes(), stored);
+    const OffscreenBuild build(*project.resources);
+    const std::vector<Bytes> described = DescribedSlides(show);
+    show.BuildSlides();
+    ExpectBuiltSlidesWriteTheirDescriptions(show, described);
+    EXPECT_EQ(SaveProjectBytes(show, *project.resources), stored);
+}
+
+// A description with a setting of its own, stored under its own class name before the base
+// levels, whose runtime object does nothing.
+class PinnedDescription : public DS_ABObj_Constructor {
+public:
+    bool Save(DS_IOF_Archive& ar) override
+    {
+        ar.WriteClassHeader(u"DemoShowPinnedObject", 1);
+        ar.WriteUInt(setting);
+        return WriteBody(ar);
+    }
+    bool Read(DS_IOF_Archive& ar, std::uint32_t)
+    {
+        setting = ar.ReadUInt();
+        return DS_ABObj_Constructor::Read(ar, ar.ReadClassHeader());
+    }
+    std::unique_ptr<DS_ABObj> CreateRenderObject() override
+    {
+        return std::make_unique<PinnedObject>(std::make_unique<PinnedDescription>(*this));
+    }
+
+    std::uint32_t setting = 0;
+
+private:
+    class PinnedObject : public DS_ABObj {
+    public:
+        using DS_ABObj::DS_ABObj;
+        void Update(float) override {}
+    };
+};
+
+TEST(DemoShow, AnObjectPushedIntoASlideIsWrittenWithItsSettingsAndReadBack)
+{
+    RegisterSceneReaders();
+    RegisterReader<PinnedDescription>(u"DemoShowPinnedObject");
+    const GUID guid{0x12345678, 0x9abc, 0xdef0, {1, 2, 3, 4, 5, 6, 7, 8}};
+    Bytes written;
+    {
+        DS_DocResManager resources;
+        const OffscreenBuild build(resources);
+        DS_SlideShow_Light show;
+        auto slide = std::make_unique<DS_SlideContainer>();
+        slide->compositor = std::make_unique<CompositorRootLayer>(std::make_unique<DS_2D_Light>());
+        auto description = std::make_unique<PinnedDescription>();
+        description->guid = guid;
+        description->name = u"pinned";
+        description->depth.value = 40;
+        description->setting = 7;
+        description->timing.value = ZQI_SmartTiming::kRandom;
+        description->timing.NotifyChanged(nullptr);
+        slide->visualDescriptions.push_back(std::move(description));
+        show.slides.emplace_back(slide.release());
+        const std::vector<Bytes> described = DescribedSlides(show);
+        show.BuildSlides();
+        ExpectBuiltSlidesWriteTheirDescriptions(show, described);
+        written = SaveProjectBytes(show, resources);
+    }
+
+    LoadedProject project = ReadProjectFromMemory(written.data(), written.size());
+    ASSERT_EQ(project.show->slides.size(), 1u);
+    DS_SlideContainer& slide = *project.show->slides[0];
+    ASSERT_EQ(slide.visualDescriptions.size(), 1u);
+    const auto* read = dynamic_cast<PinnedDescription*>(slide.visualDescriptions.front().get());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->guid, guid);
+    EXPECT_EQ(read->name, u"pinned");
+    EXPECT_EQ(read->depth.value, 40u);
+    EXPECT_EQ(read->setting, 7u);
+    EXPECT_NE(dynamic_cast<ZQI_RandomTimeLine*>(read->timing.Current()), nullptr);
+
+    const OffscreenBuild build(*project.resources);
+    project.show->BuildSlides();
+    EXPECT_EQ(SaveProjectBytes(*project.show, *project.resources), written);
 }
 
 TEST(DemoShow, ThePlayerRefusesDamagedCopiesAndPlaysTheWholeOne)

@@ -10,12 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/archive/archive.h"
-#include "framework/archive/byte_writer.h"
 #include "platform/win32/png_files.h"
 #include "player/player_readers.h"
 #include "player/resources/doc_res_manager.h"
 #include "player/slides/compositor_root_layer.h"
+#include "player/slides/project_writing.h"
 #include "player/slides/slide_show.h"
 #include "test_support/unique_temp_folder.h"
 
@@ -31,12 +30,7 @@ void WriteTwoSlideProject(const std::filesystem::path& path)
         show.slides.emplace_back(slide.release());
     }
     DS_DocResManager resources;
-    DS_IOF_Archive ar(std::make_unique<DS_IOF_ByteWriter>());
-    ar.WriteWString(u"KVT v 5.0.0");
-    ar.WriteDword(1);
-    show.Save(ar);
-    resources.Save(ar);
-    const auto& bytes = static_cast<DS_IOF_ByteWriter&>(ar.Stream()).Bytes();
+    const std::vector<std::uint8_t> bytes = SaveProjectBytes(show, resources);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }

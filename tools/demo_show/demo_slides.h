@@ -3,6 +3,27 @@
 // a key; the writer builds them in key order, so the show's order never depends on link order
 // and a new slide never touches another file. Keys: "00-..." opens the show, "99-..." closes it
 // (the closing slide stays); everything else goes in between.
+//
+// Adding an object to a demo slide: make the object's description as a project would hold it
+// (its class registered in your subsystem's reader table, which RegisterSceneReaders runs)
+// and push it into the slide's description list, visual or not:
+//
+//     const DemoSlideRegistration kWaves("40-fx-waves", [] {
+//         auto slide = MakeDemoSlide(1.0f, 8.0f, 1.0f, 0);
+//         auto waves = std::make_unique<MyWavesDescription>();
+//         waves->name = u"waves";
+//         slide->visualDescriptions.push_back(std::move(waves));
+//         return slide;
+//     });
+//
+// The writer builds every slide on a headless device as the player does and writes each
+// runtime object's description clone, so what you push is what the player reads. An object
+// left with the all-zero GUID gets a fixed one from the slide's key and its place, so the
+// show's bytes are the same from build to build; set a GUID yourself when another object (a
+// dependent time line) must name it. The build stops when a built slide would not write what
+// its descriptions say (CreateRenderObject made nothing, or the clone loses a setting).
+// tests/app/demo_show_test.cpp reads the written show, builds it and writes it again, and
+// wants every slide's objects back with the same bytes.
 #include <functional>
 #include <memory>
 #include <string>

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr char16_t kSignature[] = u"KVT v 5.0.0";
 constexpr char16_t kRefusedExtension[] = u".qlx";
 
 bool HasRefusedExtension(const zqi_string& path)
@@ -58,7 +57,7 @@ LoadedProject LoadProjectFile(const zqi_string& path)
     if (HasRefusedExtension(path)) throw DS_Error(u"Cannot open file: Format is not supported.");
     ArchiveReader reader{std::filesystem::path(path)};
     DS_IOF_Archive& ar = reader.Archive();
-    if (ar.ReadWString() != kSignature)
+    if (ar.ReadWString() != kProjectSignature)
         throw DS_Error(u"Cannot open file: Outdated file format.\nPlease resave the project file with Quillorn 3.4.21");
     // Pictures, meshes and modules the project names by relative path lie beside it, not
     // beside wherever the player was started from.

@@ -10,6 +10,9 @@
 #include "player/resources/doc_res_manager.h"
 #include "player/slides/slide_show.h"
 
+// The signature a project file must start with; the player writes and reads no other.
+constexpr char16_t kProjectSignature[] = u"KVT v 5.0.0";
+
 // Thrown when a project's source cannot be opened or holds nothing.
 constexpr unsigned int kProjectSourceMissing = 0x8200000Bu;
 

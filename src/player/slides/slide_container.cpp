@@ -52,6 +52,21 @@ void DS_SlideContainer::ReadDescriptions(DS_IOF_Archive& ar, std::list<std::uniq
 
 bool DS_SlideContainer::Save(DS_IOF_Archive& ar)
 {
+    SaveHead(ar);
+    SaveObjects(ar, visualObjects);
+    SaveObjects(ar, nonVisualObjects);
+    return true;
+}
+
+void DS_SlideContainer::SaveFromDescriptions(DS_IOF_Archive& ar)
+{
+    SaveHead(ar);
+    SaveDescriptions(ar, visualDescriptions);
+    SaveDescriptions(ar, nonVisualDescriptions);
+}
+
+void DS_SlideContainer::SaveHead(DS_IOF_Archive& ar)
+{
     ar.WriteInt(mode.value);
     ar.WriteFloat(fadeIn.value);
     ar.WriteFloat(fadeOut.value);
@@ -59,15 +74,19 @@ bool DS_SlideContainer::Save(DS_IOF_Archive& ar)
     ar.WriteInt(slideValue.value);
     ar.WriteWString(slideText.value);
     if (compositor) compositor->SaveRecord(ar);
-    SaveObjects(ar, visualObjects);
-    SaveObjects(ar, nonVisualObjects);
-    return true;
 }
 
 void DS_SlideContainer::SaveObjects(DS_IOF_Archive& ar, const RenderObjectVector& objects)
 {
     ar.WriteInt(static_cast<std::int32_t>(objects.size()));
     for (const auto& object : objects) object->Description()->Save(ar);
+}
+
+void DS_SlideContainer::SaveDescriptions(DS_IOF_Archive& ar,
+                                         const std::list<std::unique_ptr<DS_ABObj_Constructor>>& list)
+{
+    ar.WriteInt(static_cast<std::int32_t>(list.size()));
+    for (const auto& description : list) description->Save(ar);
 }
 
 void DS_SlideContainer::Build()

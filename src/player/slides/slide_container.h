@@ -31,6 +31,9 @@ public:
     // The body in the version-6 layout (the show writes the class name and version in front),
     // objects written from the runtime objects' description clones.
     bool Save(DS_IOF_Archive& ar) override;
+    // The same body from the descriptions of a slide not built yet: what Save writes once the
+    // slide is built, when every description's runtime object keeps its settings.
+    void SaveFromDescriptions(DS_IOF_Archive& ar);
     // Each visual object's description, then the root layer.
     virtual void ReleaseDeviceObjects();
 
@@ -65,5 +68,7 @@ public:
 
 private:
     static void ReadDescriptions(DS_IOF_Archive& ar, std::list<std::unique_ptr<DS_ABObj_Constructor>>& list);
+    void SaveHead(DS_IOF_Archive& ar);
     static void SaveObjects(DS_IOF_Archive& ar, const RenderObjectVector& objects);
+    static void SaveDescriptions(DS_IOF_Archive& ar, const std::list<std::unique_ptr<DS_ABObj_Constructor>>& list);
 };

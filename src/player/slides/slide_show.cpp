@@ -150,6 +150,11 @@ QuadGeometry DS_SlideShow_Light::GetScreenQuad()
     return quad;
 }
 
+void DS_SlideShow_Light::BuildSlides()
+{
+    for (auto& slide : slides) slide->Build();
+}
+
 void DS_SlideShow_Light::SelectSlide(unsigned int index)
 {
     if (index >= slides.size()) return;

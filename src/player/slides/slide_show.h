@@ -38,6 +38,8 @@ public:
     virtual void Activate();
     virtual QuadGeometry GetScreenQuad();
 
+    // Every slide, in order (once, after reading).
+    void BuildSlides();
     // Jumps to slide index, which fades in from the next Update; an index past the slides is
     // ignored.
     void SelectSlide(unsigned int index);

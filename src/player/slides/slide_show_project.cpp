@@ -39,7 +39,7 @@ void SlideShowProject::ResizeSlides(int fitMode)
 
 void SlideShowProject::BuildSlides()
 {
-    for (auto& slide : project_.show->slides) slide->Build();
+    project_.show->BuildSlides();
 }
 
 std::vector<PointerTarget*> SlideShowProject::CurrentVisualObjects()
