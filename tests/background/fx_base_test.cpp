@@ -1,0 +1,282 @@
+// The background effect base: its stored level of every version, its clock and waveforms,
+// its common uploads, and the layer answers of its render object for each blend mode as the
+// compositor sees them while it composes a slide.
+#include <gtest/gtest.h>
+
+#include "background/background_readers.h"
+#include "background/fx_fixture.h"
+#include "framework/archive/byte_writer.h"
+#include "player/player_readers.h"
+
+namespace {
+
+using namespace fxtest;
+
+// The smallest concrete effect: the common draw over the full-screen quad.
+class PlainFX : public DS_FX_Constructor {
+public:
+    void Render(DS_ABRender& renderer) override { DrawWithEffect(renderer); }
+    std::unique_ptr<DS_FX_Constructor> Clone() const override { return std::make_unique<PlainFX>(*this); }
+};
+
+std::unique_ptr<PlainFX> ReadLevel(const Bytes& bytes)
+{
+    ArchiveReader reader(bytes.data(), bytes.size());
+    auto fx = std::make_unique<PlainFX>();
+    fx->Read(reader.Archive(), reader.Archive().ReadClassHeader());
+    return fx;
+}
+
+class FxBase : public FxTest {
+protected:
+    static void SetUpTestSuite() { RegisterPlayerReaders(); }
+};
+
+TEST_F(FxBase, EachVersionReadsWhatItCarries)
+{
+    struct Case {
+        std::uint32_t version;
+        float scaleFactor, areaX3, phase;
+        std::int32_t extra;
+    };
+    const Case cases[] = {
+        {1, 1.0f, 0.0f, 0.0f, 0},
+        {2, 0.8f, 0.0f, 0.0f, 0},
+        {3, 0.8f, 64.0f, 0.0f, 7},
+        {4, 0.8f, 64.0f, 25 * 0.06283186f, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        FxLevel level;
+        level.version = c.version;
+        level.speed = 3;
+        level.blend = 2;
+        level.scale = 40;
+        level.effectPath = "vantorix.dll";
+        level.effectId = 77;
+        const Bytes bytes = level.Build();
+        auto fx = ReadLevel(bytes);
+        EXPECT_EQ(fx->speed.value, 3u);
+        EXPECT_EQ(fx->speed.result, 3.0f);
+        EXPECT_EQ(fx->blendMode.value, 2);
+        EXPECT_EQ(fx->maskGuid, (GUID{0x11, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}}));
+        EXPECT_EQ(fx->maskName, u"mask");
+        EXPECT_EQ(fx->effectLink.path, u"vantorix.dll");
+        EXPECT_EQ(fx->effectLink.id, 77);
+        EXPECT_FLOAT_EQ(fx->scale.result, c.scaleFactor);
+        EXPECT_EQ(fx->area.corners[3].value.x, c.areaX3);
+        EXPECT_EQ(fx->extraInt.value, c.extra);
+        EXPECT_FLOAT_EQ(fx->phase.result, c.phase);
+        EXPECT_EQ(fx->name, u"fx");
+        timingfix::ExpectEveryCutFails(bytes, [](DS_IOF_Archive& ar) {
+            PlainFX cut;
+            cut.Read(ar, ar.ReadClassHeader());
+        });
+    }
+}
+
+TEST_F(FxBase, WritesTheLevelItReads)
+{
+    FxLevel level;
+    level.blend = 1;
+    level.effectPath = "vantorix.dll";
+    level.effectId = 88;
+    const Bytes bytes = level.Build();
+    auto fx = ReadLevel(bytes);
+    auto writer = std::make_unique<DS_IOF_ByteWriter>();
+    DS_IOF_ByteWriter* out = writer.get();
+    DS_IOF_Archive ar(std::move(writer));
+    fx->WriteBody(ar);
+    EXPECT_EQ(out->Bytes(), bytes);
+}
+
+TEST_F(FxBase, TheClockStepsByAtMostAFifthOfASecondTimesTheSpeedAndNeverBack)
+{
+    PlainFX fx;
+    fx.speed.Set(4u, nullptr);
+    fx.Advance(10.0f);
+    EXPECT_EQ(fx.EffectTime(), 0.0f) << "the first step is 0";
+    fx.Advance(10.1f);
+    EXPECT_NEAR(fx.EffectTime(), 0.4f, 1e-5f);
+    fx.Advance(15.1f);
+    EXPECT_NEAR(fx.EffectTime(), 0.4f + 0.2f * 4.0f, 1e-5f) << "a 5 s gap counts as 0.2 s";
+    fx.Advance(12.0f);
+    EXPECT_NEAR(fx.EffectTime(), 1.2f, 1e-5f) << "time going back steps 0";
+    fx.Advance(12.1f);
+    EXPECT_NEAR(fx.EffectTime(), 1.6f, 1e-4f) << "and the clock runs on from there";
+    fx.ResetTime();
+    fx.Advance(0.1f);
+    EXPECT_NEAR(fx.EffectTime(), 0.4f, 1e-5f) << "after a reset the next step counts from 0";
+}
+
+TEST_F(FxBase, WaveformsOfEachType)
+{
+    struct Case {
+        int type;
+        float x;
+        float expected;
+    };
+    const float pi = 3.1415927f;
+    const Case cases[] = {
+        {2, 0.0f, 0.0f},         {2, pi / 2, 1.0f},  {2, pi, 0.0f},         {2, 3 * pi / 2, -1.0f},
+        {3, pi / 2, 1.0f},       {3, 0.0f, 0.0f},    {5, 0.0f, 0.6f},       {5, pi / 2, 0.4f},
+        {1, pi / 2, 0.0f},       {0, 1.0f, 0.0f},    {7, 1.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " at " << c.x);
+        PlainFX fx;
+        fx.speed.total = c.x;
+        EXPECT_NEAR(fx.Waveform(c.type), c.expected, 1e-5f);
+    }
+    PlainFX phased;
+    phased.phase.Set(25u, nullptr);  // a quarter turn
+    EXPECT_NEAR(phased.Waveform(2), 1.0f, 1e-5f) << "the phase adds to the effect time";
+    PlainFX noisy;
+    noisy.speed.total = 0.3f;
+    const float n = noisy.Waveform(4);
+    EXPECT_TRUE(std::isfinite(n));
+    EXPECT_LE(std::fabs(n), 2.0f);
+}
+
+TEST_F(FxBase, CommonUploadsFollowTheOffsetThePictureAndTheScale)
+{
+    PlainFX description;
+    description.effectLink = DS_HLSLEffectFile(u"plain.fx", 1);
+    auto recorder = InstallRecorder(description.effectLink);
+    DS_2D_Light light;
+    Prepare(light);
+    description.scale.Set(25u, nullptr);  // factor 0.5
+    auto object = Build(description);
+    object->SetOffset(16.0f, -12.0f, 0.0f);
+    device->BeginScene();
+    object->Draw(light);
+    device->EndScene();
+    EXPECT_EQ(recorder->technique, "Main");
+    ExpectFloats(recorder->floats["mask_position"], {-0.25f, 0.25f});
+    ExpectFloats(recorder->floats["Scale"], {(64.0f / 48.0f) / 0.5f, 2.0f});
+    EXPECT_EQ(recorder->TextureName("Mask"), "none");
+    EXPECT_EQ(recorder->passesDrawn, 1);
+
+    recorder->Clear();
+    EffectOf(object).SetCommonParams(light);
+    ExpectFloats(recorder->floats["Scale"], {(64.0f / 48.0f) / 0.5f, 2.0f, 0.5f / (64.0f / 48.0f), 0.5f});
+    EXPECT_EQ(recorder->passesDrawn, 0) << "setting the common parameters draws nothing";
+
+    // No picture and a zero scale upload zeros, never infinities or NaN.
+    DS_2D_Light empty;
+    empty.InitDeviceObjects();
+    empty.backgroundQuad.pictureRef = TextureRef{};
+    EffectOf(object).scale.Set(0u, nullptr);
+    recorder->Clear();
+    device->BeginScene();
+    object->Draw(empty);
+    device->EndScene();
+    ExpectFloats(recorder->floats["mask_position"], {0.0f, 0.0f});
+    ExpectFloats(recorder->floats["Scale"], {0.0f, 0.0f});
+}
+
+TEST_F(FxBase, TheRenderObjectTakesTheMaskKeptUnderItsGuidAndTheLinkedEffect)
+{
+    PlainFX description;
+    description.effectLink = DS_HLSLEffectFile(u"plain.fx", 1);
+    auto recorder = InstallRecorder(description.effectLink);
+    ComPtr<IDirect3DTexture9> mask = SolidTexture(4, 4, 0xFFFFFFFF);
+    document->Tables().guidTextures[GuidImageKey{description.maskGuid, {}, true}] = mask;
+    auto object = Build(description);
+    EXPECT_EQ(object->GetKind(), 4);
+    EXPECT_EQ(EffectOf(object).effect.Get(), recorder.Get());
+    EXPECT_EQ(EffectOf(object).maskTexture.Get(), mask.Get());
+    EXPECT_EQ(description.effect.Get(), nullptr) << "only the clone takes device objects";
+
+    DS_2D_Light light;
+    Prepare(light);
+    names[mask.Get()] = "mask";
+    device->BeginScene();
+    object->Draw(light);
+    device->EndScene();
+    EXPECT_EQ(recorder->TextureName("Mask"), "mask");
+}
+
+TEST_F(FxBase, AnEffectThatDoesNotCompileDrawsNothing)
+{
+    PlainFX description;
+    description.effectLink = DS_HLSLEffectFile(u"missing.fx", 1);
+    auto object = Build(description);
+    EXPECT_EQ(EffectOf(object).effect.Get(), nullptr);
+    DS_2D_Light light;
+    Prepare(light);
+    device->BeginScene();
+    object->Draw(light);
+    EffectOf(object).SetCommonParams(light);
+    device->EndScene();
+}
+
+TEST_F(FxBase, BlendModesDecideTheLayersTheSwitchesAndTheTechnique)
+{
+    struct Case {
+        std::int32_t mode;
+        int layerCount;
+        bool usesObjectBelow;
+        int switches;
+        const char* technique;
+        const char* input;  // what the effect reads as "Background"
+    };
+    const Case cases[] = {
+        {0, 0, false, 0, "Main", "picture"},
+        {1, 1, false, 1, "MainFX", "A"},
+        {2, 1, true, 1, "MainFX", "C"},
+        {5, 1, false, 1, "MainFX", "A"},
+        {-1, 0, false, 0, "MainFX", "picture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        log.clear();
+        PlainFX description;
+        description.effectLink = DS_HLSLEffectFile(u"plain.fx", 1);
+        description.blendMode.Set(c.mode, nullptr);
+        auto recorder = InstallRecorder(description.effectLink);
+        compositortest::CountingLight light;
+        Prepare(light);
+        auto effect = Build(description);
+        EXPECT_EQ(effect->LayerCount(), c.layerCount);
+        EXPECT_EQ(effect->UsesObjectBelow(), c.usesObjectBelow);
+        // The effect over a plain object, which the effect of mode 2 reads alone.
+        std::vector<DS_SafePtr<DS_ABObj>> objects{
+            effect, DS_SafePtr<DS_ABObj>(new compositortest::FakeObject("sprite", {}, Recorder(light), &log))};
+        EXPECT_EQ(RunFrame(light, objects), 0);
+        EXPECT_EQ(light.switches, c.switches);
+        EXPECT_EQ(recorder->technique, c.technique);
+        EXPECT_EQ(recorder->TextureName("Background"), c.input);
+        EXPECT_EQ(recorder->passesDrawn, 1);
+        ASSERT_EQ(log.size(), 1u);
+        if (c.mode == 2) {
+            EXPECT_EQ(log[0].target, "C") << "the object below is drawn alone into a layer";
+        }
+        EXPECT_EQ(TargetName(light), "back buffer");
+        effect->enabled = false;
+        EXPECT_EQ(effect->LayerCount(), 0) << "a switched-off effect announces no layer";
+    }
+}
+
+TEST_F(FxBase, CopiesShareTheEffectAndTheMaskAndKeepTheClock)
+{
+    PlainFX fx;
+    fx.speed.Set(7u, nullptr);
+    fx.speed.total = 3.0f;
+    fx.speed.last = 2.0f;
+    fx.area.corners[3].value = D3DXVECTOR3(10, 20, 0);
+    auto effect = ComPtr<RecordingEffect>::Attach(new RecordingEffect);
+    fx.effect = ComPtr<ID3DXEffect>::Share(effect.Get());
+    auto copy = fx.Clone();
+    EXPECT_EQ(copy->effect.Get(), effect.Get());
+    EXPECT_EQ(copy->EffectTime(), 3.0f);
+    EXPECT_EQ(copy->speed.result, 7.0f);
+    EXPECT_EQ(copy->maskGuid, fx.maskGuid);
+    CoveredRectList rects;
+    EXPECT_FALSE(copy->AddCoveredRect(rects));
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0].width, 10.0f);
+    EXPECT_EQ(rects[0].height, 20.0f);
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+#pragma once
+// Background effects on the headless 64 x 48 compositor with a current document: a recording
+// stand-in for an effect that keeps every upload by name, hand-written stored levels, and the
+// compiling of the module's effect sources.
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "background/effects/brush_obj.h"
+#include "framework/framework_bytes.h"
+#include "player/compositor/compositor_fixture.h"
+#include "player/resources/doc_res_manager.h"
+#include "player/timing/timing_fixtures.h"
+
+namespace fxtest {
+
+// Keeps the last value of every parameter set, the technique, the order of the calls and
+// how many passes were drawn. Textures are named through names.
+class RecordingEffect final : public ComObject<ID3DXEffect> {
+public:
+    explicit RecordingEffect(std::map<IUnknown*, std::string>* names = nullptr) : names_(names) {}
+
+    HRESULT GetDevice(IDirect3DDevice9**) override { return E_NOTIMPL; }
+    D3DXHANDLE GetParameterByName(D3DXHANDLE, LPCSTR name) override { return name; }
+    D3DXHANDLE GetTechniqueByName(LPCSTR name) override { return name; }
+    D3DXHANDLE GetTechnique(UINT) override { return nullptr; }
+    D3DXHANDLE GetCurrentTechnique() override { return technique.c_str(); }
+    HRESULT SetTechnique(D3DXHANDLE t) override
+    {
+        technique = t;
+        order.push_back(std::string("technique ") + t);
+        return D3D_OK;
+    }
+    HRESULT ValidateTechnique(D3DXHANDLE) override { return D3D_OK; }
+    HRESULT SetFloat(D3DXHANDLE p, FLOAT v) override { return SetFloatArray(p, &v, 1); }
+    HRESULT GetFloat(D3DXHANDLE, FLOAT*) override { return E_NOTIMPL; }
+    HRESULT SetFloatArray(D3DXHANDLE p, const FLOAT* v, UINT n) override
+    {
+        floats[p] = std::vector<float>(v, v + n);
+        order.push_back(p);
+        return D3D_OK;
+    }
+    HRESULT GetFloatArray(D3DXHANDLE, FLOAT*, UINT) override { return E_NOTIMPL; }
+    HRESULT SetVector(D3DXHANDLE p, const D3DXVECTOR4* v) override { return SetFloatArray(p, &v->x, 4); }
+    HRESULT SetInt(D3DXHANDLE p, INT v) override { return SetFloat(p, float(v)); }
+    HRESULT SetBool(D3DXHANDLE p, BOOL v) override { return SetFloat(p, v ? 1.0f : 0.0f); }
+    HRESULT SetMatrix(D3DXHANDLE p, const D3DXMATRIX* m) override
+    {
+        matrices[p] = *m;
+        order.push_back(p);
+        return D3D_OK;
+    }
+    HRESULT SetTexture(D3DXHANDLE p, IDirect3DBaseTexture9* t) override
+    {
+        textures[p] = t;
+        order.push_back(p);
+        return D3D_OK;
+    }
+    HRESULT GetTexture(D3DXHANDLE, IDirect3DBaseTexture9**) override { return E_NOTIMPL; }
+    HRESULT Begin(UINT* passes, DWORD) override
+    {
+        *passes = 1;
+        return D3D_OK;
+    }
+    HRESULT BeginPass(UINT) override
+    {
+        ++passesDrawn;
+        return D3D_OK;
+    }
+    HRESULT CommitChanges() override { return D3D_OK; }
+    HRESULT EndPass() override { return D3D_OK; }
+    HRESULT End() override { return D3D_OK; }
+    HRESULT OnLostDevice() override { return D3D_OK; }
+    HRESULT OnResetDevice() override { return D3D_OK; }
+
+    // The texture set under p, by name ("none" for null, "?" for an unnamed one).
+    std::string TextureName(const std::string& p)
+    {
+        auto it = textures.find(p);
+        if (it == textures.end()) return "unset";
+        if (!it->second) return "none";
+        auto n = names_ ? names_->find(it->second) : std::map<IUnknown*, std::string>::iterator{};
+        return names_ && n != names_->end() ? n->second : "?";
+    }
+    void Clear()
+    {
+        floats.clear();
+        matrices.clear();
+        textures.clear();
+        order.clear();
+        passesDrawn = 0;
+    }
+
+    std::string technique;
+    std::map<std::string, std::vector<float>> floats;
+    std::map<std::string, D3DXMATRIX> matrices;
+    std::map<std::string, IUnknown*> textures;
+    std::vector<std::string> order;
+    int passesDrawn = 0;
+
+private:
+    std::map<IUnknown*, std::string>* names_;
+};
+
+// Each value within a relative 1e-5 (absolute near 0), infinities and NaN matched exactly.
+inline void ExpectFloats(const std::vector<float>& actual, const std::vector<float>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (std::isnan(expected[i])) {
+            EXPECT_TRUE(std::isnan(actual[i]));
+        } else if (std::isinf(expected[i])) {
+            EXPECT_EQ(actual[i], expected[i]);
+        } else {
+            EXPECT_NEAR(actual[i], expected[i], 1e-5 * std::max(1.0f, std::fabs(expected[i])));
+        }
+    }
+}
+
+// The source text of a module effect.
+inline std::string ModuleEffectSource(const std::string& file)
+{
+    std::ifstream in(std::string(MORVELIN_FIXTURES_DIR) + "/../../resources/module/effects/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The compositor fixture with a current document whose effect table the tests fill.
+class FxTest : public compositortest::CompositorTest {
+protected:
+    void SetUp() override
+    {
+        CompositorTest::SetUp();
+        document = std::make_unique<DS_DocResManager>();
+        SetThreadDocResManager(document.get());
+    }
+    void TearDown() override
+    {
+        SetThreadDocResManager(nullptr);
+        document.reset();
+        CompositorTest::TearDown();
+    }
+
+    // The recording effect becomes the document's effect for link.
+    ComPtr<RecordingEffect> InstallRecorder(const DS_FileLink3& link)
+    {
+        auto recorder = ComPtr<RecordingEffect>::Attach(new RecordingEffect(&names));
+        document->Tables().effects[link.Key()] = ComPtr<ID3DXEffect>::Share(recorder.Get());
+        return recorder;
+    }
+
+    // The module source compiled on the test device, installed for link.
+    ComPtr<ID3DXEffect> InstallModuleEffect(const DS_FileLink3& link, const std::string& file)
+    {
+        const std::string text = ModuleEffectSource(file);
+        ComPtr<ID3DXEffect> effect;
+        EXPECT_EQ(D3DXCreateEffect(device.Get(), text.data(), UINT(text.size()), nullptr, nullptr, 0, nullptr,
+                                   effect.ReleaseAndGetAddressOf(), nullptr),
+                  D3D_OK)
+            << file;
+        document->Tables().effects[link.Key()] = effect;
+        return effect;
+    }
+
+    // The runtime object of description, as a slide build makes it.
+    DS_SafePtr<DS_ABObj> Build(DS_FX_Constructor& description)
+    {
+        return DS_SafePtr<DS_ABObj>(description.CreateRenderObject().release());
+    }
+
+    // A picture whose rows grow brighter downwards and whose columns grow bluer rightwards.
+    ComPtr<IDirect3DTexture9> GradientTexture(UINT w, UINT h)
+    {
+        ComPtr<IDirect3DTexture9> texture = SolidTexture(w, h, 0);
+        D3DLOCKED_RECT locked{};
+        texture->LockRect(0, &locked, nullptr, 0);
+        for (UINT y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<D3DCOLOR*>(static_cast<char*>(locked.pBits) + std::ptrdiff_t(y) * locked.Pitch);
+            for (UINT x = 0; x < w; ++x) row[x] = D3DCOLOR_ARGB(255, (y * 5) & 0xFF, (y * 5) & 0xFF, (x * 3) & 0xFF);
+        }
+        texture->UnlockRect(0);
+        return texture;
+    }
+
+    // light shows picture 1:1 instead of the fixture's own.
+    void ShowPicture(DS_2D_Light& light, const ComPtr<IDirect3DTexture9>& shown)
+    {
+        Prepare(light);
+        light.backgroundQuad.pictureRef.texture = shown;
+        names[shown.Get()] = "picture";
+    }
+
+    // One frame of the light with the objects: the colours of the back buffer.
+    d3d9gl::Image Frame(DS_2D_Light& light, const std::vector<DS_SafePtr<DS_ABObj>>& objects)
+    {
+        RunFrame(light, objects);
+        return ReadBack();
+    }
+
+    static DS_FX_Constructor& EffectOf(const DS_SafePtr<DS_ABObj>& object)
+    {
+        return static_cast<DS_BrushObj*>(object.Get())->Effect();
+    }
+
+    std::unique_ptr<DS_DocResManager> document;
+};
+
+// The DS_FX_Constructor level as written with the given values (version 4 layout; older
+// versions leave out what they do not carry), then the DS_ABObj_Constructor level.
+struct FxLevel {
+    std::uint32_t version = 4;
+    std::uint32_t speed = 1;
+    std::int32_t blend = 0;
+    std::string maskGuid = "{00000011-0002-0003-0405-060708090A0B}";
+    std::string maskName = "mask";
+    bool maskFlag = true;
+    std::string effectPath = "";
+    std::uint32_t effectId = 0;
+    std::uint32_t scale = 50;
+    float area[12] = {0, 0, 0, 64, 0, 0, 0, 48, 0, 64, 48, 0};
+    std::int32_t extra = 7;
+    std::uint32_t phase = 25;
+
+    Bytes Build() const
+    {
+        Bytes b = Cat({WStr("DS_FX_Constructor"), Le32(version), Le32(speed), Le32(std::uint32_t(blend)), WStr(maskGuid),
+                       WStr(maskName), Bytes{std::uint8_t(maskFlag ? 1 : 0)}, WStr(effectPath), Le32(effectId),
+                       Le32(0)});
+        if (version > 1) b = Cat({b, Le32(scale)});
+        if (version > 2) {
+            for (float f : area) b = Cat({b, F32(f)});
+            b = Cat({b, Le32(std::uint32_t(extra))});
+        }
+        if (version >= 4) b = Cat({b, Le32(phase)});
+        return Cat({b, DescriptionLevel()});
+    }
+
+    static Bytes DescriptionLevel()
+    {
+        return Cat({WStr("DS_ABObj_Constructor"), Le32(4), WStr("fx"), Le32(100), WStr("ZQI_RenderObjData"), Le32(2),
+                    WStr("{00000021-0002-0003-0405-060708090A0B}"), WStr("ZQI_SmartTiming"), Le32(1), Le32(0), Le32(0),
+                    Le32(0), timingfix::ContinuousRecord(), Le32(0)});
+    }
+};
+
+// Reads bytes (the most derived level's head included) through the item registry.
+template <class T>
+std::unique_ptr<T> ReadRecord(const Bytes& bytes)
+{
+    ArchiveReader reader(bytes.data(), bytes.size());
+    std::unique_ptr<DS_IOF_Item> item = reader.Archive().ReadObjectByName<DS_IOF_Item>();
+    auto* typed = dynamic_cast<T*>(item.get());
+    if (!typed) return nullptr;
+    item.release();
+    return std::unique_ptr<T>(typed);
+}
+
+}  // namespace fxtest
