@@ -13,8 +13,10 @@
 #include "particles/engine/geometry/source_group.h"
 #include "particles/engine/laws/motion_law.h"
 #include "particles/engine/laws/tunnel_law.h"
+#include "particles/engine/populations/curve_populations.h"
 #include "particles/engine/populations/point_groups.h"
 #include "particles/engine/populations/root_population.h"
+#include "particles/engine/populations/trace_line.h"
 #include "player/player_readers.h"
 
 namespace {
@@ -76,6 +78,13 @@ void RegisterParticleEngineReaders()
     RegisterItem<ZQI_PtclSysPhys_RootPnt>(u"ZQI_PtclSysPhys_RootPnt");
     RegisterItem<ZQI_PtclSysPhys_ConstPntGroup>(u"ZQI_PtclSysPhys_ConstPntGroup", u"ZQI_PtclSysPhys_PntCloud");
     RegisterItem<ZQI_PtclSysPhys_FixedSpots>(u"ZQI_PtclSysPhys_FixedSpots");
+
+    // Trace lines, curves, text and exploding pictures
+    RegisterItem<ZQI_PtclSysPhys_TraceLine>(u"ZQI_PtclSysPhys_TraceLine");
+    RegisterItem<ZQI_PtclSysPhys_LineCurv>(u"ZQI_PtclSysPhys_LineCurv");
+    RegisterItem<ZQI_PtclSysPhys_FractalCurv>(u"ZQI_PtclSysPhys_FractalCurv");
+    RegisterItem<ZQI_PtclSysPhys_RandomCurv>(u"ZQI_PtclSysPhys_RandomCurv");
+    RegisterItem<ZQI_PtclSysPhys_PerlinCurv>(u"ZQI_PtclSysPhys_PerlinCurv");
 
     // Birth geometries
     RegisterItem<ZQI_PSSource_Group>(u"ZQI_PSSource_Group");
