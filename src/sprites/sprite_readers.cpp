@@ -1,8 +1,13 @@
 #include "sprites/sprite_readers.h"
 
 #include "framework/archive/registration.h"
+#include "sprites/flow_constructor.h"
 
 void RegisterSpriteReaders()
 {
     // One line per class, grouped by family.
+
+    // Flow sprites
+    RegisterReader<DS_FlowConstructor>(u"DS_FlowConstructor");
+    RegisterReader<DS_RainConstructor>(u"DS_RainConstructor");
 }

@@ -190,10 +190,10 @@ TEST_F(Descriptions, TheViewLevelKeepsItsValueBeforeVersionTwo)
         DS_ViewObjCtrl view;
         view.Read(reader.Archive());
         EXPECT_EQ(reader.Buffer().BytesLeft(), 0u);
-        EXPECT_EQ(view.value, c.value);
+        EXPECT_EQ(view.viewSpeed.value, c.value);
         EXPECT_EQ(view.viewRect.bottom.value, 4);
         EXPECT_TRUE(view.flag);
-        EXPECT_EQ(view.values[3], 2.0f);
+        EXPECT_EQ(view.viewBottom, 2.0f);
         ExpectEveryCutFails(*c.bytes, [](DS_IOF_Archive& ar) {
             DS_ViewObjCtrl cut;
             cut.Read(ar);
@@ -209,8 +209,8 @@ TEST_F(Descriptions, TheViewLevelKeepsItsValueBeforeVersionTwo)
     EXPECT_EQ(out->Bytes(), v2);
 
     const DS_ViewObjCtrl fresh;
-    EXPECT_EQ(fresh.value, 50u);
-    EXPECT_EQ(fresh.values[1], 1.0f);
+    EXPECT_EQ(fresh.viewSpeed.value, 50u);
+    EXPECT_EQ(fresh.viewRight, 1.0f);
 }
 
 }  // namespace
