@@ -1,6 +1,7 @@
 #include "sprites/sprite_array_obj.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "player/compositor/ds_2d_light.h"
@@ -45,6 +46,8 @@ void DS_SpriteArrayObj::LoadTextures()
         set.currentFrame = 0;
         c.textureAspect = links.GetFirstTexture().aspect;
     }
+    // An empty set has no shape of its own: sprites stay square rather than infinitely thin.
+    if (!std::isfinite(c.textureAspect) || c.textureAspect <= 0.0f) c.textureAspect = 1.0f;
     if (!c.secondImage.path.empty()) array.secondTexture = ComPtr<IDirect3DTexture9>::Share(CurrentOf(document->GetLinkTextures(c.secondImage)));
 }
 
