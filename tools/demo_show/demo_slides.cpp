@@ -37,3 +37,8 @@ std::unique_ptr<DS_SlideContainer> MakeDemoSlide(float fadeIn, float hold, float
     slide->compositor = std::make_unique<CompositorRootLayer>(std::make_unique<DS_2D_Light>());
     return slide;
 }
+
+DS_2D_Light& DemoRootLight(DS_SlideContainer& slide)
+{
+    return dynamic_cast<CompositorRootLayer&>(*slide.compositor).Light();
+}

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "player/compositor/ds_2d_light.h"
 #include "player/slides/slide_container.h"
 
 using DemoSlideMaker = std::function<std::unique_ptr<DS_SlideContainer>()>;
@@ -47,3 +48,5 @@ struct DemoSlideRegistration {
 
 // A slide with the given timing (seconds) and mode over a plain root layer, no objects yet.
 std::unique_ptr<DS_SlideContainer> MakeDemoSlide(float fadeIn, float hold, float fadeOut, int mode);
+// The compositor of a slide MakeDemoSlide made: its background picture and its camera.
+DS_2D_Light& DemoRootLight(DS_SlideContainer& slide);

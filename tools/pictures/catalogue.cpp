@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "pictures/backgrounds.h"
 #include "pictures/noise.h"
 #include "pictures/shapes.h"
 
@@ -312,6 +313,8 @@ std::vector<NamedPicture> Catalogue()
         {"clock_face", ClockFace},
         {"clock_hand", ClockHand},
         {"landscape", Landscape},
+        {"seascape", Seascape},
+        {"night_sky", NightSky},
         {"flame_pattern", FlamePattern},
         {"glyph_rows", GlyphRows},
         {"stand", Stand},
