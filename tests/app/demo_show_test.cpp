@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/archive/archive.h"
+#include "framework/archive/archive_reader.h"
 #include "framework/archive/byte_writer.h"
 #include "framework/archive/registration.h"
 #include "player/objects/render_obj.h"
@@ -66,6 +67,15 @@ int RunPlayer(const std::filesystem::path& project)
                                 project.string() + "' >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The class name a record starts with.
+std::string RecordClassName(DS_IOF_Item& item)
+{
+    const Bytes bytes = SaveToBytes(item);
+    ArchiveReader reader(bytes.data(), bytes.size());
+    const zqi_string name = reader.Archive().ReadWString();
+    return std::string(name.begin(), name.end());
 }
 
 template <class Write>
@@ -180,7 +190,8 @@ TEST(DemoShow, AnObjectPushedIntoASlideIsWrittenWithItsSettingsAndReadBack)
     EXPECT_EQ(read->name, u"pinned");
     EXPECT_EQ(read->depth.value, 40u);
     EXPECT_EQ(read->setting, 7u);
-    EXPECT_NE(dynamic_cast<ZQI_RandomTimeLine*>(read->timing.Current()), nullptr);
+    ASSERT_NE(dynamic_cast<ZQI_RandomTimeLine*>(read->timing.Current()), nullptr);
+    EXPECT_EQ(RecordClassName(*read->timing.Current()), "ZQI_RandomTimeLine");
 
     const OffscreenBuild build(*project.resources);
     project.show->BuildSlides();
@@ -213,6 +224,30 @@ TEST(DemoShow, ThePlayerRefusesDamagedCopiesAndPlaysTheWholeOne)
         const auto path = folder / c.name;
         WriteAll(path, c.bytes);
         EXPECT_EQ(RunPlayer(path), c.exitCode);
+    }
+}
+
+TEST(DemoShow, ThePlayerRefusesACopyWithAnObjectsOrItsTimeLinesClassNameChanged)
+{
+    RegisterSceneReaders();
+    LoadedProject project = LoadProjectFile(kDemoShow.u16string());
+    DS_ABObj_Constructor* object = nullptr;
+    for (auto& slide : project.show->slides) {
+        for (auto* list : {&slide->visualDescriptions, &slide->nonVisualDescriptions}) {
+            for (auto& description : *list) {
+                if (!object && description->timing.Current()) object = description.get();
+            }
+        }
+    }
+    if (!object) GTEST_SKIP() << "the embedded show holds no object with a time line yet";
+
+    const UniqueTempFolder folder("morvelin_demo_names");
+    const Bytes whole = ReadAll(kDemoShow);
+    for (const std::string& name : {RecordClassName(*object), RecordClassName(*object->timing.Current())}) {
+        SCOPED_TRACE(name);
+        const auto path = folder / "changed.kvt";
+        WriteAll(path, WithNameByteChanged(whole, name));
+        EXPECT_EQ(RunPlayer(path), 1);
     }
 }
 

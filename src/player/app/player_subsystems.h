@@ -24,8 +24,8 @@ public:
     virtual void Update(float time) = 0;
     virtual void Render(int arg) = 0;
     virtual void ReleaseDeviceObjects() = 0;
-    // After a device reset, for a project that is not read again: the device objects of the
-    // shown slide are made again.
+    // After a device reset, for a project that is not read again: the device objects the
+    // loss released are made again.
     virtual void RestoreDeviceObjects() {}
     // Resize of every slide with the fit mode.
     virtual void ResizeSlides(int fitMode) = 0;

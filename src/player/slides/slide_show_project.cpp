@@ -25,8 +25,10 @@ void SlideShowProject::ReleaseDeviceObjects()
 void SlideShowProject::RestoreDeviceObjects()
 {
     project_.resources->OnResetDevice();
+    // The loss released the objects of every slide, so every slide's are made again: a later
+    // slide would otherwise come up with its objects' device objects gone.
     DS_SlideShow_Light& show = *project_.show;
-    if (DS_SlideContainer* slide = show.CurrentSlide()) {
+    for (auto& slide : show.slides) {
         for (auto& object : slide->visualObjects) object->Description()->RestoreDeviceObjects();
     }
     show.RestoreDeviceObjects();

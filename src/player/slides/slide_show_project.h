@@ -19,6 +19,7 @@ public:
     void Render(int arg) override { project_.show->Render(arg); }
     // The slides' device objects, then the document's.
     void ReleaseDeviceObjects() override;
+    // The document's, every slide's objects', then the current slide's root layer.
     void RestoreDeviceObjects() override;
     void ResizeSlides(int fitMode) override;
     void BuildSlides() override;
