@@ -8,9 +8,11 @@
 #include "particles/engine/effects/orientation_effects.h"
 #include "particles/engine/effects/texture_effects.h"
 #include "particles/engine/effects/time_func_effects.h"
+#include "particles/engine/geometry/circular_emitter.h"
 #include "particles/engine/geometry/emission_shapes.h"
 #include "particles/engine/geometry/point_geometries.h"
 #include "particles/engine/geometry/source_group.h"
+#include "particles/engine/geometry/stream_emitter.h"
 #include "particles/engine/laws/motion_law.h"
 #include "particles/engine/laws/tunnel_law.h"
 #include "particles/engine/populations/curve_populations.h"
@@ -95,4 +97,6 @@ void RegisterParticleEngineReaders()
     RegisterItem<ZQI_PSGeomEmit_Sector>(u"ZQI_PSGeomEmit_Sector");
     RegisterItem<ZQI_PSGeomEmit_Rect>(u"ZQI_PSGeomEmit_Rect");
     RegisterItem<ZQI_PSGeomEmit_Field>(u"ZQI_PSGeomEmit_Field");
+    RegisterItem<ZQI_PSGeomEmit_Circular>(u"ZQI_PSGeomEmit_Circular");
+    RegisterItem<ZQI_PSGeomEmit_Stream>(u"ZQI_PSGeomEmit_Stream");
 }

@@ -1,15 +1,21 @@
-// Emission shapes: the point's, sector's and rect's directions turned with the parent, its figure points, the
-// envelope factors newborns take from the parent's life, and their records of every version.
+// Emission shapes: the point's, sector's and rect's directions turned with the parent, their figure points,
+// the circling and stream shapes' motions, the envelope factors newborns take from the parent's life, and
+// the records of every version, older ones converted.
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <typeinfo>
 
 #include <gtest/gtest.h>
 
 #include "particles/engine/engine_test_support.h"
+#include "particles/engine/geometry/circular_emitter.h"
 #include "particles/engine/geometry/emission_shapes.h"
 #include "particles/engine/geometry/geometry_bytes.h"
+#include "particles/engine/geometry/stream_emitter.h"
 #include "particles/engine/transforms/force_transforms.h"
 #include "particles/engine/transforms/life_transforms.h"
+#include "particles/engine/transforms/path_transforms.h"
 
 namespace {
 
@@ -70,14 +76,19 @@ TEST_F(EmissionShape, NewbornsTakeTheEnvelopeFactorsAtTheParentsLifeFraction)
     EXPECT_EQ(alphaFactor->channel, kChannelAlpha);
 }
 
-TEST_F(EmissionShape, SectorWithoutAFigureTheStartPositionStays)
+TEST_F(EmissionShape, WithoutAFigureTheStartPositionStays)
 {
-    ZQI_PSGeomEmit_Sector shape;
-    shape.figure.SetFigure(DS_SafePtr<ZQI_VFigure>());
-    shape.position.value = D3DXVECTOR3(1.0f, 2.0f, 3.0f);
-    const ParticleList made = shape.Emit(0.25f, NewParticle());
-    ASSERT_EQ(made.size(), 1u);
-    EXPECT_EQ(made[0]->Position(), D3DXVECTOR3(1.0f, 2.0f, 3.0f));
+    // A stored figure class that is not known leaves the figure empty.
+    std::unique_ptr<ZQI_PSGeometry_Emitter> shapes[] = {
+        std::make_unique<ZQI_PSGeomEmit_Point>(), std::make_unique<ZQI_PSGeomEmit_Sector>(),
+        std::make_unique<ZQI_PSGeomEmit_Rect>(), std::make_unique<ZQI_PSGeomEmit_Circular>()};
+    for (const auto& shape : shapes) {
+        shape->figure.SetFigure(DS_SafePtr<ZQI_VFigure>());
+        shape->position.value = D3DXVECTOR3(1.0f, 2.0f, 3.0f);
+        const ParticleList made = shape->Emit(0.25f, NewParticle());
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(made[0]->Position(), D3DXVECTOR3(1.0f, 2.0f, 3.0f)) << typeid(*shape).name();
+    }
 }
 
 Bytes ForceBlock() { return Cat({Le32(2), Le32(1), Le32(2), Le32(3), Le32(40)}); }
@@ -264,6 +275,137 @@ TEST_F(EmissionShape, FieldRecord)
     EXPECT_EQ(shape->height.value, 200u);
     EXPECT_FLOAT_EQ(shape->tilt.result, 0.6f);
     ExpectEveryItemCutFails(bytes);
+}
+
+TEST_F(EmissionShape, CircularTurnsAboutTheEmittedPointWhileDriftingFromIt)
+{
+    struct Case {
+        int32_t turnMode, radialDirection;
+        D3DXVECTOR3 facing, afterOneSecond;
+    } cases[] = {
+        // Born 10 right of the parent at (5, 5): a quarter turn and 5 units out.
+        {0, 0, {0.0f, 1.0f, 0.0f}, {5.0f, 20.0f, 0.0f}},
+        // The other way round and 5 units in.
+        {1, 1, {0.0f, -1.0f, 0.0f}, {5.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        ZQI_PSGeomEmit_Circular shape;
+        shape.turnMode.value = c.turnMode;
+        shape.radialDirection.value = c.radialDirection;
+        shape.startSpeed.Set(90, nullptr);
+        shape.radialSpeed.Set(5, nullptr);
+        shape.figure.value->position.value = D3DXVECTOR3(10.0f, 0.0f, 0.0f);  // a 0 x 0 rectangle there
+        const ParticleList made = shape.Emit(0.25f, NewParticle(D3DXVECTOR3(5.0f, 5.0f, 0.0f)));
+        ASSERT_EQ(made.size(), 1u);
+        Particle& p = *made[0];
+        EXPECT_EQ(p.Position(), D3DXVECTOR3(15.0f, 5.0f, 0.0f));
+        ExpectVectorNear(p.Direction(), c.facing);
+        // No forces and no free motion: the two motions alone move it.
+        ASSERT_EQ(p.transforms.size(), 12u);
+        EXPECT_NE(dynamic_cast<PtclTr_Circular*>(p.transforms[8].Get()), nullptr);
+        EXPECT_NE(dynamic_cast<PtclTr_Radial*>(p.transforms[9].Get()), nullptr);
+        EXPECT_NE(dynamic_cast<PtclTr_PrmMultiplicator*>(p.transforms[11].Get()), nullptr);
+        ASSERT_TRUE(p.Update(1.0f));
+        ExpectVectorNear(p.Position(), c.afterOneSecond, 1e-3f);
+    }
+}
+
+Bytes CircularRecord(uint32_t version)
+{
+    Bytes b = Cat({Header("ZQI_PSGeomEmit_Circular", version), Le32(2)});
+    if (version > 1) b = Cat({b, Le32(30), Le32(20), Le32(1)});  // radial speed, its jitter, inwards
+    b = Cat({b, Header("ZQI_PSGeometry_Emitter", version), LeF(2.0f), Le32(5), LeF(1.0f), LeF(0.0f), LeF(0.0f),
+             Le32(10), Le32(0), Le32(0)});
+    if (version > 1) b = Cat({b, Header("ZQI_VFigure_Rect", 1), Le32(8), Le32(4), Header("ZQI_VFigure", 1), LeF(0.0f), LeF(0.0f), LeF(0.0f)});
+    return Cat({b, GeometryLevel()});
+}
+
+TEST_F(EmissionShape, CircularRecordsOfBothVersions)
+{
+    struct Case {
+        uint32_t version;
+        unsigned radialSpeed, radialJitter;
+        int32_t radialDirection;
+    } cases[] = {{1, 0, 0, 0}, {2, 30, 20, 1}};  // the first records only circled
+    for (const Case& c : cases) {
+        auto shape = ReadItem<ZQI_PSGeomEmit_Circular>(CircularRecord(c.version));
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(shape->turnMode.value, 2);
+        EXPECT_EQ(shape->radialSpeed.value, c.radialSpeed) << c.version;
+        EXPECT_FLOAT_EQ(shape->radialSpeed.result, static_cast<float>(c.radialSpeed));
+        EXPECT_EQ(shape->radialSpeed.jitter.value, c.radialJitter);
+        EXPECT_EQ(shape->radialDirection.value, c.radialDirection);
+        EXPECT_EQ(shape->startSpeed.value, 10u);
+        if (c.version == 2) {
+            EXPECT_EQ(WriteWith([&](DS_IOF_Archive& ar) { shape->Save(ar); }), CircularRecord(2));
+        }
+        ExpectEveryItemCutFails(CircularRecord(c.version));
+    }
+}
+
+TEST_F(EmissionShape, StreamBlendsPlaceAndDirectionWithOneDraw)
+{
+    struct Case {
+        unsigned from, to;
+    } cases[] = {{0, 0}, {0, 90}, {90, 180}};
+    for (const Case& c : cases) {
+        ZQI_PSGeomEmit_Stream shape;
+        shape.countPerWindow.value = 20;
+        shape.startSpeed.Set(10, nullptr);
+        shape.startPoint.value = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+        shape.endPoint.value = D3DXVECTOR3(100.0f, 0.0f, 0.0f);
+        shape.startDirection.Set(c.from, nullptr);
+        shape.endDirection.Set(c.to, nullptr);
+        const DS_SafePtr<Particle> parent = NewParticle(D3DXVECTOR3(5.0f, 5.0f, 0.0f));
+        D3DXMatrixRotationZ(&parent->rotation, 1.0f);  // the stream does not turn with its parent
+        const ParticleList made = shape.Emit(1.0f, parent);
+        ASSERT_EQ(made.size(), 20u);
+        const float a = static_cast<float>(c.from) * 0.017453292f, b = static_cast<float>(c.to) * 0.017453292f;
+        for (const auto& p : made) {
+            const float h = (p->Position().x - 5.0f) / 100.0f;
+            ASSERT_GE(h, 0.0f);
+            ASSERT_LE(h, 1.0f);
+            EXPECT_EQ(p->Position().y, 5.0f);
+            // The ends' directions, (cos, sin), blended and drawn the other way round on the canvas.
+            const D3DXVECTOR3 expected(std::cos(a) + (std::cos(b) - std::cos(a)) * h,
+                                       -(std::sin(a) + (std::sin(b) - std::sin(a)) * h), 0.0f);
+            ExpectVectorNear(p->Direction(), expected);
+            ASSERT_EQ(p->transforms.size(), 12u);
+            EXPECT_NE(dynamic_cast<PtclTr_PerspectiveFlow*>(p->transforms[8].Get()), nullptr);
+            EXPECT_NE(dynamic_cast<PtclTr_Kinematic*>(p->transforms[9].Get()), nullptr);
+        }
+        if (c.from == 0 && c.to == 0) {
+            // Every direction is the x axis; without perspective the flow moves at the start speed.
+            Particle& p = *made[0];
+            const D3DXVECTOR3 before = p.Position();
+            ASSERT_TRUE(p.Update(0.5f));
+            ExpectVectorNear(p.Velocity(), D3DXVECTOR3(10.0f, 0.0f, 0.0f));
+            ExpectVectorNear(p.Position(), before + D3DXVECTOR3(5.0f, 0.0f, 0.0f));
+        }
+    }
+}
+
+Bytes StreamRecord()
+{
+    return Cat({Header("ZQI_PSGeomEmit_Stream", 1), LeF(1.0f), LeF(2.0f), LeF(3.0f), LeF(40.0f), LeF(50.0f), LeF(60.0f),
+                Le32(90), Le32(180), Le32(1), Header("ZQI_PSGeometry_Emitter", 2), LeF(2.0f), Le32(5), LeF(1.0f),
+                LeF(0.0f), LeF(0.0f), Le32(10), Le32(0), Le32(0), Header("ZQI_VFigure_Rect", 1), Le32(8), Le32(4),
+                Header("ZQI_VFigure", 1), LeF(0.0f), LeF(0.0f), LeF(0.0f), GeometryLevel()});
+}
+
+TEST_F(EmissionShape, StreamRecord)
+{
+    auto shape = ReadItem<ZQI_PSGeomEmit_Stream>(StreamRecord());
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->startPoint.value, D3DXVECTOR3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(shape->endPoint.value, D3DXVECTOR3(40.0f, 50.0f, 60.0f));
+    // Directions stored without an announcement still turn their vectors.
+    EXPECT_NEAR(shape->startDirection.direction.y, 1.0f, 1e-6f);
+    EXPECT_NEAR(shape->endDirection.direction.x, -1.0f, 1e-6f);
+    EXPECT_EQ(shape->perspective.value, 1);
+    EXPECT_EQ(shape->position.value, D3DXVECTOR3(5.0f, 6.0f, 7.0f));
+    EXPECT_EQ(WriteWith([&](DS_IOF_Archive& ar) { shape->Save(ar); }), StreamRecord());
+    ExpectEveryItemCutFails(StreamRecord());
 }
 
 }  // namespace
