@@ -10,6 +10,7 @@
 #include "particles/engine/effects/time_func_effects.h"
 #include "particles/engine/geometry/circular_emitter.h"
 #include "particles/engine/geometry/emission_shapes.h"
+#include "particles/engine/geometry/line_emitters.h"
 #include "particles/engine/geometry/point_geometries.h"
 #include "particles/engine/geometry/source_group.h"
 #include "particles/engine/geometry/stream_emitter.h"
@@ -99,4 +100,6 @@ void RegisterParticleEngineReaders()
     RegisterItem<ZQI_PSGeomEmit_Field>(u"ZQI_PSGeomEmit_Field");
     RegisterItem<ZQI_PSGeomEmit_Circular>(u"ZQI_PSGeomEmit_Circular");
     RegisterItem<ZQI_PSGeomEmit_Stream>(u"ZQI_PSGeomEmit_Stream");
+    RegisterItem<ZQI_PSGeomEmit_Line>(u"ZQI_PSGeomEmit_Line");
+    RegisterItem<ZQI_PSGeomEmit_Path>(u"ZQI_PSGeomEmit_Path");
 }

@@ -69,6 +69,11 @@ int ZQI_PSGeometry_Emitter::DueCount(float dt, float age) const
 
 ParticleList ZQI_PSGeometry_Emitter::CreateEmitted(float dt, const DS_SafePtr<Particle>& parent)
 {
+    return NewbornsOfStep(dt, parent, {kParticleRelative, true, true});
+}
+
+ParticleList ZQI_PSGeometry_Emitter::NewbornsOfStep(float dt, const DS_SafePtr<Particle>& parent, const NewbornKind& kind)
+{
     const uint64_t n = SpawnAllowance(static_cast<uint64_t>(DueCount(dt, parent->channels[kChannelAge])));
     ParticleList made;
     made.reserve(static_cast<std::size_t>(n));
@@ -76,9 +81,9 @@ ParticleList ZQI_PSGeometry_Emitter::CreateEmitted(float dt, const DS_SafePtr<Pa
         DS_SafePtr<Particle> p(new Particle());
         p->parent = parent;
         p->Reset();
-        if (relative.value != 0) p->flags |= kParticleRelative;
-        AttachTransform<PtclTr_MaxAge>(*p, lifetime.value);
-        p->Position() = relative.value != 0 ? position.value : parent->GetWorldPosition() + position.value;
+        if (relative.value != 0) p->flags |= kind.relativeFlags;
+        if (kind.limitedLife) AttachTransform<PtclTr_MaxAge>(*p, lifetime.value);
+        if (kind.placed) p->Position() = relative.value != 0 ? position.value : parent->GetWorldPosition() + position.value;
         InitParticle(*p);
         made.push_back(p);
     }

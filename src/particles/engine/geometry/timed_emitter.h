@@ -37,4 +37,13 @@ protected:
     // The body of a level of the given version (its header read by the caller): a version-1
     // record has no figure and keeps the one the emitter holds.
     void ReadEmitterBody(DS_IOF_Archive& ar, uint32_t version);
+
+    // What the emitters give every newborn of a step besides its parent and default
+    // transforms: the flags it takes when the emitter is relative, a lifetime, a start place.
+    struct NewbornKind {
+        uint32_t relativeFlags;
+        bool limitedLife;
+        bool placed;  // at `position`, in the world (plus the parent's place) or the parent's frame
+    };
+    ParticleList NewbornsOfStep(float dt, const DS_SafePtr<Particle>& parent, const NewbornKind& kind);
 };
