@@ -81,6 +81,9 @@ ParticleList ZQI_PSGeometry_Emitter::NewbornsOfStep(float dt, const DS_SafePtr<P
         DS_SafePtr<Particle> p(new Particle());
         p->parent = parent;
         p->Reset();
+        // Room for what the shapes give a newborn: lifetime, the seven defaults and up to four
+        // of their own, so the list grows once instead of five times.
+        p->transforms.reserve(12);
         if (relative.value != 0) p->flags |= kind.relativeFlags;
         if (kind.limitedLife) AttachTransform<PtclTr_MaxAge>(*p, lifetime.value);
         if (kind.placed) p->Position() = relative.value != 0 ? position.value : parent->GetWorldPosition() + position.value;

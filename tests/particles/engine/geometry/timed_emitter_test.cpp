@@ -45,6 +45,8 @@ TEST(TimedEmitter, DueCountOverTheHalfOpenStep)
         {"a huge count is capped", 0xFFFFFFFFu, 1.0f, 0.0f, 0.0f, 0.0f, 0.5f, static_cast<int>(kMaxNewbornsPerCall)},
         {"an age that is not a number", 5, 1.0f, 0.0f, 0.0f, std::nanf(""), 0.5f, 0},
         {"quotients beyond an int are capped", 0xFFFFFFFFu, 1e30f, 0.0f, 0.0f, 0.0f, 1e29f, static_cast<int>(kMaxNewbornsPerCall)},
+        {"an endless step counts to the window's end", 5, 1.0f, 0.0f, 0.0f, 0.0f, INFINITY, 5},
+        {"an endless window has endless intervals", 5, INFINITY, 0.0f, 0.0f, 1e30f, 1e30f, 0},
     };
     for (const Case& c : cases) {
         ZQI_PSGeometry_Emitter emitter;
