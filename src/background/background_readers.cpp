@@ -1,5 +1,10 @@
 #include "background/background_readers.h"
 
+#include "background/effects/bend_fx.h"
+#include "background/effects/expand_fx.h"
+#include "background/effects/radial_wave_fx.h"
+#include "background/effects/rotation_fx.h"
+#include "background/effects/tavrisk_fx.h"
 #include "background/effects/waves_fx.h"
 #include "framework/archive/registration.h"
 
@@ -8,5 +13,11 @@ void RegisterBackgroundReaders()
     // One line per class, grouped by family.
 
     // DS_IOF_Item
+    RegisterReader<DS_BendFX>(u"DS_BendFX");
+    RegisterReader<DS_ExpandFX>(u"DS_ExpandFX");
+    RegisterReader<DS_RadialWaveFX>(u"DS_RadialWaveFX");
+    RegisterReader<DS_RotationFX>(u"DS_RotationFX");
+    RegisterReader<DS_TavriskRadial>(u"DS_TavriskRadial");
+    RegisterReader<DS_TavriskVortical>(u"DS_TavriskVortical");
     RegisterReader<DS_WavesFX>(u"DS_WavesFX");
 }

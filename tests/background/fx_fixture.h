@@ -107,8 +107,8 @@ private:
     std::map<IUnknown*, std::string>* names_;
 };
 
-// Each value within a relative 1e-5 (absolute near 0), infinities and NaN matched exactly.
-inline void ExpectFloats(const std::vector<float>& actual, const std::vector<float>& expected)
+// Each value within a relative tolerance (absolute near 0), infinities and NaN matched exactly.
+inline void ExpectFloats(const std::vector<float>& actual, const std::vector<float>& expected, float tolerance = 1e-5f)
 {
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < actual.size(); ++i) {
@@ -118,7 +118,7 @@ inline void ExpectFloats(const std::vector<float>& actual, const std::vector<flo
         } else if (std::isinf(expected[i])) {
             EXPECT_EQ(actual[i], expected[i]);
         } else {
-            EXPECT_NEAR(actual[i], expected[i], 1e-5 * std::max(1.0f, std::fabs(expected[i])));
+            EXPECT_NEAR(actual[i], expected[i], tolerance * std::max(1.0f, std::fabs(expected[i])));
         }
     }
 }
@@ -249,6 +249,12 @@ struct FxLevel {
                     Le32(0), timingfix::ContinuousRecord(), Le32(0)});
     }
 };
+
+// The "DS_CentralBased" level at (x, y, 0) over an effect level.
+inline Bytes CentralLevel(float x, float y, const FxLevel& base = {})
+{
+    return Cat({WStr("DS_CentralBased"), Le32(1), F32(x), F32(y), F32(0), base.Build()});
+}
 
 // Reads bytes (the most derived level's head included) through the item registry.
 template <class T>

@@ -55,6 +55,13 @@ void DS_CentralBased::AcquireEffect(IDirect3DTexture9* mask)
     DS_FX_Constructor::AcquireEffect(mask);
 }
 
+void DS_CentralBased::AcquireEffectWithGrid(IDirect3DTexture9* mask)
+{
+    DS_CentralBased::AcquireEffect(mask);
+    quadMesh.SetGrid(2, 2);
+    UpdateQuad();
+}
+
 void DS_CentralBased::UploadCenter(DS_ABRender& renderer)
 {
     if (!effect) return;

@@ -27,6 +27,9 @@ public:
     bool centrePlaced = false;
 
 protected:
+    // The centre as above, then a 2 x 2 grid filled from the area for the effects that draw
+    // their own geometry.
+    void AcquireEffectWithGrid(IDirect3DTexture9* mask);
     // The centre without the level's head, as the line bases store it after their own values.
     void WriteCentre(DS_IOF_Archive& ar);
 };

@@ -172,6 +172,12 @@ float DS_FX_Constructor::Level() const
     return t ? t->GetLevel() : 1.0f;
 }
 
+float DS_FX_Constructor::Shift() const
+{
+    const float f = speed.total / 6.2831855f;
+    return f - std::floor(f);
+}
+
 float DS_FX_Constructor::Waveform(int type) const
 {
     const float x = phase.result + speed.total;

@@ -81,6 +81,10 @@ public:
     // The periodic value of phase + effect time: 2 triangle, 3 sine, 4 noise, 5 two sines,
     // others 0.
     float Waveform(int type) const;
+    // The signed amount of a waveform motion: swings between -lo and +hi.
+    float Swing(int type, float hi, float lo) const { return Waveform(type) * (hi + lo) / 2.0f + (hi - lo) / 2.0f; }
+    // The effect time's fraction of a turn of 2 pi, in [0, 1).
+    float Shift() const;
     // The current level of the time line (1 without one).
     float Level() const;
     float EffectTime() const { return speed.total; }

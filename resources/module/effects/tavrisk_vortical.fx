@@ -1,0 +1,46 @@
+// Background swirl: the picture swirled about "Center" through an elliptical frame whose
+// axis "r_matrix2" turns onto x and "r_matrix3" turns back, stretched by "ElipsDeform"; the
+// swirl swings with "Shift" and fades out with the distance from the centre.
+float4 Scale = float4(1, 1, 1, 1);
+float2 mask_position;
+texture Mask;
+texture Background;
+
+sampler Picture = sampler_state
+{
+    Texture = <Background>;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = None;
+    AddressU = Mirror;
+    AddressV = Mirror;
+};
+float2 Center = float2(0.5, 0.5);
+float4x4 r_matrix2;
+float4x4 r_matrix3;
+float ElipsDeform;
+float Amplitude;
+float Shift;
+
+float4 Swirl(float2 uv : TEXCOORD0) : COLOR
+{
+    float2 aspect = float2(Scale.x / max(Scale.y, 1e-6), 1);
+    float2 p = mul(float4((uv - Center) * aspect, 0, 1), r_matrix2).xy;
+    p.y *= 1 + ElipsDeform;
+    float a = Amplitude * sin(Shift * 6.2831853) * 4 * exp(-dot(p, p) * 8);
+    float s = sin(a), c = cos(a);
+    float2 q = float2(p.x * c - p.y * s, p.x * s + p.y * c);
+    q.y /= 1 + ElipsDeform;
+    q = mul(float4(q, 0, 1), r_matrix3).xy;
+    return tex2D(Picture, Center + q / aspect);
+}
+
+technique Main
+{
+    pass P0 { CullMode = None; ZEnable = false; PixelShader = compile ps_2_0 Swirl(); }
+}
+
+technique MainFX
+{
+    pass P0 { CullMode = None; ZEnable = false; PixelShader = compile ps_2_0 Swirl(); }
+}
