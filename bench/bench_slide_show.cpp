@@ -1,61 +1,72 @@
-// Frames of a slide show at 1280 x 720 (each frame: the show's update, the clear, the slide's
-// background through its root layer, the borders and the fade quad), against one plain
-// full-screen textured quad drawn through the device in the same run: the ratio of the two
-// frame rates shows how close to the fill limit a slide frame is. Each iteration waits for the
-// GPU.
+// Frames of the embedded demo show at 1280 x 720 (each frame: the show's update, the clear, the
+// current slide's layers and objects through its root layer, the borders and the fade quad),
+// against one plain full-screen textured quad drawn through the device in the same run: the
+// ratio of the two frame rates shows how close to the fill limit a slide frame is. One
+// iteration plays the whole show once, ten frames a second of show time, from the first slide
+// to the end of the closing slide's hold; every frame waits for the GPU.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "headless_device.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/draw_hook.h"
 #include "platform/d3d9/gl_api.h"
 #include "platform/win32/windows_paths.h"
-#include "player/player_readers.h"
 #include "player/render/render_context.h"
 #include "player/render/render_device.h"
 #include "player/render/textured_quad_node.h"
-#include "player/resources/doc_res_manager.h"
 #include "player/slides/compositor_root_layer.h"
-#include "player/slides/slide_show.h"
+#include "player/slides/project_loading.h"
+#include "scene/scene_readers.h"
 
 namespace {
 
 constexpr UINT kWidth = 1280;
 constexpr UINT kHeight = 720;
+constexpr float kFrameStep = 0.1f;
 
 struct Scene {
     ComPtr<IDirect3D9> d3d;
     ComPtr<IDirect3DDevice9> device;
     RenderContext context;
-    std::unique_ptr<DS_DocResManager> resources;
-    std::unique_ptr<DS_SlideShow_Light> show;
+    LoadedProject project;
     TexturedQuadNode screenQuad;
-    float time = 0.0f;
+    // Show time at which the closing slide's hold ends.
+    float showLength = 0.0f;
 
     Scene()
     {
         device = CreateHeadlessBenchDevice(d3d, kWidth, kHeight);
         if (!device) return;
-        RegisterPlayerReaders();
-        // The shipped module (and its landscape) lies beside the player in the build tree.
-        win32::SetProjectFolder(win32::ExecutableFolder().parent_path() / "src");
+        RegisterSceneReaders();
+        // The build tree holds the show the build embeds and, beside the player, the module.
+        const std::filesystem::path tree = win32::ExecutableFolder().parent_path();
+        win32::SetProjectFolder(tree / "src");
+        std::ifstream in(tree / "resources" / "pictures" / "demo_show.kvt", std::ios::binary);
+        const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+        if (bytes.empty()) return;
         SetRenderDevice(device.Get());
         SetThreadRenderContext(&context);
-        resources = std::make_unique<DS_DocResManager>();
-        SetThreadDocResManager(resources.get());
-        show = std::make_unique<DS_SlideShow_Light>();
-        for (int i = 0; i < 2; ++i) {
-            auto slide = std::make_unique<DS_SlideContainer>();
-            slide->compositor = std::make_unique<CompositorRootLayer>(std::make_unique<DS_2D_Light>());
-            slide->Build();
-            show->slides.emplace_back(slide.release());
+        project = ReadProjectFromMemory(bytes.data(), bytes.size());
+        SetThreadDocResManager(project.resources.get());
+        project.show->BuildSlides();
+        // The first slide starts with its fade-in over.
+        for (std::size_t i = 0; i < project.show->slides.size(); ++i) {
+            const DS_SlideContainer& slide = *project.show->slides[i];
+            showLength += (i == 0 ? 0.0f : slide.FadeIn()) + slide.Hold() + slide.FadeOut();
         }
         QuadGeometry screen;
         screen.SetToBackBuffer();
         screenQuad.BuildWithBuiltinTexture(screen);
     }
+
+    bool Ready() const { return device && project.show; }
 };
 
 Scene& TheScene()
@@ -73,11 +84,12 @@ void Wait(IDirect3DDevice9* device)
 void BM_PlainFullScreenQuad(benchmark::State& state)
 {
     Scene& s = TheScene();
-    if (!s.device) return state.SkipWithError("no device");
+    if (!s.Ready()) return state.SkipWithError("no device or no demo show");
+    DS_2D_Light& light = static_cast<CompositorRootLayer&>(*s.project.show->slides[0]->RootLayer()).Light();
     for (auto _ : state) {
         s.device->BeginScene();
         s.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-        static_cast<CompositorRootLayer&>(*s.show->slides[0]->RootLayer()).Light().DrawScreenTexturedQuad(s.screenQuad);
+        light.DrawScreenTexturedQuad(s.screenQuad);
         s.device->EndScene();
         Wait(s.device.Get());
     }
@@ -85,21 +97,31 @@ void BM_PlainFullScreenQuad(benchmark::State& state)
 }
 BENCHMARK(BM_PlainFullScreenQuad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SlideShowFrame(benchmark::State& state)
+void BM_DemoShowFrames(benchmark::State& state)
 {
     Scene& s = TheScene();
-    if (!s.device) return state.SkipWithError("no device");
+    if (!s.Ready()) return state.SkipWithError("no device or no demo show");
+    DS_SlideShow_Light& show = *s.project.show;
+    float time = 0.0f;
+    std::int64_t frames = 0;
     for (auto _ : state) {
-        s.time += 1.0f / 60.0f;
-        s.show->Update(s.time);
-        s.device->BeginScene();
-        s.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-        s.show->Render(0);
-        s.device->EndScene();
-        Wait(s.device.Get());
+        // Back to the first slide, then the whole show once.
+        show.SelectSlide(0);
+        const float start = time;
+        while (time - start < s.showLength) {
+            time += kFrameStep;
+            show.Update(time);
+            s.device->BeginScene();
+            s.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+            show.Render(0);
+            s.device->EndScene();
+            Wait(s.device.Get());
+            ++frames;
+        }
     }
-    state.counters["frames_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames_per_s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    state.counters["slides"] = double(show.slides.size());
 }
-BENCHMARK(BM_SlideShowFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DemoShowFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace

@@ -1,0 +1,105 @@
+// Peak memory (the largest resident set) of the player binary playing the embedded demo show
+// headless through the whole show, against the same binary playing a one-slide project over
+// the default background for as many frames in the same run: the ratio is what the demo
+// show's slides, pictures, objects and render targets add to the player itself.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/win32/windows_paths.h"
+#include "player/player_readers.h"
+#include "player/resources/doc_res_manager.h"
+#include "player/slides/compositor_root_layer.h"
+#include "player/slides/project_writing.h"
+#include "player/slides/slide_show.h"
+
+namespace {
+
+// Enough frames at a quarter second each to reach the closing slide of the show.
+constexpr const char* kFrames = "MORVELIN_FRAMES=320";
+constexpr const char* kStep = "MORVELIN_STEP=0.25";
+
+std::filesystem::path Player() { return win32::ExecutableFolder().parent_path() / "src" / "morvelin"; }
+
+// The plain project lives in the temporary folder for the program's run.
+struct PlainProject {
+    std::filesystem::path path;
+    PlainProject()
+    {
+        RegisterPlayerReaders();
+        DS_SlideShow_Light show;
+        auto slide = std::make_unique<DS_SlideContainer>();
+        slide->compositor = std::make_unique<CompositorRootLayer>(std::make_unique<DS_2D_Light>());
+        show.slides.emplace_back(slide.release());
+        DS_DocResManager resources;
+        const std::vector<std::uint8_t> bytes = SaveProjectBytes(show, resources);
+        path = std::filesystem::temp_directory_path() / ("morvelin_bench_plain_" + std::to_string(getpid()) + ".kvt");
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    ~PlainProject()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+};
+
+// The player's largest resident set in bytes, playing project (the embedded show when empty);
+// -1 when it could not run or did not end with exit code 0.
+double PeakBytes(const std::string& project)
+{
+    const std::string player = Player().string();
+    const pid_t child = fork();
+    if (child == 0) {
+        char* environment[] = {const_cast<char*>("MORVELIN_HEADLESS=1"), const_cast<char*>(kFrames),
+                               const_cast<char*>(kStep), nullptr};
+        std::vector<char*> arguments{const_cast<char*>(player.c_str())};
+        if (!project.empty()) arguments.push_back(const_cast<char*>(project.c_str()));
+        arguments.push_back(nullptr);
+        execve(player.c_str(), arguments.data(), environment);
+        _exit(127);
+    }
+    if (child < 0) return -1.0;
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1.0;
+    return static_cast<double>(usage.ru_maxrss) * 1024.0;  // reported in KiB
+}
+
+double g_plainPeak = 0.0;
+
+void Report(benchmark::State& state, double peak)
+{
+    if (peak < 0) return state.SkipWithError("the player did not run to its frame limit");
+    state.counters["peak_MiB"] = peak / (1024.0 * 1024.0);
+    if (g_plainPeak > 0) state.counters["ratio_to_plain"] = peak / g_plainPeak;
+}
+
+void BM_PeakMemoryPlainProject(benchmark::State& state)
+{
+    static const PlainProject project;
+    double peak = -1.0;
+    for (auto _ : state) peak = PeakBytes(project.path.string());
+    g_plainPeak = peak;
+    Report(state, peak);
+}
+BENCHMARK(BM_PeakMemoryPlainProject)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_PeakMemoryDemoShow(benchmark::State& state)
+{
+    double peak = -1.0;
+    for (auto _ : state) peak = PeakBytes({});
+    Report(state, peak);
+}
+BENCHMARK(BM_PeakMemoryDemoShow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
