@@ -1,7 +1,9 @@
 #pragma once
 // Emission shapes: timed emitters that decide where each emitted particle starts and how it
-// flies. The point shape flies away from its figure's origin; the sector and rect shapes starts particles at random points of its figure and sends them in a
-// direction inside an angular sector, turned with the parent.
+// flies. The point shape flies away from its figure's origin; the sector and rect shapes start
+// particles at random points of their figure and send them in a direction inside an angular
+// sector, turned with the parent; the field shape scatters them over a field in perspective.
+// The circling and stream shapes have files of their own.
 #include <cstdint>
 
 #include "framework/paramblocks/geometric_params.h"
