@@ -13,6 +13,7 @@
 #include "particles/engine/geometry/point_geometries.h"
 #include "particles/engine/geometry/source_group.h"
 #include "particles/engine/laws/motion_law.h"
+#include "particles/engine/populations/lattice_population.h"
 #include "particles/engine/populations/point_groups.h"
 #include "particles/engine/populations/population_base.h"
 #include "particles/engine/transforms/transform.h"
@@ -61,6 +62,13 @@ void RunPopulation(ZQI_PtclSysPhys_Points& population)
     }
     if (auto* group = dynamic_cast<ZQI_PtclSysPhys_ConstPntGroup*>(&population)) {
         if (group->count.value > 4096) return;
+    }
+    if (auto* source = dynamic_cast<ZQI_PtclSysPhys_Source*>(&population)) {
+        if (source->rate.value > 4096) return;
+        if (!source->Shape()) source->shape.SetObject(new ZQI_VGeom2D_Rect());
+    }
+    if (auto* lattice = dynamic_cast<ZQI_PtclSysPhys_Lattice*>(&population)) {
+        if (static_cast<uint64_t>(lattice->columns.value) * lattice->rows.value > 4096) return;
     }
     ParticleList parents{DS_SafePtr<Particle>(new Particle()), DS_SafePtr<Particle>(new Particle())};
     population.SpawnFor(&parents);

@@ -17,9 +17,12 @@
 #include "particles/engine/laws/motion_law.h"
 #include "particles/engine/laws/tunnel_law.h"
 #include "particles/engine/populations/curve_populations.h"
+#include "particles/engine/populations/lattice_population.h"
 #include "particles/engine/populations/point_groups.h"
 #include "particles/engine/populations/root_population.h"
+#include "particles/engine/populations/swarm_flow_populations.h"
 #include "particles/engine/populations/trace_line.h"
+#include "particles/engine/populations/track_populations.h"
 #include "player/player_readers.h"
 
 namespace {
@@ -81,6 +84,12 @@ void RegisterParticleEngineReaders()
     RegisterItem<ZQI_PtclSysPhys_RootPnt>(u"ZQI_PtclSysPhys_RootPnt");
     RegisterItem<ZQI_PtclSysPhys_ConstPntGroup>(u"ZQI_PtclSysPhys_ConstPntGroup", u"ZQI_PtclSysPhys_PntCloud");
     RegisterItem<ZQI_PtclSysPhys_FixedSpots>(u"ZQI_PtclSysPhys_FixedSpots");
+    RegisterItem<ZQI_PtclSysPhys_SourceFig>(u"ZQI_PtclSysPhys_SourceFig");
+    RegisterItem<ZQI_PtclSysPhys_Lattice>(u"ZQI_PtclSysPhys_Lattice");
+    RegisterItem<ZQI_PtclSysPhys_Track>(u"ZQI_PtclSysPhys_Track");
+    RegisterItem<ZQI_PtclSysPhys_TrackPerspective>(u"ZQI_PtclSysPhys_TrackPerspective");
+    RegisterItem<ZQI_PtclSysPhys_Swarm>(u"ZQI_PtclSysPhys_Swarm");
+    RegisterItem<ZQI_PtclSysPhys_Flow>(u"ZQI_PtclSysPhys_Flow");
 
     // Trace lines, curves, text and exploding pictures
     RegisterItem<ZQI_PtclSysPhys_TraceLine>(u"ZQI_PtclSysPhys_TraceLine");
