@@ -61,12 +61,26 @@ Bytes WithNameByteChanged(Bytes bytes, const std::string& name)
     return bytes;
 }
 
+// The player's exit code, started in the project's folder. A sanitizer report ends it with a
+// code of its own, never with the 1 of the start-up message.
 int RunPlayer(const std::filesystem::path& project)
 {
-    const std::string command = "MORVELIN_HEADLESS=1 MORVELIN_FRAMES=3 '" MORVELIN_BINARY_DIR "/src/morvelin' '" +
+    const std::string command = "cd '" + project.parent_path().string() +
+                                "' && ASAN_OPTIONS=detect_leaks=0:exitcode=86 "
+                                "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=87 "
+                                "MORVELIN_HEADLESS=1 MORVELIN_FRAMES=3 '" MORVELIN_BINARY_DIR "/src/morvelin' '" +
                                 project.string() + "' >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The names of the files in folder.
+std::vector<std::string> FilesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // The class name a record starts with.
@@ -224,6 +238,9 @@ TEST(DemoShow, ThePlayerRefusesDamagedCopiesAndPlaysTheWholeOne)
         const auto path = folder / c.name;
         WriteAll(path, c.bytes);
         EXPECT_EQ(RunPlayer(path), c.exitCode);
+        // Nothing is written beside the project, where the player was started.
+        EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{c.name});
+        std::filesystem::remove(path);
     }
 }
 
