@@ -10,11 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "geometry/shapes/area_shapes.h"
+#include "particles/engine/harness/builder_tree_harness.h"
 #include "particles/engine/engine_test_support.h"
 #include "particles/engine/item_bytes.h"
 #include "particles/engine/laws/tunnel_law.h"
 #include "particles/engine/particle/spawn_budget.h"
+#include "particles/engine/populations/root_population.h"
 #include "particles/engine/populations/source_populations.h"
+#include "particles/engine/populations/track_populations.h"
 #include "particles/engine/transforms/life_transforms.h"
 #include "platform/win32/crt_rand.h"
 
@@ -232,6 +235,29 @@ TEST(SourceFig, TheRateEnvelopeIsListedAsEmission)
     // The envelope's factor scales the rate the channels use.
     source.rate.Apply(0.5f);
     EXPECT_FLOAT_EQ(source.Timing().rate, 5.0f);
+}
+
+TEST(SourceFig, InATreeItEmitsForTheRootAndItsNewbornsParentATrack)
+{
+    RegisterEngine();
+    BuilderTreeHarness tree(DS_SafePtr<ZQI_PtclSys_Physics>(new ZQI_PtclSysPhys_RootPnt(D3DXVECTOR3(0, 0, 0))));
+    auto* source = new ZQI_PtclSysPhys_SourceFig();
+    source->rate.Assign(8u);
+    source->law = DS_SafePtr<ZQI_PtclSys_MotionLaw>(new ZQI_PtclSysMLaw_Vector());  // 100 units per second along x
+    auto* track = new ZQI_PtclSysPhys_Track();
+    BuilderNodeHarness& emitter = tree.root.AddChild(BuilderNodeHarness::Kind::Emitter, DS_SafePtr<ZQI_PtclSys_Physics>(source));
+    emitter.AddChild(BuilderNodeHarness::Kind::Track, DS_SafePtr<ZQI_PtclSys_Physics>(track));
+    tree.Attach();
+    ASSERT_EQ(source->channels.size(), 1u);
+    // Eight frames of 1/8 s at 8 particles per second: one newborn a frame, none a second old.
+    for (int frame = 0; frame <= 8; ++frame) tree.Step(0.125f * static_cast<float>(frame));
+    ASSERT_EQ(source->particles.size(), 8u);
+    EXPECT_EQ(track->particles.size(), 8u);
+    const Particle& oldest = *source->particles.front();
+    const Particle& youngest = *source->particles.back();
+    ExpectVectorNear(oldest.Velocity(), D3DXVECTOR3(100.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(oldest.Position().x - youngest.Position().x, 87.5f, 0.1f);
+    EXPECT_EQ(track->particles.front()->Parent(), &oldest);
 }
 
 // ---- stored records ----
