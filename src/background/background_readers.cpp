@@ -5,12 +5,17 @@
 #include "background/effects/radial_wave_fx.h"
 #include "background/effects/rotation_fx.h"
 #include "background/effects/tavrisk_fx.h"
+#include "background/effects/water_fx.h"
 #include "background/effects/waves_fx.h"
+#include "background/lights/fake_undervater.h"
 #include "framework/archive/registration.h"
 
 void RegisterBackgroundReaders()
 {
     // One line per class, grouped by family.
+
+    // DS_2D_Light
+    RegisterReader<FakeUndervater, DS_2D_Light>(u"FakeUndervater");
 
     // DS_IOF_Item
     RegisterReader<DS_BendFX>(u"DS_BendFX");
@@ -19,5 +24,6 @@ void RegisterBackgroundReaders()
     RegisterReader<DS_RotationFX>(u"DS_RotationFX");
     RegisterReader<DS_TavriskRadial>(u"DS_TavriskRadial");
     RegisterReader<DS_TavriskVortical>(u"DS_TavriskVortical");
+    RegisterReader<DS_WaterFX>(u"DS_WaterFX");
     RegisterReader<DS_WavesFX>(u"DS_WavesFX");
 }

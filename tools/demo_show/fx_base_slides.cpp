@@ -1,13 +1,16 @@
 // Slides of the background effects over the 1280 x 720 landscape: waves; a swell and ripples
 // about points of the picture; a turn, a bend, travelling rings and a swirl drawn from the
-// module's own sources.
+// module's own sources; water; and the whole slide seen from under water.
 #include "background/effects/bend_fx.h"
 #include "background/effects/expand_fx.h"
 #include "background/effects/radial_wave_fx.h"
 #include "background/effects/rotation_fx.h"
 #include "background/effects/tavrisk_fx.h"
+#include "background/effects/water_fx.h"
 #include "background/effects/waves_fx.h"
+#include "background/lights/fake_undervater.h"
 #include "demo_show/demo_slides.h"
+#include "player/slides/compositor_root_layer.h"
 
 namespace {
 
@@ -80,6 +83,31 @@ const DemoSlideRegistration kRingsAndSwirl("23-fx-rings-swirl", [] {
     swirl->blendMode.Set(1, nullptr);
     slide->visualDescriptions.push_back(std::move(rings));
     slide->visualDescriptions.push_back(std::move(swirl));
+    return slide;
+});
+
+const DemoSlideRegistration kWater("24-fx-water", [] {
+    auto slide = MakeDemoSlide(1.0f, 5.0f, 1.0f, 0);
+    auto water = std::make_unique<DS_WaterFX>();
+    water->name = u"water";
+    water->shadows.Set(40u, nullptr);
+    water->lightHeight.Set(20u, nullptr);
+    water->colour.Set(0x00F0E0C8u, nullptr);
+    slide->visualDescriptions.push_back(std::move(water));
+    return slide;
+});
+
+// The underwater light wobbles the picture and the waves over it together.
+const DemoSlideRegistration kUnderwater("25-fx-underwater", [] {
+    auto slide = MakeDemoSlide(1.0f, 5.0f, 1.0f, 0);
+    auto light = std::make_unique<FakeUndervater>();
+    light->wobble.amplitude.Set(80u, nullptr);
+    slide->compositor = std::make_unique<CompositorRootLayer>(std::move(light));
+    auto waves = std::make_unique<DS_WavesFX>();
+    waves->name = u"waves";
+    waves->direction.Set(90u, nullptr);
+    waves->amplitude.Set(20u, nullptr);
+    slide->visualDescriptions.push_back(std::move(waves));
     return slide;
 });
 

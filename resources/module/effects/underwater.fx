@@ -1,0 +1,39 @@
+// Underwater: the whole composed slide wobbles as if seen through moving water. Two slow
+// waves across the picture ("frequency" keeps them round on its aspect) shift it by
+// "amplitude" as "time" runs. A picture of no height makes the first frequency infinite:
+// it then counts as none.
+float4 Scale = float4(1, 1, 1, 1);
+float2 mask_position;
+texture Mask;
+texture Background;
+float2 frequency = float2(17.6, 9.9);
+float amplitude = 0.00625;
+float time;
+
+sampler Picture = sampler_state
+{
+    Texture = <Background>;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = None;
+    AddressU = Mirror;
+    AddressV = Mirror;
+};
+
+float4 Wobble(float2 uv : TEXCOORD0) : COLOR
+{
+    float2 f = float2(abs(frequency.x) < 1e30 ? frequency.x : 0, abs(frequency.y) < 1e30 ? frequency.y : 0);
+    float2 shift = float2(sin(uv.y * f.y + time * 3.0) + 0.5 * sin(uv.x * f.x * 0.7 + time * 1.7),
+                          cos(uv.x * f.x + time * 2.3) + 0.5 * cos(uv.y * f.y * 1.3 - time * 1.1));
+    return tex2D(Picture, uv + shift * amplitude);
+}
+
+technique Main
+{
+    pass P0 { CullMode = None; ZEnable = false; PixelShader = compile ps_2_0 Wobble(); }
+}
+
+technique MainFX
+{
+    pass P0 { CullMode = None; ZEnable = false; PixelShader = compile ps_2_0 Wobble(); }
+}

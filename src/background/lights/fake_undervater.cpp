@@ -1,0 +1,54 @@
+#include "background/lights/fake_undervater.h"
+
+#include "framework/archive/archive.h"
+#include "framework/params/param_io.h"
+#include "player/render/render_context.h"
+#include "player/resources/doc_canvas.h"
+
+bool FakeUndervater::Save(DS_IOF_Archive& ar)
+{
+    ar.WriteClassHeader(u"FakeUndervater", kVersion);
+    wobble.Save(ar);
+    return WriteBody(ar);
+}
+
+bool FakeUndervater::Read(DS_IOF_Archive& ar, std::uint32_t version)
+{
+    if (version == 1) {
+        ReadParam(ar, wobble.speed);
+        wobble.speed.Set(wobble.speed.value >> 1, nullptr);
+    } else {
+        (void)ar.ReadClassHeader();
+        ReadParam(ar, wobble.amplitude);
+        ReadParam(ar, wobble.frequency);
+        wobble.DS_FX_Constructor::Read(ar, ar.ReadClassHeader());
+    }
+    return DS_2D_Light::Read(ar, ar.ReadClassHeader());
+}
+
+void FakeUndervater::InitDeviceObjects()
+{
+    DS_2D_Light::InitDeviceObjects();
+    wobble.AcquireEffect(nullptr);
+}
+
+void FakeUndervater::UpdateCamera(float time)
+{
+    DS_2D_Light::UpdateCamera(time);
+    wobble.Advance(time);
+}
+
+void FakeUndervater::DrawBorders(int arg)
+{
+    (void)arg;
+    SetBackgroundInput(EndDraw(false));
+    wobble.Render(*this);
+    if (const RenderContext* context = GetThreadRenderContext()) context->DrawBorderQuads();
+}
+
+bool FakeUndervater::AddCoveredRect(CoveredRectList& rects)
+{
+    const DocCanvas& canvas = GetCurrentDocCanvas();
+    rects.push_back({0.0f, 0.0f, float(canvas.width), float(canvas.height)});
+    return true;
+}
