@@ -15,20 +15,30 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/win32/windows_paths.h"
+#include "demo_show_file.h"
 #include "player/player_readers.h"
 #include "player/resources/doc_res_manager.h"
 #include "player/slides/compositor_root_layer.h"
+#include "player/slides/project_loading.h"
 #include "player/slides/project_writing.h"
 #include "player/slides/slide_show.h"
+#include "scene/scene_readers.h"
 
 namespace {
 
-// Enough frames at a quarter second each to reach the closing slide of the show.
-constexpr const char* kFrames = "MORVELIN_FRAMES=320";
-constexpr const char* kStep = "MORVELIN_STEP=0.25";
+constexpr float kStep = 0.25f;
 
-std::filesystem::path Player() { return win32::ExecutableFolder().parent_path() / "src" / "morvelin"; }
+std::filesystem::path Player() { return BuildTree() / "src" / "morvelin"; }
+
+// Frames at a quarter second each through the whole show, into its closing slide's hold.
+std::string FramesThroughTheShow()
+{
+    RegisterSceneReaders();
+    const std::vector<std::uint8_t> bytes = DemoShowBytes();
+    float length = 60.0f;
+    if (!bytes.empty()) length = ShowLength(*ReadProjectFromMemory(bytes.data(), bytes.size()).show);
+    return "MORVELIN_FRAMES=" + std::to_string(static_cast<int>(length / kStep) + 8);
+}
 
 // The plain project lives in the temporary folder for the program's run.
 struct PlainProject {
@@ -58,10 +68,12 @@ struct PlainProject {
 double PeakBytes(const std::string& project)
 {
     const std::string player = Player().string();
+    static const std::string frames = FramesThroughTheShow();
+    const std::string step = "MORVELIN_STEP=" + std::to_string(kStep);
     const pid_t child = fork();
     if (child == 0) {
-        char* environment[] = {const_cast<char*>("MORVELIN_HEADLESS=1"), const_cast<char*>(kFrames),
-                               const_cast<char*>(kStep), nullptr};
+        char* environment[] = {const_cast<char*>("MORVELIN_HEADLESS=1"), const_cast<char*>(frames.c_str()),
+                               const_cast<char*>(step.c_str()), nullptr};
         std::vector<char*> arguments{const_cast<char*>(player.c_str())};
         if (!project.empty()) arguments.push_back(const_cast<char*>(project.c_str()));
         arguments.push_back(nullptr);

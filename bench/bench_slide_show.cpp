@@ -7,17 +7,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
+#include "demo_show_file.h"
 #include "headless_device.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/draw_hook.h"
 #include "platform/d3d9/gl_api.h"
-#include "platform/win32/windows_paths.h"
 #include "player/render/render_context.h"
 #include "player/render/render_device.h"
 #include "player/render/textured_quad_node.h"
@@ -45,22 +42,16 @@ struct Scene {
         device = CreateHeadlessBenchDevice(d3d, kWidth, kHeight);
         if (!device) return;
         RegisterSceneReaders();
-        // The build tree holds the show the build embeds and, beside the player, the module.
-        const std::filesystem::path tree = win32::ExecutableFolder().parent_path();
-        win32::SetProjectFolder(tree / "src");
-        std::ifstream in(tree / "resources" / "pictures" / "demo_show.kvt", std::ios::binary);
-        const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+        // The module lies beside the player in the build tree.
+        win32::SetProjectFolder(BuildTree() / "src");
+        const std::vector<std::uint8_t> bytes = DemoShowBytes();
         if (bytes.empty()) return;
         SetRenderDevice(device.Get());
         SetThreadRenderContext(&context);
         project = ReadProjectFromMemory(bytes.data(), bytes.size());
         SetThreadDocResManager(project.resources.get());
         project.show->BuildSlides();
-        // The first slide starts with its fade-in over.
-        for (std::size_t i = 0; i < project.show->slides.size(); ++i) {
-            const DS_SlideContainer& slide = *project.show->slides[i];
-            showLength += (i == 0 ? 0.0f : slide.FadeIn()) + slide.Hold() + slide.FadeOut();
-        }
+        showLength = ShowLength(*project.show);
         QuadGeometry screen;
         screen.SetToBackBuffer();
         screenQuad.BuildWithBuiltinTexture(screen);
