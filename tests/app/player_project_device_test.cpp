@@ -2,7 +2,8 @@
 // hold probe objects: a simulated device loss releases the slides' and the document's device
 // objects so that the reset succeeds; an embedded show is then read again (the old project,
 // then its document, destroyed first) and a file project has its device objects made again;
-// and the pointer reaches the current slide's objects only.
+// and the pointer reaches the current slide's objects only. A reset repaints the player's
+// window, never another one.
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -212,6 +213,19 @@ private:
     std::thread thread_;
 };
 
+// Paints of a window that is not the player's.
+int g_bystanderPaints = 0;
+
+LRESULT BystanderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
+    PAINTSTRUCT paint;
+    BeginPaint(window, &paint);
+    EndPaint(window, &paint);
+    ++g_bystanderPaints;
+    return 0;
+}
+
 class PlayerProjects : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -225,6 +239,16 @@ protected:
         ThePlayerApp().SetSubsystems(&subsystems_);
         setenv("MORVELIN_STEP", "0.1", 1);
         setenv("MORVELIN_FRAMES", "12", 1);
+        WNDCLASSEXW windowClass{};
+        windowClass.lpfnWndProc = BystanderProc;
+        windowClass.lpszClassName = u"Bystander";
+        RegisterClassExW(&windowClass);
+        bystander_ = CreateWindowExW(0, u"Bystander", u"bystander", WS_SYSMENU, 0, 0, 8, 8, nullptr, nullptr,
+                                     nullptr, nullptr);
+        ShowWindow(bystander_, SW_SHOW);
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+        g_bystanderPaints = 0;
     }
     void TearDown() override
     {
@@ -233,10 +257,12 @@ protected:
         ThePlayerApp().SetSubsystems(nullptr);
         DXUTShutdown();
         DestroyWindow(PlayerMainWindow());
+        DestroyWindow(bystander_);
         MSG m;
         while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
         }
         UnregisterClassW(u"Morvelin", nullptr);
+        UnregisterClassW(u"Bystander", nullptr);
         SetExecutableResources({});
         unsetenv("MORVELIN_STEP");
         unsetenv("MORVELIN_FRAMES");
@@ -271,6 +297,7 @@ protected:
     }
 
     UniqueTempFolder folder_{"morvelin_player_projects"};
+    HWND bystander_ = nullptr;
     SlideShowSubsystems subsystems_;
     std::vector<BYTE> table_;
 };
@@ -293,6 +320,7 @@ TEST_F(PlayerProjects, AfterALossTheEmbeddedShowIsReadAgainAndPlaysOn)
     EXPECT_EQ(log.restored, 0);
     EXPECT_EQ(log.descriptionTextures, 2);
     EXPECT_EQ(log.targetTextures, 2);
+    EXPECT_EQ(g_bystanderPaints, 0);
 }
 
 TEST_F(PlayerProjects, AfterALossAFileProjectMakesItsDeviceObjectsAgainAndPlaysOn)
@@ -311,6 +339,7 @@ TEST_F(PlayerProjects, AfterALossAFileProjectMakesItsDeviceObjectsAgainAndPlaysO
     EXPECT_EQ(log.restored, 2);
     EXPECT_EQ(log.descriptionTextures, 2);
     EXPECT_EQ(log.targetTextures, 2);
+    EXPECT_EQ(g_bystanderPaints, 0);
     // Then the project goes, its document after its show: the document's second release at
     // its destruction finds nothing to release twice, and nothing is left holding the device.
     DropProject();
