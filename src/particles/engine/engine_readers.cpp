@@ -6,6 +6,7 @@
 #include "particles/engine/effects/force_effects.h"
 #include "particles/engine/effects/multiplicator_effects.h"
 #include "particles/engine/effects/orientation_effects.h"
+#include "particles/engine/effects/text_type_effects.h"
 #include "particles/engine/effects/texture_effects.h"
 #include "particles/engine/effects/time_func_effects.h"
 #include "particles/engine/geometry/circular_emitter.h"
@@ -17,10 +18,12 @@
 #include "particles/engine/laws/motion_law.h"
 #include "particles/engine/laws/tunnel_law.h"
 #include "particles/engine/populations/curve_populations.h"
+#include "particles/engine/populations/exploding_picture.h"
 #include "particles/engine/populations/lattice_population.h"
 #include "particles/engine/populations/point_groups.h"
 #include "particles/engine/populations/root_population.h"
 #include "particles/engine/populations/swarm_flow_populations.h"
+#include "particles/engine/populations/text_populations.h"
 #include "particles/engine/populations/trace_line.h"
 #include "particles/engine/populations/track_populations.h"
 #include "player/player_readers.h"
@@ -97,6 +100,12 @@ void RegisterParticleEngineReaders()
     RegisterItem<ZQI_PtclSysPhys_FractalCurv>(u"ZQI_PtclSysPhys_FractalCurv");
     RegisterItem<ZQI_PtclSysPhys_RandomCurv>(u"ZQI_PtclSysPhys_RandomCurv");
     RegisterItem<ZQI_PtclSysPhys_PerlinCurv>(u"ZQI_PtclSysPhys_PerlinCurv");
+    RegisterItem<ZQI_PtclSys_TxtTypeEffect_Fade>(u"ZQI_PtclSys_TxtTypeEffect_Fade");
+    RegisterItem<ZQI_PtclSys_TxtTypeEffect_Slide>(u"ZQI_PtclSys_TxtTypeEffect_Slide");
+    RegisterItem<ZQI_PtclSys_TxtTypeEffect_Zoom>(u"ZQI_PtclSys_TxtTypeEffect_Zoom");
+    RegisterItem<ZQI_PtclSysPhys_Text>(u"ZQI_PtclSysPhys_Text");
+    RegisterItem<ZQI_PtclSysPhys_CrawlingText>(u"ZQI_PtclSysPhys_CrawlingText");
+    RegisterItem<ZQI_PtclSysPhys_ExplodingPic>(u"ZQI_PtclSysPhys_ExplodingPic");
 
     // Birth geometries
     RegisterItem<ZQI_PSSource_Group>(u"ZQI_PSSource_Group");
