@@ -5,16 +5,10 @@
 
 namespace {
 
-// The module's backgrounds of our own (resources/module/resources.list).
-constexpr std::int64_t kSeascape = 1000;
-constexpr std::int64_t kNightSky = 1001;
-
 const DemoSlideRegistration kPath("02-seascape-camera-path", [] {
     auto slide = MakeDemoSlide(1.5f, 14.0f, 1.5f, 0);
-    DS_2D_Light& light = DemoRootLight(*slide);
-    light.backgroundLink.path = u"vantorix.dll";
-    light.backgroundLink.id = kSeascape;
-    DSM_Camera& camera = light.camera;
+    SetDemoBackground(*slide, kDemoSeascape);
+    DSM_Camera& camera = DemoRootLight(*slide).camera;
     camera.mode.value = DSM_Camera::kPath;
     camera.SetFrameSize(1280, 720);
     // Picture pixels, seconds to the next point, zoom percent: from the whole view in to the
@@ -34,11 +28,10 @@ const DemoSlideRegistration kPath("02-seascape-camera-path", [] {
 
 const DemoSlideRegistration kRandom("03-night-camera-random", [] {
     auto slide = MakeDemoSlide(2.0f, 10.0f, 2.0f, 0);
-    DS_2D_Light& light = DemoRootLight(*slide);
-    light.backgroundLink.path = u"vantorix.dll";
-    light.backgroundLink.id = kNightSky;
-    light.camera.mode.value = DSM_Camera::kRandom;
-    light.camera.zoom.Set(140u, nullptr);
+    SetDemoBackground(*slide, kDemoNightSky);
+    DSM_Camera& camera = DemoRootLight(*slide).camera;
+    camera.mode.value = DSM_Camera::kRandom;
+    camera.zoom.Set(140u, nullptr);
     return slide;
 });
 

@@ -42,3 +42,10 @@ DS_2D_Light& DemoRootLight(DS_SlideContainer& slide)
 {
     return dynamic_cast<CompositorRootLayer&>(*slide.compositor).Light();
 }
+
+void SetDemoBackground(DS_SlideContainer& slide, std::int64_t id)
+{
+    DS_ImageFileLink& link = DemoRootLight(slide).backgroundLink;
+    link.path = u"vantorix.dll";
+    link.id = id;
+}

@@ -24,6 +24,7 @@
 // its descriptions say (CreateRenderObject made nothing, or the clone loses a setting).
 // tests/app/demo_show_test.cpp reads the written show, builds it and writes it again, and
 // wants every slide's objects back with the same bytes.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,3 +51,12 @@ struct DemoSlideRegistration {
 std::unique_ptr<DS_SlideContainer> MakeDemoSlide(float fadeIn, float hold, float fadeOut, int mode);
 // The compositor of a slide MakeDemoSlide made: its background picture and its camera.
 DS_2D_Light& DemoRootLight(DS_SlideContainer& slide);
+
+// Backgrounds the shipped module holds (resources/module/resources.list), drawn at build time
+// by tools/pictures: the landscape every slide starts with, a seascape (both 16:9) and a 4:3
+// night sky, which leaves bars beside it on a wide screen.
+constexpr std::int64_t kDemoLandscape = 5;
+constexpr std::int64_t kDemoSeascape = 1000;
+constexpr std::int64_t kDemoNightSky = 1001;
+// The slide's background becomes the module's picture id.
+void SetDemoBackground(DS_SlideContainer& slide, std::int64_t id);
