@@ -280,3 +280,53 @@ TEST_F(FxBase, CopiesShareTheEffectAndTheMaskAndKeepTheClock)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace fxtest;
+
+const char kPassThrough[] = R"(
+float4 Scale;
+float2 mask_position;
+texture Mask;
+texture Background;
+sampler Picture = sampler_state { Texture = <Background>; MinFilter = Linear; MagFilter = Linear; AddressU = Clamp; AddressV = Clamp; };
+float4 Copy(float2 uv : TEXCOORD0) : COLOR { return tex2D(Picture, uv); }
+technique Main { pass P0 { PixelShader = compile ps_2_0 Copy(); } }
+technique MainFX { pass P0 { PixelShader = compile ps_2_0 Copy(); } }
+)";
+
+class PassThroughFX : public DS_FX_Constructor {
+public:
+    void Render(DS_ABRender& renderer) override { DrawWithEffect(renderer); }
+    std::unique_ptr<DS_FX_Constructor> Clone() const override { return std::make_unique<PassThroughFX>(*this); }
+};
+
+TEST_F(FxTest, APassThroughSourceDrawsThePictureUnchangedInEitherTechnique)
+{
+    const ComPtr<IDirect3DTexture9> shown = GradientTexture(64, 48);
+    const d3d9gl::Image plain = ReadTarget(shown.Get());
+    for (std::int32_t mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        PassThroughFX copy;
+        copy.effectLink = DS_HLSLEffectFile(u"copy.fx", 1);
+        copy.blendMode.Set(mode, nullptr);
+        ComPtr<ID3DXEffect> effect;
+        ASSERT_EQ(D3DXCreateEffect(device.Get(), kPassThrough, UINT(sizeof kPassThrough - 1), nullptr, nullptr, 0,
+                                   nullptr, effect.ReleaseAndGetAddressOf(), nullptr),
+                  D3D_OK);
+        document->Tables().effects[copy.effectLink.Key()] = effect;
+        DS_2D_Light light;
+        ShowPicture(light, shown);
+        auto object = Build(copy);
+        const d3d9gl::Image frame = Frame(light, {object});
+        for (UINT y = 1; y < 47; ++y)
+            for (UINT x = 1; x < 63; ++x)
+                for (int shift : {0, 8, 16}) {
+                    const int got = int(frame.At(x, y) >> shift & 0xFF), want = int(plain.At(x, y) >> shift & 0xFF);
+                    ASSERT_NEAR(got, want, 4) << x << "," << y;
+                }
+    }
+}
+
+}  // namespace

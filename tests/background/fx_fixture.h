@@ -193,7 +193,10 @@ protected:
     void ShowPicture(DS_2D_Light& light, const ComPtr<IDirect3DTexture9>& shown)
     {
         Prepare(light);
-        light.backgroundQuad.pictureRef.texture = shown;
+        TextureRef ref = light.backgroundQuad.pictureRef;
+        ref.texture = shown;
+        light.backgroundQuad.pictureRef = ref;
+        light.backgroundQuad.FitToImage(ref);
         names[shown.Get()] = "picture";
     }
 

@@ -1,0 +1,223 @@
+// One frame's draw of each background effect at 1280 x 720 over a picture of that size, its
+// module source compiled from the source tree, against one plain full-screen textured pass
+// drawn through the device in the same run (the baseline, run first). The "passes" counter is
+// an effect's time over the baseline's: a single-pass effect should stay within 1.5. The
+// underwater light is measured as its whole frame (the picture composed into its layer, then
+// drawn through the wobble), so it is about two passes.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "background/effects/bend_fx.h"
+#include "background/effects/brush_obj.h"
+#include "background/effects/expand_fx.h"
+#include "background/effects/radial_wave_fx.h"
+#include "background/effects/rotation_fx.h"
+#include "background/effects/tavrisk_fx.h"
+#include "background/effects/water_fx.h"
+#include "background/effects/waves_fx.h"
+#include "background/lights/fake_undervater.h"
+#include "headless_device.h"
+#include "platform/d3d9/draw_hook.h"
+#include "platform/d3d9/gl_api.h"
+#include "player/render/render_context.h"
+#include "player/render/render_device.h"
+#include "player/render/textured_quad_node.h"
+#include "player/resources/doc_res_manager.h"
+
+namespace {
+
+constexpr UINT kWidth = 1280;
+constexpr UINT kHeight = 720;
+
+// The source beside this file's tree, found from the source path the compiler gave, the
+// working folder (the tree's root when scripts/bench runs) or the program's build folder.
+std::string EffectSource(const char* file)
+{
+    namespace fs = std::filesystem;
+    const fs::path tail = fs::path("resources") / "module" / "effects" / file;
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    for (const fs::path& root : {fs::path(__FILE__).parent_path() / "..", fs::current_path(),
+                                 program.parent_path() / ".." / ".." / ".."}) {
+        std::ifstream in(root / tail);
+        if (!in) continue;
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    return {};
+}
+
+struct Scene {
+    ComPtr<IDirect3D9> d3d;
+    ComPtr<IDirect3DDevice9> device;
+    ComPtr<IDirect3DTexture9> picture;
+    RenderContext context;
+    std::unique_ptr<DS_DocResManager> document;
+    TexturedQuadNode screenQuad;
+    double baselineSeconds = 0.0;
+
+    Scene()
+    {
+        device = CreateHeadlessBenchDevice(d3d, kWidth, kHeight);
+        if (!device) return;
+        SetRenderDevice(device.Get());
+        SetThreadRenderContext(&context);
+        document = std::make_unique<DS_DocResManager>();
+        SetThreadDocResManager(document.get());
+        device->CreateTexture(kWidth, kHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, picture.ReleaseAndGetAddressOf(),
+                              nullptr);
+        D3DLOCKED_RECT lr;
+        picture->LockRect(0, &lr, nullptr, 0);
+        for (UINT y = 0; y < kHeight; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(lr.pBits) + y * lr.Pitch);
+            for (UINT x = 0; x < kWidth; ++x) row[x] = 0xFF000000u | (x * 0x01F3u + y * 0x0A31u) * 2654435761u >> 8;
+        }
+        picture->UnlockRect(0);
+        QuadGeometry screen;
+        screen.SetToBackBuffer();
+        screenQuad.Build(picture.Get(), screen);
+    }
+
+    // The effect source becomes the document's effect for link.
+    void Install(const DS_FileLink3& link, const char* file)
+    {
+        const std::string text = EffectSource(file);
+        ComPtr<ID3DXEffect>& slot = document->Tables().effects[link.Key()];
+        D3DXCreateEffect(device.Get(), text.data(), UINT(text.size()), nullptr, nullptr, 0, nullptr,
+                         slot.ReleaseAndGetAddressOf(), nullptr);
+    }
+
+    // light shows the picture 1:1 on the whole back buffer.
+    void Show(DS_2D_Light& light)
+    {
+        light.InitDeviceObjects();
+        TextureRef ref;
+        ref.texture = picture;
+        ref.width = kWidth;
+        ref.height = kHeight;
+        ref.aspect = float(kHeight) / float(kWidth);
+        light.backgroundQuad.pictureRef = ref;
+        light.backgroundQuad.FitToImage(ref);
+        light.SetDefaultRenderStates();
+        QuadGeometry screen;
+        screen.SetToBackBuffer();
+        light.UpdateViewport(screen);
+    }
+};
+
+Scene& TheScene()
+{
+    static Scene scene;
+    return scene;
+}
+
+void Wait(IDirect3DDevice9* device)
+{
+    d3d9gl::MakeDeviceContextCurrent(device);
+    glFinish();
+}
+
+// Runs frame once per iteration and reports its time over the baseline's as "passes".
+void Measure(benchmark::State& state, Scene& s, const std::function<void()>& frame, bool baseline = false)
+{
+    frame();
+    Wait(s.device.Get());
+    double total = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        s.device->BeginScene();
+        frame();
+        s.device->EndScene();
+        Wait(s.device.Get());
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double each = total / double(state.iterations());
+    if (baseline) s.baselineSeconds = each;
+    if (s.baselineSeconds > 0.0) state.counters["passes"] = each / s.baselineSeconds;
+}
+
+void BM_PlainFullScreenPass(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    if (!s.device) return state.SkipWithError("no device");
+    DS_2D_Light light;
+    s.Show(light);
+    Measure(state, s, [&] { light.DrawScreenTexturedQuad(s.screenQuad); }, true);
+}
+BENCHMARK(BM_PlainFullScreenPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The effect's own draw of one frame over the picture, as the compositor calls it.
+void EffectFrame(benchmark::State& state, std::unique_ptr<DS_FX_Constructor> description, const char* file)
+{
+    Scene& s = TheScene();
+    if (!s.device) return state.SkipWithError("no device");
+    description->area.SetFromCentre(float(kWidth), float(kHeight), D3DXVECTOR3(kWidth / 2.0f, kHeight / 2.0f, 0));
+    s.Install(description->effectLink, file);
+    DS_2D_Light light;
+    s.Show(light);
+    int layers = 0;
+    light.Composite({}, layers);  // the picture becomes the effects' input
+    std::unique_ptr<DS_ABObj> object = description->CreateRenderObject();
+    object->Update(0.0f);
+    object->Update(0.1f);
+    if (!static_cast<DS_BrushObj*>(object.get())->Effect().effect) return state.SkipWithError("no effect");
+    Measure(state, s, [&] { object->Draw(light); });
+}
+
+template <class T>
+std::unique_ptr<DS_FX_Constructor> Make(std::int64_t id = 0)
+{
+    auto fx = std::make_unique<T>();
+    if (id) fx->effectLink = DS_HLSLEffectFile(DS_FX_Constructor::kModule, id);
+    return fx;
+}
+
+void BM_Waves(benchmark::State& state) { EffectFrame(state, Make<DS_WavesFX>(), "waves.fx"); }
+BENCHMARK(BM_Waves)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_Water(benchmark::State& state) { EffectFrame(state, Make<DS_WaterFX>(), "water.fx"); }
+BENCHMARK(BM_Water)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_Expand(benchmark::State& state) { EffectFrame(state, Make<DS_ExpandFX>(), "expand.fx"); }
+BENCHMARK(BM_Expand)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_RadialWave(benchmark::State& state) { EffectFrame(state, Make<DS_RadialWaveFX>(), "radial_wave.fx"); }
+BENCHMARK(BM_RadialWave)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_Rotation(benchmark::State& state) { EffectFrame(state, Make<DS_RotationFX>(1100), "rotation.fx"); }
+BENCHMARK(BM_Rotation)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_BendGrid(benchmark::State& state) { EffectFrame(state, Make<DS_BendFX>(1101), "bend.fx"); }
+BENCHMARK(BM_BendGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_TavriskRadialGrid(benchmark::State& state) { EffectFrame(state, Make<DS_TavriskRadial>(1102), "tavrisk_radial.fx"); }
+BENCHMARK(BM_TavriskRadialGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_TavriskVorticalGrid(benchmark::State& state)
+{
+    EffectFrame(state, Make<DS_TavriskVortical>(1103), "tavrisk_vortical.fx");
+}
+BENCHMARK(BM_TavriskVorticalGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The underwater light's whole frame: background into its layer, then the wobble.
+void BM_UnderwaterLightFrame(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    if (!s.device) return state.SkipWithError("no device");
+    FakeUndervater light;
+    s.Install(light.wobble.effectLink, "underwater.fx");
+    s.Show(light);
+    if (!light.wobble.effect) return state.SkipWithError("no effect");
+    Measure(state, s, [&] {
+        int layers = 1;
+        s.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000, 1.0f, 0);
+        light.BeginDraw();
+        light.DrawBackground(0);
+        light.Composite({}, layers);
+        light.FinishFrame(0);
+    });
+}
+BENCHMARK(BM_UnderwaterLightFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
