@@ -109,6 +109,34 @@ TEST_F(Central, LinesThroughTheCentreInTextureUnits)
     EXPECT_FLOAT_EQ(plane.depthFactor.result, 0.8f);
 }
 
+TEST_F(Central, RotationAndPerspectiveMatricesTurnAboutThePointAndBack)
+{
+    auto recorder = ComPtr<RecordingEffect>::Attach(new RecordingEffect);
+    DS_2D_Light& light = Light();  // a 64 x 48 picture
+    UploadRotationMatrices(light, recorder.Get(), 30.0f, D3DXVECTOR3(16, 36, 0));
+    const D3DXMATRIX& r2 = recorder->matrices["r_matrix2"];
+    const D3DXMATRIX& r5 = recorder->matrices["r_matrix5"];
+    D3DXMATRIX product;
+    D3DXMatrixMultiply(&product, &r2, &r5);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) EXPECT_NEAR(product.m[i][j], i == j ? 1.0f : 0.0f, 1e-6f) << i << j;
+    // The point itself, in texture units, goes to the origin.
+    const D3DXVECTOR4 point(0.25f, 0.75f, 1.0f, 0.0f);
+    D3DXVECTOR4 moved;
+    D3DXVec4Transform(&moved, &point, &r2);
+    EXPECT_NEAR(moved.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(moved.y, 0.0f, 1e-6f);
+
+    Placed<DS_PerspectiveBased> plane;
+    plane.effect = ComPtr<ID3DXEffect>::Share(recorder.Get());
+    plane.tilt.Set(30u, nullptr);
+    plane.distance.Set(50u, nullptr);
+    plane.UploadPerspective(light);
+    const float a = 30 * 0.017453292f, q = std::sin(a) / 0.5f, k = 0.8f * std::cos(a) / q;
+    ExpectFloats(recorder->floats["Perspective"], {std::cos(a), q, k, std::cos(a) / q - k});
+    EXPECT_EQ(recorder->matrices.count("WorldViewProj"), 1u);
+}
+
 TEST_F(Central, ACentreNeverPlacedIsTheCanvasMiddleAndAStoredOneStays)
 {
     DS_ExpandFX placed;
