@@ -10,35 +10,35 @@
 
 bool SpriteBeyondTop(const SpriteParticle& s, const DS_ViewObjCtrl& owner)
 {
-    return owner.ViewEdges().top > s.position.y + std::fabs(s.halfHeight);
+    return owner.stepEdges.top > s.position.y + std::fabs(s.halfHeight);
 }
 bool SpriteBeyondBottom(const SpriteParticle& s, const DS_ViewObjCtrl& owner)
 {
-    return s.position.y - std::fabs(s.halfHeight) > owner.ViewEdges().bottom;
+    return s.position.y - std::fabs(s.halfHeight) > owner.stepEdges.bottom;
 }
 bool SpriteBeyondLeft(const SpriteParticle& s, const DS_ViewObjCtrl& owner)
 {
-    return owner.ViewEdges().left > s.position.x + std::fabs(s.halfWidth);
+    return owner.stepEdges.left > s.position.x + std::fabs(s.halfWidth);
 }
 bool SpriteBeyondRight(const SpriteParticle& s, const DS_ViewObjCtrl& owner)
 {
-    return s.position.x - std::fabs(s.halfWidth) > owner.ViewEdges().right;
+    return s.position.x - std::fabs(s.halfWidth) > owner.stepEdges.right;
 }
 bool SpriteCrossesTop(const SpriteParticle& s, const DS_ViewObjCtrl& owner)
 {
-    return owner.ViewEdges().top > s.position.y - s.halfHeight;
+    return owner.stepEdges.top > s.position.y - s.halfHeight;
 }
 bool SpriteCrossesBottom(const SpriteParticle& s, const DS_ViewObjCtrl& owner)
 {
-    return s.position.y + s.halfHeight > owner.ViewEdges().bottom;
+    return s.position.y + s.halfHeight > owner.stepEdges.bottom;
 }
 bool SpriteCrossesLeft(const SpriteParticle& s, const DS_ViewObjCtrl& owner)
 {
-    return owner.ViewEdges().left > s.position.x - s.halfWidth;
+    return owner.stepEdges.left > s.position.x - s.halfWidth;
 }
 bool SpriteCrossesRight(const SpriteParticle& s, const DS_ViewObjCtrl& owner)
 {
-    return s.position.x + s.halfWidth > owner.ViewEdges().right;
+    return s.position.x + s.halfWidth > owner.stepEdges.right;
 }
 
 bool DS_BoundControl::Save(DS_IOF_Archive& ar)
@@ -100,7 +100,7 @@ bool DS_BoundControl::Apply(SpriteParticle& s, const DS_ViewObjCtrl& owner)
         s.edgeState = edge;
         // The fade-out runs first; the sprite jumps across once it is invisible.
         if (s.alpha > 0.0f) return true;
-        const DS_ViewObjCtrl::PixelEdges e = owner.ViewEdges();
+        const DS_ViewObjCtrl::PixelEdges e = owner.stepEdges;
         const float hw = s.halfWidth, hh = s.halfHeight;
         switch (edge) {
         case kTop:
@@ -148,7 +148,7 @@ bool DS_BoundControl::StartPause(SpriteParticle& s, const DS_ViewObjCtrl& owner)
 
 bool DS_BoundControl::Continue(SpriteParticle& s, const DS_ViewObjCtrl& owner)
 {
-    const DS_ViewObjCtrl::PixelEdges e = owner.ViewEdges();
+    const DS_ViewObjCtrl::PixelEdges e = owner.stepEdges;
     float& p = Vertical() ? s.position.y : s.position.x;
     const float lo = Vertical() ? e.top : e.left;
     const float hi = Vertical() ? e.bottom : e.right;

@@ -9,7 +9,8 @@
 class DS_ViewObjCtrl;
 struct SpriteParticle;
 
-// True when the sprite lies wholly beyond (or reaches over) one edge of the owner's view.
+// True when the sprite lies wholly beyond (or reaches over) one edge of the owner's view, as
+// the owner's last view-clock step placed it on the canvas.
 using SpriteEdgeTest = bool (*)(const SpriteParticle& sprite, const DS_ViewObjCtrl& owner);
 
 bool SpriteBeyondTop(const SpriteParticle& s, const DS_ViewObjCtrl& owner);

@@ -111,7 +111,8 @@ void DS_FlowConstructor::UpdateSprite(SpriteParticle& s)
 
 std::uint32_t DS_FlowConstructor::GetDrawCount()
 {
-    const std::uint32_t n = count.value;
+    // Bounded first: a stored count past the int range would make count x level overflow.
+    const std::uint32_t n = BoundedCount();
     if (timing.mode.value != 0 || n < 2) return n;
     const std::int32_t shown = TruncateFloatToInt(static_cast<float>(n) * Level());
     return shown > 0 ? static_cast<std::uint32_t>(shown) : 0u;

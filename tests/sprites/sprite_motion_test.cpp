@@ -32,6 +32,7 @@ bool Frame(DS_BoundControl& rule, SpriteParticle& s, DS_FlowConstructor& owner, 
 {
     owner.viewStep = step;
     owner.viewTime += step;
+    owner.stepEdges = owner.ViewEdges();
     return rule.Apply(s, owner);
 }
 

@@ -9,6 +9,7 @@
 #include "sprites/flow_constructor.h"
 #include "sprites/sprite_readers.h"
 #include "sprites/fx_controls.h"
+#include "sprites/sprite_array_obj.h"
 
 namespace {
 
@@ -188,6 +189,42 @@ TEST_F(StoredSprites, GlowLevelAnnouncesItsStrength)
         TestGlow cut;
         cut.ReadGlowLevel(ar);
     });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StoredSprites, OldPicturesBecomeImageLinksWhenTheObjectIsBuilt)
+{
+    CanvasDocument canvas;
+    // A version-1 sprite level whose one legacy picture is a module resource, with frame ids.
+    Bytes level = Cat({WStr("DS_BaseSpriteProp"), Le32(1), ViewLevel(40), Le32(2), Le32(60), Le32(40), Le32(0),
+                       Le32(0), Le32(0xFFFFFF), F32(0), F32(0), F32(1), F32(1), F32(1)});
+    level = Cat({level, Le32(1), Le32(1101), WStr("vantorix.dll"), Le32(0), WStr(""),  // the records
+                 Le32(0), WStr(""), Le32(0), WStr(""),  // no second picture
+                 Le32(1), F32(0), Le32(1), F32(0), {0}, Le32(1), Le32(250)});
+    const Bytes bytes = Cat({WStr("DS_FlowConstructor"), Le32(1), Le32(0), Le32(0), Le32(0), F32(0), level});
+    ArchiveReader reader(bytes.data(), bytes.size());
+    auto item = reader.Archive().ReadObjectByName<DS_IOF_Item>();
+    EXPECT_EQ(reader.Buffer().BytesLeft(), 0u);
+    auto& flow = dynamic_cast<DS_FlowConstructor&>(*item);
+    ASSERT_EQ(flow.legacyImageRecords.size(), 1u);
+    EXPECT_EQ(flow.legacyFrameIds, std::vector<std::uint32_t>{250});
+    std::unique_ptr<DS_ABObj> object = flow.CreateRenderObject();
+    ASSERT_NE(object, nullptr);
+    auto& clone = static_cast<DS_FlowConstructor&>(*object->Description());
+    EXPECT_EQ(clone.image.path, u"vantorix.dll");
+    EXPECT_EQ(clone.image.ResourceId(), 1101);
+    EXPECT_TRUE(clone.legacyImageRecords.empty());
+    EXPECT_TRUE(clone.legacyFrameIds.empty());
+    // Two sprites, each covering its own box.
+    CoveredRectList rects;
+    EXPECT_TRUE(object->AddCoveredRect(rects));
+    ASSERT_EQ(rects.size(), 2u);
+    const SpriteParticle& s = static_cast<DS_SpriteArrayObj&>(*object).array.sprites[0];
+    EXPECT_FLOAT_EQ(rects[0].x, s.position.x - s.halfWidth);
+    EXPECT_FLOAT_EQ(rects[0].height, 2.0f * s.halfHeight);
 }
 
 }  // namespace

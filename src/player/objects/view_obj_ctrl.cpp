@@ -109,6 +109,7 @@ void DS_ViewObjCtrl::StepViewClock(float t)
     viewLast = t;
     viewStep = static_cast<float>(viewSpeed.value) * 0.02f * std::min(d, 0.2f);
     viewTime += viewStep;
+    stepEdges = ViewEdges();
 }
 
 bool DS_ViewObjCtrl::Write(DS_IOF_Archive& ar)

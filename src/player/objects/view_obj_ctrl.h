@@ -40,7 +40,7 @@ public:
     void PushPixelRect();
     void ResetViewClock();
     // The step is the absolute time passed (at most 0.2 s) x view speed x 0.02, so a backward
-    // jump counts as forward time.
+    // jump counts as forward time. The step also takes the view edges for the frame.
     void StepViewClock(float t);
     float ViewSpeedFactor() const { return static_cast<float>(viewSpeed.value) * 0.02f; }
 
@@ -61,6 +61,9 @@ public:
     float viewStep = 0.0f;
     float viewTime = 0.0f;
     float viewLast = 0.0f;
+    // The view edges as the last step saw the canvas: what per-sprite rules of that frame read,
+    // rather than looking the canvas up for every sprite.
+    PixelEdges stepEdges{0.0f, 0.0f, 0.0f, 0.0f};
 
 private:
     // PushPixelRect, then the four edge listeners.
