@@ -1,0 +1,68 @@
+// Scene-object descriptions read by class name from hostile bytes, then built into their
+// runtime objects, stepped and drawn into a compositor that only records: every read ends in
+// a description or a DS_Error, and whatever was read builds, runs and draws without a read
+// past the end, an unchecked allocation, a hang or undefined arithmetic.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "framework/archive/archive_reader.h"
+#include "framework/archive/byte_writer.h"
+#include "framework/archive/ds_error.h"
+#include "particles/classic/through_space.h"
+#include "player/compositor/ds_2d_light.h"
+#include "player/objects/render_obj.h"
+#include "scene/scene_readers.h"
+
+namespace {
+
+// Takes the layer switches an object makes and draws nothing.
+class RecordingCompositor : public DS_2D_Light {
+public:
+    void SwitchLayer(int& layersLeft, bool) override
+    {
+        --layersLeft;
+        ++switches;
+    }
+    int switches = 0;
+};
+
+// Larger rates only repeat the same steps with more particles; the bounds are tested elsewhere.
+bool WithinFuzzScale(DS_IOF_Item& item)
+{
+    if (auto* field = dynamic_cast<ZQI_ThroughSpaceCtrl*>(&item)) return field->counter.rate.value <= 2000;
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const bool registered = (RegisterSceneReaders(), true);
+    (void)registered;
+    // An exactly sized copy, so that a read past the end shows under the address sanitizer.
+    const std::vector<std::uint8_t> bytes(data, data + size);
+    ArchiveReader reader(bytes.data(), bytes.size());
+    try {
+        std::unique_ptr<DS_IOF_Item> item = reader.Archive().ReadObjectByName<DS_IOF_Item>();
+        auto* description = dynamic_cast<DS_ABObj_Constructor*>(item.get());
+        if (!description || !WithinFuzzScale(*item)) return 0;
+        SaveToBytes(*description);
+        std::unique_ptr<DS_ABObj> object = description->CreateRenderObject();
+        if (!object) return 0;
+        RecordingCompositor compositor;
+        for (float t : {0.0f, 0.016f, 0.05f, 0.3f, 0.2f, 1.5f, 1.6f}) {
+            object->Update(t);
+            int layers = object->LayerCount();
+            const int announced = layers;
+            compositor.switches = 0;
+            object->DrawLayered(compositor, layers);
+            if (compositor.switches != announced) __builtin_trap();
+        }
+        object->Restart();
+        object->Update(0.1f);
+    } catch (const DS_Error&) {
+    }
+    return 0;
+}
