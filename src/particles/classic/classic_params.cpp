@@ -15,6 +15,7 @@
 #include "player/render/blur_surface.h"
 #include "player/resources/doc_res_manager.h"
 #include "player/resources/file_link_io.h"
+#include "player/resources/zqi_doc_res_manager.h"
 
 namespace {
 void Scale(UINTSclaleTo<float>& slider, float scale, unsigned int value)
@@ -48,7 +49,10 @@ ClassicParticleParams::ClassicParticleParams() = default;
 
 ClassicParticleParams::ClassicParticleParams(const ClassicParticleParams& other) : ClassicParticleSettings(other) {}
 
-ClassicParticleParams::~ClassicParticleParams() = default;
+ClassicParticleParams::~ClassicParticleParams()
+{
+    if (blur && blurDocument) blurDocument->SetLosable(blur->Name(), nullptr);
+}
 
 std::uint32_t ClassicParticleParams::GridColumns() const
 {
@@ -188,10 +192,12 @@ void ClassicParticleParams::LoadEffects()
 {
     DS_DocResManager* document = GetCurrentDocResManager();
     effect = document ? document->GetEffect(effectLink) : nullptr;
+    if (glowMode.value <= 0) return;
+    if (blur && blurDocument) blurDocument->SetLosable(blur->Name(), nullptr);
+    blurDocument = GetThreadDocResManager();
     blur = std::make_unique<ZQI_BlurSurface>();
     blur->reductionPercent.Assign(glowBlur.value);
-    // Glow targets are made only for a block that glows.
-    if (glowMode.value > 0) blur->ResizeToContext();
+    blur->ResizeToContext();
     if (document) blur->effect = document->GetEffect(DS_FileLink3(u"vantorix.dll", kGlowBlurEffectId));
 }
 

@@ -22,6 +22,7 @@
 class DS_2D_Light;
 class DS_IOF_Archive;
 class ZQI_BlurSurface;
+class ZQI_DocResManager;
 class ZQI_ParticleSystemMech;
 
 // Everything that is stored and copied; the run-time state is in the block below.
@@ -110,7 +111,10 @@ public:
 
     std::vector<TextureFrameSet> sets;
     ComPtr<ID3DXEffect> effect;
+    // Made for a block that glows. It leaves the device-loss registry of the document it
+    // entered, whichever document is current when the block goes.
     std::unique_ptr<ZQI_BlurSurface> blur;
+    ZQI_DocResManager* blurDocument = nullptr;
 };
 
 // Read and dropped by versions 6 and later: the blur effect is always the module's.
