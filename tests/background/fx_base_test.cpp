@@ -258,6 +258,39 @@ TEST_F(FxBase, BlendModesDecideTheLayersTheSwitchesAndTheTechnique)
     }
 }
 
+TEST_F(FxBase, AssignTakesEveryValueAndSharesTheDeviceObjects)
+{
+    PlainFX read;
+    read.speed.scale = 0.5f;
+    read.speed.Set(8u, nullptr);
+    read.speed.total = 2.0f;
+    read.scale.Set(25u, nullptr);
+    read.phase.Set(50u, nullptr);
+    read.blendMode.value = 2;
+    read.maskName = u"m";
+    read.effectLink = DS_HLSLEffectFile(u"x.fx", 3);
+    read.timing.Current()->level = 0.25f;
+    read.name = u"stored";
+    auto effect = ComPtr<RecordingEffect>::Attach(new RecordingEffect);
+    read.effect = ComPtr<ID3DXEffect>::Share(effect.Get());
+    PlainFX embedded;
+    embedded.Assign(read);
+    EXPECT_EQ(embedded.speed.result, 4.0f) << "the factor follows the taken scale";
+    EXPECT_EQ(embedded.EffectTime(), 2.0f);
+    EXPECT_FLOAT_EQ(embedded.scale.result, 0.5f);
+    EXPECT_FLOAT_EQ(embedded.phase.result, 50 * 0.06283186f);
+    EXPECT_EQ(embedded.blendMode.value, 2);
+    EXPECT_EQ(embedded.maskGuid, read.maskGuid);
+    EXPECT_EQ(embedded.maskName, u"m");
+    EXPECT_EQ(embedded.effectLink.path, u"x.fx");
+    EXPECT_EQ(embedded.effect.Get(), effect.Get());
+    EXPECT_EQ(embedded.timing.Current(), read.timing.Current());
+    EXPECT_EQ(embedded.Level(), 0.25f);
+    EXPECT_EQ(embedded.name, u"stored");
+    embedded.Assign(embedded);
+    EXPECT_EQ(embedded.effect.Get(), effect.Get()) << "assigning itself changes nothing";
+}
+
 TEST_F(FxBase, CopiesShareTheEffectAndTheMaskAndKeepTheClock)
 {
     PlainFX fx;

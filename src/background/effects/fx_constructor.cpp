@@ -47,6 +47,54 @@ DS_FX_Constructor::~DS_FX_Constructor()
     quadMesh.indices.Release();
 }
 
+void TakeSlider(UINTSclaleTo<float>& to, const UINTSclaleTo<float>& from)
+{
+    to.scale = from.scale;
+    to.offset = from.offset;
+    to.Assign(from.value);
+    to.NotifyChanged(nullptr);
+}
+
+void DS_FX_Constructor::Assign(const DS_FX_Constructor& other)
+{
+    if (&other == this) return;
+    // The description's part, its time line shared.
+    resetFlag.Assign(other.resetFlag.value);
+    timing.Assign(other.timing.value);
+    timing.mode.Assign(other.timing.mode.value);
+    timing.current = other.timing.current;
+    timing.perType = other.timing.perType;
+    timing.flags = other.timing.flags;
+    timing.fadeInSeconds = other.timing.fadeInSeconds;
+    timing.onSeconds = other.timing.onSeconds;
+    timing.fadeOutSeconds = other.timing.fadeOutSeconds;
+    lastSlideTime = other.lastSlideTime;
+    localClock = other.localClock;
+    guid = other.guid;
+    keepGuid = other.keepGuid;
+    depth.Assign(other.depth.value);
+    name = other.name;
+    category = other.category;
+    // This level.
+    TakeSlider(speed, other.speed);
+    speed.step = other.speed.step;
+    speed.total = other.speed.total;
+    speed.last = other.speed.last;
+    blendMode.Assign(other.blendMode.value);
+    effectLink = other.effectLink;
+    TakeSlider(scale, other.scale);
+    area = other.area;
+    extraInt.value = other.extraInt.value;
+    TakeSlider(phase, other.phase);
+    maskGuid = other.maskGuid;
+    maskName = other.maskName;
+    maskFlag = other.maskFlag;
+    maskTexture = other.maskTexture;
+    offset = other.offset;
+    effect = other.effect;
+    quadMesh.CopyFrom(other.quadMesh);
+}
+
 void DS_FX_Constructor::ResetTime()
 {
     speed.total = 0.0f;

@@ -63,6 +63,12 @@ public:
     virtual void SetMaskTexture(IDirect3DTexture9* texture);
     virtual std::unique_ptr<DS_FX_Constructor> Clone() const = 0;
 
+    // Takes every value of other in place: the description's identity and time line, the
+    // parameters (sliders announced, so their factors follow), the link, mask and offset;
+    // the effect, the mask texture and the grid's buffers are shared. For effects embedded in
+    // a light, which take over a freshly read one.
+    void Assign(const DS_FX_Constructor& other);
+
     // ---- stored form
     // The "DS_FX_Constructor" level, then the DS_ABObj_Constructor level.
     bool WriteBody(DS_IOF_Archive& ar);
@@ -114,6 +120,9 @@ inline void SetFloats(ID3DXEffect* effect, D3DXHANDLE name, std::initializer_lis
 {
     effect->SetFloatArray(name, values.begin(), static_cast<UINT>(values.size()));
 }
+
+// The slider's value, scale and offset, announced so that its factor follows.
+void TakeSlider(UINTSclaleTo<float>& to, const UINTSclaleTo<float>& from);
 
 // A slider's constants, then its value (announced when it differs).
 inline void InitSlider(UINTSclaleTo<float>& slider, float scale, float offset, unsigned int value)

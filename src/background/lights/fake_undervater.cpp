@@ -19,9 +19,12 @@ bool FakeUndervater::Read(DS_IOF_Archive& ar, std::uint32_t version)
         wobble.speed.Set(wobble.speed.value >> 1, nullptr);
     } else {
         (void)ar.ReadClassHeader();
-        ReadParam(ar, wobble.amplitude);
-        ReadParam(ar, wobble.frequency);
-        wobble.DS_FX_Constructor::Read(ar, ar.ReadClassHeader());
+        DS_UnderwaterFX fresh;
+        ReadParam(ar, fresh.amplitude);
+        ReadParam(ar, fresh.frequency);
+        fresh.DS_FX_Constructor::Read(ar, ar.ReadClassHeader());
+        wobble.Assign(fresh);
+        wobble.TakeOwnSliders(fresh);
     }
     return DS_2D_Light::Read(ar, ar.ReadClassHeader());
 }

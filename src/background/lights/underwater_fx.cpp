@@ -12,6 +12,12 @@ DS_UnderwaterFX::DS_UnderwaterFX()
     InitSlider(frequency, 0.002f, 0.001f, 50u);
 }
 
+void DS_UnderwaterFX::TakeOwnSliders(const DS_UnderwaterFX& other)
+{
+    TakeSlider(amplitude, other.amplitude);
+    TakeSlider(frequency, other.frequency);
+}
+
 bool DS_UnderwaterFX::Save(DS_IOF_Archive& ar)
 {
     ar.WriteClassHeader(u"DS_UnderwaterFX", 1);

@@ -12,6 +12,9 @@ public:
     void Render(DS_ABRender& renderer) override;
     std::unique_ptr<DS_FX_Constructor> Clone() const override { return std::make_unique<DS_UnderwaterFX>(*this); }
 
+    // Amplitude and frequency with their scales and offsets, announced.
+    void TakeOwnSliders(const DS_UnderwaterFX& other);
+
     UINTSclaleTo<float> amplitude;
     UINTSclaleTo<float> frequency;
 };
