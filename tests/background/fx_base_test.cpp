@@ -363,3 +363,43 @@ TEST_F(FxTest, APassThroughSourceDrawsThePictureUnchangedInEitherTechnique)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace fxtest;
+
+class MaskFX : public DS_FX_Constructor {
+public:
+    void Render(DS_ABRender&) override {}
+    std::unique_ptr<DS_FX_Constructor> Clone() const override { return std::make_unique<MaskFX>(*this); }
+};
+
+TEST_F(FxTest, TheDefaultMaskIsMadeUnderANewGuidFromTheOneImageKeptUnderTheOld)
+{
+    // A 2 x 2 BMP kept under the mask's GUID.
+    const Bytes bmp = Cat({{'B', 'M'}, Le32(70), Le32(0), Le32(54), Le32(40), Le32(2), Le32(2), {1, 0, 24, 0}, Le32(0),
+                           Le32(16), Le32(2835), Le32(2835), Le32(0), Le32(0),
+                           {0, 0, 255, 0, 0, 255, 0, 0, 0, 255, 0, 0, 255, 0, 0, 0}});
+    MaskFX fx;
+    const GUID old = fx.maskGuid;
+    fx.maskName = u"old";
+    ImageEntry image;
+    image.bytes.Allocate(std::uint32_t(bmp.size()));
+    std::copy(bmp.begin(), bmp.end(), image.bytes.Data());
+    document->images[GuidToString(old)].push_back(image);
+    fx.MakeDefaultMask();
+    EXPECT_NE(fx.maskGuid, old);
+    EXPECT_EQ(fx.maskName, u"");
+    ASSERT_TRUE(fx.maskTexture);
+    const GuidImageKey key{fx.maskGuid, {}, true};
+    EXPECT_EQ(document->Tables().guidTextures[key].Get(), fx.maskTexture.Get());
+    D3DSURFACE_DESC desc{};
+    fx.maskTexture->GetLevelDesc(0, &desc);
+    EXPECT_EQ(desc.Width, 2u);
+
+    // Nothing kept under the new GUID: a new slot stays empty.
+    fx.MakeDefaultMask();
+    EXPECT_FALSE(fx.maskTexture);
+}
+
+}  // namespace

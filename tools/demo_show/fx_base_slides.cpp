@@ -101,12 +101,12 @@ const DemoSlideRegistration kWater("24-fx-water", [] {
 const DemoSlideRegistration kUnderwater("25-fx-underwater", [] {
     auto slide = MakeDemoSlide(1.0f, 5.0f, 1.0f, 0);
     auto light = std::make_unique<FakeUndervater>();
-    light->wobble.amplitude.Set(80u, nullptr);
+    light->wobble.amplitude.Set(160u, nullptr);
     slide->compositor = std::make_unique<CompositorRootLayer>(std::move(light));
     auto waves = std::make_unique<DS_WavesFX>();
     waves->name = u"waves";
     waves->direction.Set(90u, nullptr);
-    waves->amplitude.Set(20u, nullptr);
+    waves->amplitude.Set(40u, nullptr);
     slide->visualDescriptions.push_back(std::move(waves));
     return slide;
 });
