@@ -2,6 +2,7 @@
 // listener, flow and rain motion.
 #include <gtest/gtest.h>
 
+#include "particles/engine/particle/spawn_budget.h"
 #include "platform/win32/crt_rand.h"
 #include "sprite_bytes.h"
 #include "sprites/flow_constructor.h"
@@ -258,6 +259,25 @@ TEST_F(SpriteMotion, RainFallsUnrotated)
     EXPECT_NEAR(s.axisX.x, 1.0f, 1e-5f);
     EXPECT_NEAR(s.axisY.y, 1.0f, 1e-5f);
     EXPECT_NEAR(rain.flowVector.y, 2000.0f, 1e-2f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpriteMotion, SpritesComeOnlyFromWhatIsLeftOfTheLiveParticleBudget)
+{
+    const std::int64_t left = 5;
+    std::vector<LiveParticleToken> others(static_cast<std::size_t>(kMaxLiveParticles - LiveParticleToken::Count() - left));
+    DS_FlowConstructor flow;
+    flow.count.Assign(10);
+    ParticleGeomArray array;
+    array.Bind(&flow);
+    EXPECT_EQ(array.sprites.size(), 5u);
+    EXPECT_EQ(array.DrawCount(), 5u);
+    others.clear();
+    flow.count.Set(12, nullptr);
+    EXPECT_EQ(array.sprites.size(), 12u);
 }
 
 }  // namespace
