@@ -10,6 +10,7 @@
 #include "framework/archive/archive_reader.h"
 #include "framework/archive/byte_writer.h"
 #include "framework/archive/ds_error.h"
+#include "particles/classic/particle_tracer.h"
 #include "particles/classic/through_space.h"
 #include "player/compositor/ds_2d_light.h"
 #include "player/objects/render_obj.h"
@@ -28,11 +29,30 @@ public:
     int switches = 0;
 };
 
-// Larger rates only repeat the same steps with more particles; the bounds are tested elsewhere.
+// Larger rates and speeds only repeat the same steps with more particles (up to the bound of
+// a system, which the tests reach); here they would only slow the search down.
 bool WithinFuzzScale(DS_IOF_Item& item)
 {
-    if (auto* field = dynamic_cast<ZQI_ThroughSpaceCtrl*>(&item)) return field->counter.rate.value <= 2000;
+    if (auto* field = dynamic_cast<ZQI_ThroughSpaceCtrl*>(&item))
+        return field->counter.rate.value <= 2000 && field->particleSpeed.value <= 1000 && field->speed.value <= 1000;
     return true;
+}
+
+// The trail emitter is stored inside its host's level, without a class name of its own.
+void RunTracer(const std::vector<std::uint8_t>& bytes)
+{
+    ArchiveReader reader(bytes.data(), bytes.size());
+    try {
+        ZQI_ParticleTracer tracer;
+        tracer.Read(reader.Archive());
+        if (tracer.counter.rate.value > 2000 || tracer.params.particleSize.value > 100000) return;
+        DS_IOF_Archive out(std::make_unique<DS_IOF_ByteWriter>());
+        tracer.Save(out);
+        CtrlParticleList hosts;
+        for (int i = 0; i < 3; ++i) hosts.emplace_back(new CtrlParticle(D3DXVECTOR3(float(i), 0, 0)));
+        for (float dt : {0.0f, 0.016f, 0.2f, 0.2f}) tracer.Update(hosts, 2.0f, dt);
+    } catch (const DS_Error&) {
+    }
 }
 
 }  // namespace
@@ -43,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)registered;
     // An exactly sized copy, so that a read past the end shows under the address sanitizer.
     const std::vector<std::uint8_t> bytes(data, data + size);
+    RunTracer(bytes);
     ArchiveReader reader(bytes.data(), bytes.size());
     try {
         std::unique_ptr<DS_IOF_Item> item = reader.Archive().ReadObjectByName<DS_IOF_Item>();

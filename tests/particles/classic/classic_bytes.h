@@ -118,3 +118,19 @@ std::unique_ptr<T> ReadDescription(const Bytes& bytes)
 }
 
 }  // namespace classicbytes
+
+namespace classicbytes {
+
+// The trail emitter's record of version v: rate 50, lifetime 150, spread 40, pull 25.
+inline Bytes TracerRecord(std::int32_t v, std::uint32_t firstAlphaStart = 13)
+{
+    Bytes b = Le32(std::uint32_t(v));
+    if (v > 1) b = Cat({b, Le32(11), WStr("trail"), BlockBody(11, firstAlphaStart)});
+    b = Cat({b, Le32(50), Le32(150)});
+    if (v < 2) b = Cat({b, Le32(12)});
+    b = Cat({b, Le32(40), Le32(25)});
+    if (v < 4) b = Cat({b, Le32(9)});
+    return b;
+}
+
+}  // namespace classicbytes

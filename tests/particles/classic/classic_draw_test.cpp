@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "particles/classic/brown_quads.h"
 #include "particles/classic/particle_system_ctrl.h"
 #include "particles/classic/particle_system_mech.h"
 #include "player/compositor/compositor_fixture.h"
@@ -121,6 +122,26 @@ TEST_F(ClassicDraw, NoPictureOrNoEffectDrawsNothingAndSaysSoOnce)
     for (std::size_t at = said.find("missing-classic"); at != std::string::npos; at = said.find("missing-classic", at + 1))
         ++lines;
     EXPECT_EQ(lines, 1u) << said;
+}
+
+TEST_F(ClassicDraw, BrownianQuadsTakeThePicturesPixelSizeAndTheFirstColour)
+{
+    system->params.sets.front().imageWidth = 16;
+    system->params.sets.front().imageHeight = 8;
+    Place(16, 24);
+    system->particles.front()->SizeValue() = 2.0f;  // 32 x 16 at scale 1
+    system->particles.front()->AlphaValue() = 1.0f;
+    ZQI_BrownAnimation::BuildQuads(*system, system->particles, 1.0f);
+    device->BeginScene();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    int layers = 0;
+    system->Draw(light, &layers);
+    device->EndScene();
+    const d3d9gl::Image image = ReadBack();
+    EXPECT_TRUE(Near(image.At(16, 24), 0xFFFF0000, 2, false)) << d3d9test::Hex(image.At(16, 24));
+    EXPECT_EQ(image.At(16, 10), 0xFF0000FFu) << "16 high: rows 16 to 32 only";
+    EXPECT_EQ(image.At(40, 24), 0xFF0000FFu);
 }
 
 TEST_F(ClassicDraw, BatchesGrowNeverShrinkAndDrawTheirCount)
