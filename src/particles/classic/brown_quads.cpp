@@ -12,19 +12,9 @@ void ZQI_BrownAnimation::BuildQuads(ZQI_ParticleSystemCtrl& system, CtrlParticle
     const float w = float(set ? set->imageWidth : 0u) * scale;
     const float h = float(set ? set->imageHeight : 0u) * scale;
     mech->SetQuadCount(0, std::int64_t(particles.size()), set, system.params);
-    ClassicBatch* batch = mech->Batch(0);
-    if (!batch) return;
-    const std::uint32_t count = mech->quadCounts[0];
-    if (count == 0) return;
-    DX_V::PCT* v = batch->vertices.Lock<DX_V::PCT>(4 * count);
-    if (!v) return;
-    std::uint32_t k = 0;
-    for (const CtrlParticleHolder& p : particles) {
-        if (k == count) break;
-        const float size = p->floats[CtrlParticle::kSize];
-        WriteQuadCorners(v + 4 * k, p->position, D3DXVECTOR3(w * size * 0.5f, 0, 0), D3DXVECTOR3(0, h * size * 0.5f, 0));
-        mech->SetQuadColor(p->floats[CtrlParticle::kAlpha], v + 4 * k);
-        ++k;
-    }
-    batch->vertices.Unlock();
+    mech->WriteQuads(0, particles, [&](CtrlParticle& p, DX_V::PCT* quad) {
+        const float size = p.floats[CtrlParticle::kSize];
+        WriteQuadCorners(quad, p.position, D3DXVECTOR3(w * size * 0.5f, 0, 0), D3DXVECTOR3(0, h * size * 0.5f, 0));
+        mech->SetQuadColor(p.floats[CtrlParticle::kAlpha], quad);
+    });
 }

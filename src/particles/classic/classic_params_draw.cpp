@@ -25,19 +25,7 @@ void ClassicParticleParams::BuildQuads(CtrlParticleList& particles, ZQI_Particle
     const float w = size;
     const float h = size * (set ? set->aspect : 1.0f);
     mech.SetQuadCount(batch, std::int64_t(particles.size()), set, *this);
-    ClassicBatch* b = mech.Batch(batch);
-    if (!b) return;
-    const std::uint32_t count = mech.quadCounts[batch];
-    if (count == 0) return;
-    DX_V::PCT* v = b->vertices.Lock<DX_V::PCT>(4 * count);
-    if (!v) return;
-    std::uint32_t k = 0;
-    for (const CtrlParticleHolder& p : particles) {
-        if (k == count) break;
-        WriteParticleQuad(*this, *p, w, h, v + 4 * k);
-        ++k;
-    }
-    b->vertices.Unlock();
+    mech.WriteQuads(batch, particles, [&](CtrlParticle& p, DX_V::PCT* quad) { WriteParticleQuad(*this, p, w, h, quad); });
 }
 
 void ClassicParticleParams::Draw(ZQI_ParticleSystemMech& mech, std::uint8_t batch, DS_2D_Light& compositor)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "particles/classic/ctrl_particle.h"
 #include "platform/win32/win_types.h"
 #include "player/objects/render_obj.h"
 #include "player/render/simple_mesh.h"
@@ -45,6 +46,11 @@ public:
     // colour with alpha255 / 255 as ARGB into the quad's four vertices; NaN counts as 0.
     static void WriteQuadColor(COLORREF colour, float alpha255, DX_V::PCT* quad);
 
+    // One quad per particle, in list order, up to the batch's quad count, written by
+    // write(particle, first vertex) between one lock and one unlock of the batch.
+    template <class Write>
+    void WriteQuads(std::uint8_t batch, const CtrlParticleList& particles, Write write);
+
     ClassicBatch* Batch(std::uint8_t i) { return i < batches.size() ? batches[i].get() : nullptr; }
     ZQI_ParticleSystemCtrl& System() const { return *system_; }
 
@@ -54,6 +60,23 @@ public:
 private:
     ZQI_ParticleSystemCtrl* system_;
 };
+
+template <class Write>
+void ZQI_ParticleSystemMech::WriteQuads(std::uint8_t i, const CtrlParticleList& particles, Write write)
+{
+    ClassicBatch* b = Batch(i);
+    if (!b || quadCounts[i] == 0) return;
+    const std::uint32_t count = quadCounts[i];
+    DX_V::PCT* v = b->vertices.Lock<DX_V::PCT>(4 * count);
+    if (!v) return;
+    std::uint32_t k = 0;
+    for (const CtrlParticleHolder& p : particles) {
+        if (k == count) break;
+        write(*p, v + 4 * k);
+        ++k;
+    }
+    b->vertices.Unlock();
+}
 
 // Four texture coordinates of a quad (corners 0-3) from the extents and the flips.
 void FillQuadUVs(DX_V::PCT* quad, float uExtent, float vExtent, bool flipU, bool flipV);

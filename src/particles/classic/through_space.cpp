@@ -158,15 +158,5 @@ void ZQI_ThroughSpaceCtrl::Update(float t)
     const D3DXMATRIX field = FieldMatrix();
     batch->UpdateWorld(&field);
     mech->SetQuadCount(0, std::int64_t(particles.size()), params.FirstSet(), params);
-    const std::uint32_t count = mech->quadCounts[0];
-    if (count == 0) return;
-    DX_V::PCT* v = batch->vertices.Lock<DX_V::PCT>(4 * count);
-    if (!v) return;
-    std::uint32_t k = 0;
-    for (const CtrlParticleHolder& p : particles) {
-        if (k == count) break;
-        WriteQuad(*p, v + 4 * k);
-        ++k;
-    }
-    batch->vertices.Unlock();
+    mech->WriteQuads(0, particles, [this](CtrlParticle& p, DX_V::PCT* quad) { WriteQuad(p, quad); });
 }

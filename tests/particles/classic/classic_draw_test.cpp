@@ -70,10 +70,11 @@ protected:
         system->particles.push_back(p);
     }
 
-    // Builds the quads, clears to blue, draws the system alone; the read-back frame.
-    d3d9gl::Image DrawAlone()
+    // Builds the quads (unless built), clears to blue, draws the system alone; the read-back frame.
+    d3d9gl::Image DrawAlone(bool build = true)
     {
-        system->params.BuildQuads(system->particles, *system->mech, float(system->params.particleSize.value), 0);
+        if (build)
+            system->params.BuildQuads(system->particles, *system->mech, float(system->params.particleSize.value), 0);
         device->BeginScene();
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
@@ -132,13 +133,7 @@ TEST_F(ClassicDraw, BrownianQuadsTakeThePicturesPixelSizeAndTheFirstColour)
     system->particles.front()->SizeValue() = 2.0f;  // 32 x 16 at scale 1
     system->particles.front()->AlphaValue() = 1.0f;
     ZQI_BrownAnimation::BuildQuads(*system, system->particles, 1.0f);
-    device->BeginScene();
-    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    int layers = 0;
-    system->Draw(light, &layers);
-    device->EndScene();
-    const d3d9gl::Image image = ReadBack();
+    const d3d9gl::Image image = DrawAlone(false);
     EXPECT_TRUE(Near(image.At(16, 24), 0xFFFF0000, 2, false)) << d3d9test::Hex(image.At(16, 24));
     EXPECT_EQ(image.At(16, 10), 0xFF0000FFu) << "16 high: rows 16 to 32 only";
     EXPECT_EQ(image.At(40, 24), 0xFF0000FFu);
