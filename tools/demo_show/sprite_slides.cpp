@@ -22,12 +22,13 @@ std::unique_ptr<DS_RainConstructor> Rain()
 {
     auto rain = std::make_unique<DS_RainConstructor>();
     rain->name = u"rain";
-    rain->count.Assign(250);
+    rain->count.Assign(300);
     rain->size.Assign(72);
     rain->translucency.Set(15, nullptr);
     rain->colour.Assign(0xFFF0E0);
-    rain->motionSpeed = 0.6f;  // the alpha pulse per second
-    rain->kindValueA = 0.2f;
+    // A fast alpha pulse: a streak that has fallen out of the view starts again soon.
+    rain->motionSpeed = 2.5f;
+    rain->kindValueA = 0.3f;
     rain->image = DS_ImageFileLink::FromModuleResource(1100, u"vantorix.dll");
     return rain;
 }

@@ -358,6 +358,12 @@ std::vector<NamedPicture> Catalogue()
              const float rim = std::exp(-std::pow((r - 0.85f) / 0.08f, 2.0f)) * 0.9f + 0.08f * Coverage(r - 0.9f, 0.03f);
              return rim + std::exp(-30 * ((u + 0.35f) * (u + 0.35f) + (v + 0.35f) * (v + 0.35f))) * 0.9f;
          }); }},
+        {"rain_streak", [] {
+             // Narrow and tall: a falling drop's trail, brightest at its lower end.
+             Canvas c(16, 128);
+             c.Fill([](float u, float v) { return Rgba{1, 1, 1, Clamp01((1 - u * u) * (v + 1) / 2 * (1 - SmoothStep(0.9f, 1, v)))}; });
+             return c;
+         }},
         {"streak", [] { return Sprite(128, [](float u, float v) { return std::exp(-v * v * 400) * (1 - u * u); }); }},
         {"cross", [] { return Sprite(128, [](float u, float v) {
              return Clamp01(std::exp(-u * u * 300) * (1 - std::fabs(v)) + std::exp(-v * v * 300) * (1 - std::fabs(u)));
