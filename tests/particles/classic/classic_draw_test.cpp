@@ -201,6 +201,13 @@ TEST_F(ClassicDraw, GlowWithThePictureBelowSwitchesOnceAndLightsAroundTheParticl
     EXPECT_GT((near >> 8) & 0xFF, (kPictureColour >> 8) & 0xFF) << d3d9test::Hex(near);
     EXPECT_TRUE(Near(image.At(2, 2), kPictureColour, 2, false)) << d3d9test::Hex(image.At(2, 2));
 
+    // Without an effect nothing is drawn, but the announced switch is still made.
+    block.effect = nullptr;
+    light.switches = 0;
+    EXPECT_EQ(RunFrame(light, objects), 0);
+    EXPECT_EQ(light.switches, 1);
+    block.effect = effect;
+
     // Switched off, the object announces no layer.
     mech->SetEnabled(false);
     EXPECT_EQ(mech->LayerCount(), 0);
