@@ -19,11 +19,8 @@ void ZQI_ParticleSystemMech::DrawLayered(DS_ABRender& renderer, int& layersLeft)
     system_->Draw(Compositor(renderer), &layersLeft);
 }
 
-void ZQI_ParticleSystemMech::Draw(DS_ABRender& renderer)
-{
-    int none = 0;
-    system_->Draw(Compositor(renderer), &none);
-}
+// Outside a composition there is no layer counter: the glow then switches nothing.
+void ZQI_ParticleSystemMech::Draw(DS_ABRender& renderer) { system_->Draw(Compositor(renderer), nullptr); }
 
 int ZQI_ParticleSystemMech::LayerCount() { return enabled ? system_->NeedsBackground() : 0; }
 

@@ -208,6 +208,11 @@ TEST_F(ClassicDraw, GlowWithThePictureBelowSwitchesOnceAndLightsAroundTheParticl
     EXPECT_EQ(light.switches, 1);
     block.effect = effect;
 
+    // Drawn outside a composition it has no layer counter and switches nothing.
+    light.switches = 0;
+    mech->Draw(light);
+    EXPECT_EQ(light.switches, 0);
+
     // Switched off, the object announces no layer.
     mech->SetEnabled(false);
     EXPECT_EQ(mech->LayerCount(), 0);
