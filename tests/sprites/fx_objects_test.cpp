@@ -219,3 +219,71 @@ TEST_F(EffectSprites, AnFXObjectDrawsThroughItsEffectWhenItsControlAllows)
 }
 
 }  // namespace
+
+namespace {
+
+// A fixture glow effect: the glow pass copies the glow texture, the composite tints the
+// picture below by the glow's alpha x the blend colour's strength, the sprite pass blends
+// the sprite texture over.
+const char kGlowEffect[] = R"(
+texture Texture1;
+texture Texture2;
+float4 BlendColor = float4(1, 1, 1, 1);
+sampler First = sampler_state { Texture = <Texture1>; };
+sampler Second = sampler_state { Texture = <Texture2>; };
+float4 Copy(float2 uv : TEXCOORD0) : COLOR { return tex2D(First, uv); }
+float4 Tint(float2 uv : TEXCOORD0) : COLOR
+{
+    float glow = tex2D(Second, uv).a * BlendColor.a;
+    return float4(lerp(tex2D(First, uv).rgb, BlendColor.rgb, glow), 1);
+}
+technique Blend_Max { pass P0 { PixelShader = compile ps_2_0 Copy(); } }
+technique Blend_Normal { pass P0 { PixelShader = compile ps_2_0 Tint(); } }
+technique Blend_Screen { pass P0 { PixelShader = compile ps_2_0 Tint(); } }
+technique Common
+{
+    pass P0
+    {
+        AlphaBlendEnable = TRUE;
+        SrcBlend = SrcAlpha;
+        DestBlend = InvSrcAlpha;
+        PixelShader = compile ps_2_0 Copy();
+    }
+}
+)";
+
+// One 16 x 16 sprite at the centre of the canvas.
+class CentredGlow : public DS_GlowEffectCtrl {
+public:
+    std::unique_ptr<DS_ParticleSystemCtrl> Clone() const override { return std::make_unique<CentredGlow>(*this); }
+    void InitSprite(SpriteParticle& s) override
+    {
+        s.position = {32.0f, 24.0f, 0.0f};
+        s.halfWidth = s.halfHeight = 8.0f;
+        s.colour = 0xFFFFFFFF;
+    }
+};
+
+TEST_F(EffectSprites, TheGlowTintsThePictureBelowWhereItsSpritesAre)
+{
+    ComPtr<ID3DXEffect> effect;
+    ASSERT_EQ(D3DXCreateEffect(device.Get(), kGlowEffect, UINT(sizeof kGlowEffect - 1), nullptr, nullptr, 0, nullptr,
+                               effect.ReleaseAndGetAddressOf(), nullptr),
+              D3D_OK);
+    CentredGlow glow;
+    glow.glowColour.Assign(0x000000FF);  // red
+    std::unique_ptr<DS_ABObj> object = glow.CreateRenderObject();
+    auto& clone = static_cast<CentredGlow&>(*object->Description());
+    clone.effect = effect;
+    clone.glowTexture = SolidTexture(4, 4, 0xFFFFFFFF);
+    clone.spriteTexture = SolidTexture(4, 4, 0x00000000);  // the sprites themselves invisible
+    object->Update(0.1f);
+    RunFrame(light, {DS_SafePtr<DS_ABObj>(object.release())});
+    const d3d9gl::Image image = ReadBack();
+    EXPECT_TRUE(Near(image.At(32, 24), 0xFFFF0000, 8, false)) << d3d9test::Hex(image.At(32, 24));
+    EXPECT_TRUE(Near(image.At(25, 17), 0xFFFF0000, 8, false)) << d3d9test::Hex(image.At(25, 17));
+    EXPECT_TRUE(Near(image.At(8, 8), kPictureColour, 8, false)) << d3d9test::Hex(image.At(8, 8));
+    EXPECT_TRUE(Near(image.At(45, 24), kPictureColour, 8, false)) << d3d9test::Hex(image.At(45, 24));
+}
+
+}  // namespace
