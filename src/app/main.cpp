@@ -6,14 +6,14 @@
 #include "platform/win32/win_user.h"
 #include "player/app/player_app.h"
 #include "player/app/player_main.h"
-#include "player/slides/slide_show_project.h"
+#include "player/sound/sound_subsystems.h"
 #include "scene/scene_readers.h"
 
 int main(int argc, char** argv)
 {
     RegisterSceneReaders();
-    // Projects are read into slide shows.
-    static SlideShowSubsystems subsystems;
+    // Projects are read into slide shows, with their music.
+    static SoundSlideShowSubsystems subsystems;
     ThePlayerApp().SetSubsystems(&subsystems);
     SetExecutableResources({MorvelinExeResourceData(), MorvelinExeResourceSize()});
     win32::SetProcessArguments(argc, argv);

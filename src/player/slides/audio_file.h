@@ -7,6 +7,7 @@
 #include "framework/archive/records.h"
 #include "framework/params/scaled_params.h"
 #include "framework/zqi_string.h"
+#include "player/sound/temp_sound_file.h"
 
 class DS_AudioFile : public DS_IOF_Item {
 public:
@@ -22,8 +23,12 @@ public:
     bool Read(DS_IOF_Archive& ar, std::uint32_t version);
 
     float VolumeFactor() const { return volume.result; }
+    // Makes the file playable: a stored path that names a file here is played from there and
+    // the bytes dropped; otherwise the bytes go to a temporary file held by the entry.
+    void PrepareFile();
 
     UINTSclaleTo<float> volume;
     zqi_string name;
     EmbeddedFileRecord file;
+    TempSoundFileHandle preparedFile;
 };
