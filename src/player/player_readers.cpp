@@ -6,6 +6,8 @@
 #include "player/resources/texture_source.h"
 #include "player/slides/compositor_root_layer.h"
 #include "player/slides/slide_container.h"
+#include "player/sound/mp3_constructor.h"
+#include "player/sound/wav_constructor.h"
 #include "player/timing/depended_time_line.h"
 #include "player/timing/manual_time_line.h"
 #include "player/timing/random_time_line.h"
@@ -22,6 +24,10 @@ void RegisterPlayerReaders()
     // DS_SlideContainer
     RegisterReader<DS_SlideContainer, DS_SlideContainer>(u"DS_SlideContainer");
     SetRootLayerReader(&ReadCompositorRootLayer);
+
+    // DS_IOF_Item: sound objects
+    RegisterReader<DS_MP3_Constructor>(u"DS_MP3_Constructor");
+    RegisterReader<DS_WAV_Constructor>(u"DS_WAV_Constructor");
 
     // ZQI_TextureSRC
     RegisterReader<ZQI_CustomTexure, ZQI_TextureSRC>(u"ZQI_CustomTexure");

@@ -7,18 +7,6 @@
 
 namespace {
 
-template <class T>
-bool Query(IUnknown* from, REFGUID iid, ComPtr<T>& to)
-{
-    return from && SUCCEEDED(from->QueryInterface(iid, reinterpret_cast<void**>(to.ReleaseAndGetAddressOf())));
-}
-
-bool HasOutputPin(IBaseFilter* filter)
-{
-    ComPtr<IPin> pin;
-    return SUCCEEDED(filter->FindPin(u"Output", pin.ReleaseAndGetAddressOf())) && pin;
-}
-
 }  // namespace
 
 MusicPlayer::MusicPlayer()
@@ -30,15 +18,9 @@ MusicPlayer::MusicPlayer()
 
 void MusicPlayer::CreateGraph(HWND window)
 {
-    if (FAILED(CoInitialize(nullptr))) return;
-    if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER,
-                                IID_IGraphBuilder, reinterpret_cast<void**>(graph_.ReleaseAndGetAddressOf()))))
-        return;
-    if (!Query(graph_.Get(), IID_IMediaControl, control_) || !Query(graph_.Get(), IID_IMediaSeeking, seeking_) ||
-        !Query(graph_.Get(), IID_IMediaEventEx, events_) || !Query(graph_.Get(), IID_IBasicAudio, audio_))
-        return;
-    events_->SetNotifyWindow(reinterpret_cast<OAHWND>(window), WM_APP, 0);
-    Query(graph_.Get(), IID_IMediaEventSink, sink_);
+    if (!graph_.Create()) return;
+    graph_.events->SetNotifyWindow(reinterpret_cast<OAHWND>(window), WM_APP, 0);
+    graph_.graph->QueryInterface(IID_IMediaEventSink, reinterpret_cast<void**>(sink_.ReleaseAndGetAddressOf()));
 }
 
 void MusicPlayer::Start(const std::vector<DS_SafePtr<DS_AudioFile>>& playlist)
@@ -48,7 +30,7 @@ void MusicPlayer::Start(const std::vector<DS_SafePtr<DS_AudioFile>>& playlist)
     retryDelay_ = kFirstRetryMs;
     nextTrack_ = 0;
     if (!playlist_.empty()) PlayFromNext();
-    if (audio_) audio_->put_Volume(-10000);
+    if (graph_.audio) graph_.audio->put_Volume(-10000);
 }
 
 void MusicPlayer::PlayFromNext()
@@ -71,52 +53,22 @@ bool MusicPlayer::PlayTrack(DS_AudioFile& entry)
     trackVolume_ = entry.VolumeFactor();
     const zqi_string path = entry.file.Path();
     ComPtr<IBaseFilter> source;
-    if (graph_) graph_->AddSourceFilter(path.c_str(), path.c_str(), source.ReleaseAndGetAddressOf());
+    if (graph_.graph) graph_.graph->AddSourceFilter(path.c_str(), path.c_str(), source.ReleaseAndGetAddressOf());
     bool playing = RestartMusicGraph(source.Get());
     if (!playing) {
-        if (control_) control_->Stop();
-        playing = graph_ && control_ && SUCCEEDED(graph_->RenderFile(path.c_str(), nullptr)) &&
-                  SUCCEEDED(control_->Run());
+        if (graph_.control) graph_.control->Stop();
+        playing = graph_.graph && graph_.control && SUCCEEDED(graph_.graph->RenderFile(path.c_str(), nullptr)) &&
+                  SUCCEEDED(graph_.control->Run());
     }
     // A muted player stays muted across track changes.
-    if (audio_) audio_->put_Volume(muted_ ? -10000 : MusicVolume(volume_, trackVolume_));
+    if (graph_.audio) graph_.audio->put_Volume(muted_ ? -10000 : MusicVolume(volume_, trackVolume_));
     return playing;
 }
 
 bool MusicPlayer::RestartMusicGraph(IBaseFilter* source)
 {
-    if (!source) return false;
-    ComPtr<IPin> pin;
-    if (FAILED(source->FindPin(u"Output", pin.ReleaseAndGetAddressOf())) || !pin) return false;
-    if (!control_) return false;
-    control_->Stop();
-    if (!graph_) return false;
-    ComPtr<IEnumFilters> list;
-    graph_->EnumFilters(list.ReleaseAndGetAddressOf());
-    if (!list) return false;
-    if (list->Skip(1) != S_OK) return false;
-    std::size_t count = 1;
-    while (list->Skip(1) == S_OK) ++count;
-    list->Reset();
-    std::vector<IBaseFilter*> filters;
-    IBaseFilter* filter = nullptr;
-    while (filters.size() < count && list->Next(1, &filter, nullptr) == S_OK) filters.push_back(filter);
-    list.Reset();
-    // Every filter loses its connections; earlier sources leave the graph for good, so a long
-    // run does not pile them up.
-    for (IBaseFilter* f : filters) {
-        graph_->RemoveFilter(f);
-        if (f == source || !HasOutputPin(f)) graph_->AddFilter(f, nullptr);
-        f->Release();
-    }
-    graph_->Render(pin.Get());
-    pin.Reset();
-    if (seeking_) {
-        LONGLONG start = 0;
-        seeking_->SetPositions(&start, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
-    }
-    control_->Run();
-    return true;
+    // Earlier sources leave the graph for good, so a long run does not pile them up.
+    return graph_.RewireAndRun(source, true);
 }
 
 void MusicPlayer::OnNotification()
@@ -124,11 +76,11 @@ void MusicPlayer::OnNotification()
     long code = -1;
     LONG_PTR param1 = 0;
     LONG_PTR param2 = 0;
-    if (!events_ || FAILED(events_->GetEvent(&code, &param1, &param2, 0))) {
+    if (!graph_.events || FAILED(graph_.events->GetEvent(&code, &param1, &param2, 0))) {
         OnMediaEvent(-1);
         return;
     }
-    events_->FreeEventParams(code, param1, param2);
+    graph_.events->FreeEventParams(code, param1, param2);
     OnMediaEvent(code, param1);
 }
 
@@ -142,7 +94,7 @@ void MusicPlayer::SetVolume(int volume, bool muted)
 {
     volume_ = volume;
     muted_ = muted;
-    if (audio_) audio_->put_Volume(muted ? -10000 : MusicVolume(volume, trackVolume_));
+    if (graph_.audio) graph_.audio->put_Volume(muted ? -10000 : MusicVolume(volume, trackVolume_));
 }
 
 long MusicPlayer::MusicVolume(int volume, float trackVolume)

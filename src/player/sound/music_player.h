@@ -9,6 +9,7 @@
 
 #include "framework/params/ds_safe_ptr.h"
 #include "platform/media/dshow.h"
+#include "player/sound/media_graph.h"
 #include "player/slides/audio_file.h"
 
 class MusicPlayer {
@@ -50,18 +51,14 @@ public:
 
     std::size_t NextTrack() const { return nextTrack_; }
     float TrackVolume() const { return trackVolume_; }
-    IGraphBuilder* Graph() const { return graph_.Get(); }
-    IBasicAudio* Audio() const { return audio_.Get(); }
+    IGraphBuilder* Graph() const { return graph_.graph.Get(); }
+    IBasicAudio* Audio() const { return graph_.audio.Get(); }
 
 private:
     // From nextTrack on, the first entry that plays; when none does, a retry later.
     void PlayFromNext();
 
-    ComPtr<IGraphBuilder> graph_;
-    ComPtr<IMediaControl> control_;
-    ComPtr<IMediaSeeking> seeking_;
-    ComPtr<IMediaEventEx> events_;
-    ComPtr<IBasicAudio> audio_;
+    MediaGraph graph_;
     ComPtr<IMediaEventSink> sink_;
     RetryScheduler retry_;
 

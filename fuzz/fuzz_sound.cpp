@@ -1,0 +1,58 @@
+// WAV files and sound-object records read from hostile bytes: the RIFF reader keeps within the
+// bytes and refuses what does not add up, conversion stays bounded, and sound records end in
+// an object or a DS_Error, prepare without an audio device, and save without fault.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "framework/archive/archive_reader.h"
+#include "framework/archive/byte_writer.h"
+#include "platform/media/pcm_convert.h"
+#include "platform/media/riff_wave.h"
+#include "player/player_readers.h"
+#include "player/resources/doc_res_manager.h"
+#include "player/sound/wav_constructor.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const bool registered = (RegisterPlayerReaders(), true);
+    (void)registered;
+    if (size < 1) return 0;
+    const std::uint8_t kind = data[0] % 3;
+    // An exactly sized copy, so that a read past the end shows under the address sanitizer.
+    const std::vector<std::uint8_t> body(data + 1, data + size);
+    if (kind == 0) {
+        const auto wave = ParseRiffWave(body);
+        if (!wave) return 0;
+        if (wave->data.data() < body.data() || wave->data.data() + wave->data.size() > body.data() + body.size())
+            __builtin_trap();
+        (void)DS_WAV_Constructor::WaveDuration(wave->data.size(), wave->format.nAvgBytesPerSec);
+        // Small enough to convert quickly; the bound is checked in any case.
+        if (wave->data.size() <= 4096) {
+            const auto pcm = media::ConvertToDevicePcm(wave->format, wave->data);
+            if (pcm && pcm->size() > media::kMaxConvertedBytes) __builtin_trap();
+        }
+        return 0;
+    }
+    if (kind == 1) {
+        // The bytes as the WAV object's stored file; no device, so nothing is played.
+        DS_DocResManager document;
+        SetThreadDocResManager(&document);
+        DS_WAV_Constructor sound;
+        sound.sound = DS_FileLink3(u"C:\\fx\\fuzz.wav", 1);
+        ResourceFileRecord record;
+        record.SetData(body.data(), static_cast<std::uint32_t>(body.size()));
+        document.Tables().liveRecords[sound.sound.Key()] = {record};
+        sound.Prepare();
+        if (sound.duration < 0) __builtin_trap();
+        SetThreadDocResManager(nullptr);
+        return 0;
+    }
+    ArchiveReader reader(body.data(), body.size());
+    try {
+        std::unique_ptr<DS_IOF_Item> item = reader.Archive().ReadObjectByName<DS_IOF_Item>();
+        SaveToBytes(*item);
+    } catch (const DS_Error&) {
+    }
+    return 0;
+}
