@@ -4,6 +4,7 @@
 #include "objects/object_readers.h"
 #include "particles/classic/classic_readers.h"
 #include "particles/engine/engine_readers.h"
+#include "particles/trees/tree_readers.h"
 #include "sprites/generator_readers.h"
 #include "sprites/sprite_readers.h"
 
@@ -11,6 +12,7 @@ void RegisterSceneReaders()
 {
     RegisterParticleEngineReaders();
     RegisterClassicParticleReaders();
+    RegisterTreeParticleReaders();
     RegisterBackgroundReaders();
     RegisterSpriteReaders();
     RegisterGeneratorReaders();

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the builder tree's descriptions and nodes under their stored names.
+void RegisterTreeParticleReaders();
