@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "demo_show/demo_music.h"
 #include "demo_show/demo_slides.h"
 #include "framework/archive/archive.h"
 #include "framework/archive/byte_writer.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv)
         described.push_back(Written([&](DS_IOF_Archive& ar) { slide->SaveFromDescriptions(ar); }));
         show.slides.emplace_back(slide.release());
     }
+    AddDemoPlaylist(show.playlist);
     show.BuildSlides();
     for (std::size_t i = 0; i < show.slides.size(); ++i) {
         const Bytes built = Written([&](DS_IOF_Archive& ar) { show.slides[i]->Save(ar); });
