@@ -1,0 +1,77 @@
+// Builder-tree descriptions and nodes read by class name from hostile bytes: every read ends in
+// DS_Error or in a tree that builds its runtime object, steps, draws into a recording renderer,
+// restarts and saves without a read past the end, an unchecked allocation or undefined
+// arithmetic. The first byte chooses a description (even) or a node (odd), which goes under a
+// default root unless it is a root itself.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "framework/archive/archive_reader.h"
+#include "framework/archive/byte_writer.h"
+#include "framework/archive/ds_error.h"
+#include "particles/trees/builder_tree.h"
+#include "scene/scene_readers.h"
+
+namespace {
+
+// Counts the layer switches the tree asks for.
+class RecordingRender : public DS_ABRender {
+public:
+    void SwitchLayer(int& layersLeft, bool) override
+    {
+        ++switches;
+        if (layersLeft > 0) --layersLeft;
+    }
+    int switches = 0;
+};
+
+void Run(ZQI_PtclSys_Constructor& description)
+{
+    std::unique_ptr<DS_ABObj> made = description.CreateRenderObject();
+    RecordingRender render;
+    for (float t : {0.0f, 0.05f, 0.3f, 0.1f, 1.5f}) {
+        made->Update(t);
+        int layers = made->LayerCount();
+        made->DrawLayered(render, layers);
+    }
+    made->SetOffset(5.0f, -6.0f, 0.5f);
+    made->Update(1.6f);
+    description.Restart();
+    made->Update(1.7f);
+    (void)SaveToBytes(description);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const bool registered = (RegisterSceneReaders(), true);
+    (void)registered;
+    if (size < 1) return 0;
+    const bool node = (data[0] & 1) != 0;
+    // An exactly sized copy, so that a read past the end shows under the address sanitizer.
+    const std::vector<std::uint8_t> body(data + 1, data + size);
+    ArchiveReader reader(body.data(), body.size());
+    DS_IOF_Archive& ar = reader.Archive();
+    try {
+        if (!node) {
+            std::unique_ptr<DS_IOF_Item> item = ar.ReadObjectByName<DS_IOF_Item>();
+            if (auto* description = dynamic_cast<ZQI_PtclSys_Constructor*>(item.get())) Run(*description);
+            return 0;
+        }
+        std::unique_ptr<ZQI_PtclSys_Node> read = ar.ReadItemAs<ZQI_PtclSys_Node>();
+        if (!read) return 0;
+        ZQI_PtclSys_Builder description;
+        if (auto* root = dynamic_cast<ZQI_PtclSysNode_Root*>(read.get())) {
+            read.release();
+            description.root = DS_SafePtr<ZQI_PtclSysNode_Root>(root);
+        } else {
+            read->parent = description.root.Get();
+            description.root->children.value.emplace_back(read.release());
+        }
+        Run(description);
+    } catch (const DS_Error&) {
+    }
+    return 0;
+}
