@@ -1,8 +1,14 @@
 #include "objects/object_readers.h"
 
 #include "framework/archive/registration.h"
+#include "objects/butterfly.h"
+#include "objects/clock.h"
 
 void RegisterSceneObjectReaders()
 {
     // One line per class, grouped by family.
+
+    // 3D mesh objects
+    RegisterReader<DS_ButterflyConstructor>(u"DS_ButterflyConstructor");
+    RegisterReader<DS_ClockConstructor>(u"DS_ClockConstructor");
 }

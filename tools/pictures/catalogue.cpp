@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "pictures/backgrounds.h"
+#include "pictures/mesh_pictures.h"
 #include "pictures/noise.h"
 #include "pictures/shapes.h"
 
@@ -124,44 +125,6 @@ Canvas Heart()
         const float f = std::pow(x * x + y * y - 1, 3.0f) - x * x * y * y * y;
         return Coverage(f * 4, 0.15f);
     });
-}
-
-Canvas ClockFace()
-{
-    Canvas c(512, 512);
-    c.Fill([](float u, float v) {
-        const float r = Radius(u, v);
-        const float disc = Coverage(r - 0.97f, 0.008f);
-        Rgba colour = Mix(Rgba{0.98f, 0.96f, 0.9f, 1}, Rgba{0.85f, 0.82f, 0.74f, 1}, r * r);
-        // Rim, then twelve hour marks and sixty minute marks.
-        const float rim = Coverage(std::fabs(r - 0.93f) - 0.035f, 0.008f);
-        const float angle = std::atan2(u, -v);
-        const float hourStep = kPi / 6, minuteStep = kPi / 30;
-        const float toHour = std::fabs(std::remainder(angle, hourStep)) * r;
-        const float toMinute = std::fabs(std::remainder(angle, minuteStep)) * r;
-        const float hour = Coverage(std::max(toHour - 0.02f, std::fabs(r - 0.78f) - 0.07f), 0.008f);
-        const float minute = Coverage(std::max(toMinute - 0.006f, std::fabs(r - 0.83f) - 0.025f), 0.008f);
-        const float hub = Coverage(r - 0.04f, 0.008f);
-        const float ink = std::max({rim, hour, minute, hub});
-        colour = Mix(colour, Rgba{0.1f, 0.1f, 0.12f, 1}, ink);
-        colour.a = disc;
-        return colour;
-    });
-    return c;
-}
-
-// One hand pointing up from the centre; the clock turns and scales it for hours and minutes.
-Canvas ClockHand()
-{
-    Canvas c(256, 256);
-    c.Fill([](float u, float v) {
-        const float up = -v;
-        const float width = 0.06f * (1 - Clamp01(up / 0.85f)) + 0.015f;
-        const float blade = std::max({std::fabs(u) - width, up - 0.85f, -up - 0.15f});
-        const float d = std::min(blade, Radius(u, v) - 0.07f);
-        return Rgba{0.08f, 0.08f, 0.1f, Coverage(d, 0.012f)};
-    });
-    return c;
 }
 
 Canvas Highlight(bool rim)
@@ -288,17 +251,6 @@ Canvas Stand()
     return c;
 }
 
-Canvas InsectBody()
-{
-    Canvas c(64, 256);
-    c.Fill([](float u, float v) {
-        const float stripes = 0.5f + 0.5f * std::sin(v * 18);
-        const float shade = 1 - u * u * 0.7f;
-        return Rgba{(0.35f + 0.2f * stripes) * shade, (0.22f + 0.1f * stripes) * shade, 0.12f * shade, 1};
-    });
-    return c;
-}
-
 }  // namespace
 
 std::vector<NamedPicture> Catalogue()
@@ -319,6 +271,7 @@ std::vector<NamedPicture> Catalogue()
         {"glyph_rows", GlyphRows},
         {"stand", Stand},
         {"insect_body", InsectBody},
+        {"butterfly_wing", ButterflyWing},
         {"sound_icon", SoundIcon},
         {"soft_circle", [] { return Sprite(128, [](float u, float v) { return SoftDisc(u, v, 2); }); }},
         {"soft_circle_wide", [] { return Sprite(128, [](float u, float v) { return SoftDisc(u, v, 0.8f); }); }},

@@ -9,6 +9,7 @@
 #include "framework/archive/records.h"
 #include "platform/d3dx9/effects/d3dx9_effect.h"
 #include "player/render/link_texture_set.h"
+#include "player/render/textured_mesh_node.h"
 #include "player/render/render_target_chain.h"
 #include "player/resources/file_link_key.h"
 #include "player/resources/guid_image_key.h"
@@ -34,4 +35,7 @@ struct DocResTables {
     // and meshes.
     RecordTable liveRecords;
     std::map<GuidImageKey, ComPtr<IDirect3DTexture9>> guidTextures;
+    // Meshes made from the records of a mesh link, and the links that gave none.
+    std::map<FileLinkKey, MeshBuffers> meshes;
+    std::set<FileLinkKey> failedMeshes;
 };
