@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mesh_fixture.h"
+#include "objects/butterfly.h"
 #include "objects/clock.h"
 #include "objects/mesh_matrices.h"
 #include "platform/win32/local_time.h"
@@ -113,6 +114,10 @@ TEST_F(ClockFace, ThePlacementQuadAndHitTestAreTheFaceRectangles)
         SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
         EXPECT_EQ(made->HitTest(p.x, p.y), p.hit);
     }
+    // A butterfly is never hit.
+    DS_ButterflyConstructor butterfly;
+    butterfly.count.Assign(0);
+    EXPECT_FALSE(butterfly.CreateRenderObject()->HitTest(400, 300));
 }
 
 TEST_F(ClockFace, WithoutARuntimeObjectATextureChangeDoesNothing)

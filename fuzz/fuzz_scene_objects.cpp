@@ -1,0 +1,90 @@
+// Text, 3D and path object descriptions read from hostile bytes: by class name as a project
+// holds them, and each class's own level by version. Every read ends in an object or a
+// DS_Error and never reads past the bytes it was given; what was read builds its runtime
+// object, plays a few frames, draws into a compositor that only records, and saves.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "framework/archive/archive_reader.h"
+#include "framework/archive/byte_writer.h"
+#include "objects/butterfly.h"
+#include "objects/clock.h"
+#include "objects/object_readers.h"
+#include "player/compositor/ds_2d_light.h"
+#include "player/objects/render_obj.h"
+#include "player/player_readers.h"
+#include "player/render/render_context.h"
+#include "player/render/textured_mesh_node.h"
+
+namespace {
+
+// Counts the mesh instances it is asked to draw and draws nothing.
+class RecordingLight : public DS_2D_Light {
+public:
+    void DrawMeshInstances(TexturedMeshNode&, const std::vector<TransformNode*>& list) override
+    {
+        instances += list.size();
+    }
+    std::uint64_t instances = 0;
+};
+
+// Builds the description's object as a slide would, plays a few frames, hit-tests and saves
+// the clone.
+void Play(DS_ABObj_Constructor& description)
+{
+    std::unique_ptr<DS_ABObj> object = description.CreateRenderObject();
+    if (!object) return;
+    RecordingLight light;
+    for (int frame = 0; frame < 6; ++frame) {
+        object->Advance(static_cast<float>(frame) * 0.15f);
+        int layers = object->LayerCount();
+        object->DrawLayered(light, layers);
+        (void)object->HitTest(frame * 40, frame * 30);
+    }
+    object->Restart();
+    object->Advance(0.05f);
+    SaveToBytes(*object->Description());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const bool registered = (RegisterPlayerReaders(), RegisterSceneObjectReaders(), true);
+    (void)registered;
+    static RenderContext context;
+    SetThreadRenderContext(&context);
+    if (size < 2) return 0;
+    const std::uint8_t kind = data[0] % 3;
+    const std::uint32_t version = data[1] % 4;
+    // An exactly sized copy, so that a read past the end shows under the address sanitizer.
+    const std::vector<std::uint8_t> bytes(data + 2, data + size);
+    ArchiveReader reader(bytes.data(), bytes.size());
+    DS_IOF_Archive& ar = reader.Archive();
+    try {
+        switch (kind) {
+        case 0: {
+            std::unique_ptr<DS_IOF_Item> item = ar.ReadObjectByName<DS_IOF_Item>();
+            if (auto* description = dynamic_cast<DS_ABObj_Constructor*>(item.get())) Play(*description);
+            break;
+        }
+        case 1: {
+            DS_ButterflyConstructor butterfly;
+            butterfly.Read(ar, version);
+            Play(butterfly);
+            break;
+        }
+        default: {
+            DS_ClockConstructor clock;
+            clock.Read(ar, version);
+            Play(clock);
+            break;
+        }
+        }
+    } catch (const DS_Error&) {
+    }
+    SetThreadRenderContext(nullptr);
+    return 0;
+}
