@@ -152,6 +152,22 @@ TEST_F(ClockFace, AFailingClockKeepsTheLastGoodAngleUnderTheFaceOnce)
     }
 }
 
+TEST_F(MeshTest, UnderTheCompositorsOneToOneViewTheFaceEdgesAreInside)
+{
+    DS_ClockConstructor clock;
+    clock.count.Assign(0);
+    clock.size.Set(20, nullptr);
+    clock.faceRect.extra1.value = 32;
+    clock.faceRect.extra2.value = 24;
+    clock.count.Assign(1);
+    std::unique_ptr<DS_ABObj> made = clock.CreateRenderObject();
+    // The face builds edges 22, 42, 14, 34 about (32, 24).
+    EXPECT_TRUE(made->HitTest(42, 24));
+    EXPECT_FALSE(made->HitTest(43, 24));
+    EXPECT_TRUE(made->HitTest(22, 14));
+    EXPECT_FALSE(made->HitTest(32, 35));
+}
+
 TEST_F(MeshTest, AtThreeTheHandsPointUpAndRight)
 {
     FakeTime time;
