@@ -168,6 +168,22 @@ TEST_F(MeshTest, UnderTheCompositorsOneToOneViewTheFaceEdgesAreInside)
     EXPECT_FALSE(made->HitTest(32, 35));
 }
 
+TEST_F(MeshTest, AFaceTextureChangeRebindsTheFaceOnly)
+{
+    DS_ClockConstructor clock;
+    std::unique_ptr<DS_ABObj> made = clock.CreateRenderObject();
+    auto& array = static_cast<DS_3DObjArray&>(*made);
+    IDirect3DTexture9* face = array.parts[0].node.texture.Get();
+    IDirect3DTexture9* hands = array.parts[1].node.texture.Get();
+    ASSERT_TRUE(face && hands);
+    DS_ImageFileLink& texture = array.description->texture;
+    texture.id = 6;
+    texture.NotifyChanged(nullptr);
+    EXPECT_NE(array.parts[0].node.texture.Get(), face);
+    EXPECT_TRUE(array.parts[0].node.texture);
+    EXPECT_EQ(array.parts[1].node.texture.Get(), hands);
+}
+
 TEST_F(MeshTest, AtThreeTheHandsPointUpAndRight)
 {
     FakeTime time;
