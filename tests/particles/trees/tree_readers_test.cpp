@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "geometry/shapes/area_shapes.h"
 #include "particles/engine/stored_bytes.h"
 #include "tree_bytes.h"
 
@@ -82,6 +83,33 @@ TEST(TreeReaders, ConstructorVersionsAndNodeBodyVersions)
         EXPECT_EQ(description->root->children.value[0]->effects.value.size(), c.effects);
         EXPECT_EQ(description->GetKind(), 8);
     }
+}
+
+TEST(TreeReaders, AReadEmitterRestartsWhenItsEmissionShapeChanges)
+{
+    RegisterTreeParticleReaders();
+    ZQI_PtclSysNode_Emitter written;
+    auto* group = new ZQI_PtclSysPhys_ConstPntGroup();
+    group->count.value = 2;
+    group->shape.SetObject(new ZQI_VGeom2D_Rect());
+    written.physics = DS_SafePtr<ZQI_PtclSysPhys_Points>(group);
+    const Bytes bytes = WriteWith([&](DS_IOF_Archive& ar) { written.Save(ar); });
+
+    ZQI_PtclSysNode_Root root;
+    std::unique_ptr<ZQI_PtclSys_Node> read;
+    EXPECT_EQ(ReadFrom(bytes, [&](DS_IOF_Archive& ar) { read = ar.ReadItemAs<ZQI_PtclSys_Node>(); }), 0u);
+    auto* emitter = dynamic_cast<ZQI_PtclSysNode_Emitter*>(read.get());
+    ASSERT_NE(emitter, nullptr);
+    root.children.value.emplace_back(read.release());
+    emitter->parent = &root;
+    auto* rect = dynamic_cast<ZQI_VGeom2D_Rect*>(emitter->GetEmissionShape());
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(emitter->GetParticles()->size(), 0u);
+    rect->height.Set(rect->height.value + 1, nullptr);
+    // Re-seeded from the root particle: two children, not more.
+    EXPECT_EQ(emitter->GetParticles()->size(), 2u);
+    rect->height.Set(rect->height.value + 1, nullptr);
+    EXPECT_EQ(emitter->GetParticles()->size(), 2u);
 }
 
 TEST(TreeReaders, EveryCutOfAStoredTreeFails)
