@@ -42,6 +42,9 @@ void Play(DS_ABObj_Constructor& description)
         int layers = object->LayerCount();
         object->DrawLayered(light, layers);
         (void)object->HitTest(frame * 40, frame * 30);
+        // Links answer the pointer; with no show playing a click jumps nowhere.
+        (void)object->HoverAt(frame * 40, frame * 30);
+        object->ClickAt(frame * 40, frame * 30);
     }
     object->Restart();
     object->Advance(0.05f);

@@ -3,6 +3,7 @@
 #include "framework/archive/registration.h"
 #include "objects/butterfly.h"
 #include "objects/clock.h"
+#include "objects/sprite_text.h"
 
 void RegisterSceneObjectReaders()
 {
@@ -11,4 +12,9 @@ void RegisterSceneObjectReaders()
     // 3D mesh objects
     RegisterReader<DS_ButterflyConstructor>(u"DS_ButterflyConstructor");
     RegisterReader<DS_ClockConstructor>(u"DS_ClockConstructor");
+
+    // Sprite text
+    RegisterReader<DS_StaticTextConstructor>(u"DS_StaticTextConstructor");
+    RegisterReader<DS_ScrollingTextConstructor>(u"DS_ScrollingTextConstructor");
+    RegisterReader<DS_TextLinkConstructor>(u"DS_TextLinkConstructor");
 }

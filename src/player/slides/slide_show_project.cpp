@@ -2,15 +2,18 @@
 
 #include "player/app/player_app.h"
 #include "player/render/render_context.h"
+#include "player/slides/thread_slide_show.h"
 
 SlideShowProject::SlideShowProject(LoadedProject project) : project_(std::move(project))
 {
     SetThreadDocResManager(project_.resources.get());
+    SetThreadSlideShow(project_.show.get());
 }
 
 SlideShowProject::~SlideShowProject()
 {
     targets_.clear();
+    if (GetThreadSlideShow() == project_.show.get()) SetThreadSlideShow(nullptr);
     project_.show.reset();
     if (GetThreadDocResManager() == project_.resources.get()) SetThreadDocResManager(nullptr);
     project_.resources.reset();
