@@ -1,7 +1,11 @@
 #include "background/background_readers.h"
 
 #include "background/effects/bend_fx.h"
+#include "background/effects/caustic_fx.h"
 #include "background/effects/expand_fx.h"
+#include "background/effects/heat_distortion_fx.h"
+#include "background/effects/line_distortions_fx.h"
+#include "background/effects/move_fx.h"
 #include "background/effects/radial_wave_fx.h"
 #include "background/effects/rotation_fx.h"
 #include "background/effects/tavrisk_fx.h"
@@ -19,11 +23,18 @@ void RegisterBackgroundReaders()
 
     // DS_IOF_Item
     RegisterReader<DS_BendFX>(u"DS_BendFX");
+    RegisterReader<DS_CausticFX>(u"DS_CausticFX");
     RegisterReader<DS_ExpandFX>(u"DS_ExpandFX");
+    RegisterReader<DS_HeatDistortion>(u"DS_HeatDistortion");
+    RegisterReader<DS_MoveFX>(u"DS_MoveFX");
+    RegisterReader<DS_PerspectiveFX>(u"DS_PerspectiveFX");
     RegisterReader<DS_RadialWaveFX>(u"DS_RadialWaveFX");
     RegisterReader<DS_RotationFX>(u"DS_RotationFX");
+    RegisterReader<DS_StretchFX>(u"DS_StretchFX");
+    RegisterReader<DS_TavriskLinear>(u"DS_TavriskLinear");
     RegisterReader<DS_TavriskRadial>(u"DS_TavriskRadial");
     RegisterReader<DS_TavriskVortical>(u"DS_TavriskVortical");
+    RegisterReader<DS_TurnFX>(u"DS_TurnFX");
     RegisterReader<DS_WaterFX>(u"DS_WaterFX");
     RegisterReader<DS_WavesFX>(u"DS_WavesFX");
 }

@@ -164,8 +164,9 @@ void DS_PerspectiveBased::UploadPerspective(DS_ABRender& renderer)
     if (!effect) return;
     ID3DXEffect* e = effect.Get();
     const float a = tilt.result, d = distance.result, k = depthFactor.result;
-    // A tilt of 0 divides by zero here; the shaders are written for what that gives.
-    const float q = std::sin(a) / d;
+    // A tilt of 0 divides by zero here; the shaders are written for what that gives. A
+    // distance of 0 uploads 0, as every value divided by it does (0/0 at tilt 0 included).
+    const float q = DivOrZero(std::sin(a), d);
     const float ca = std::cos(a);
     SetFloats(e, "Perspective", {ca, q, k * ca / q, ca / q - k * ca / q});
     const D3DXVECTOR2 size = CompositorSize(renderer);
