@@ -15,12 +15,20 @@
 #include <vector>
 
 #include "background/effects/bend_fx.h"
+#include "background/effects/bump_fx.h"
+#include "background/effects/caustic_fx.h"
+#include "background/effects/cloud_fx.h"
 #include "background/effects/brush_obj.h"
 #include "background/effects/expand_fx.h"
+#include "background/effects/fire_fx.h"
+#include "background/effects/heat_distortion_fx.h"
+#include "background/effects/line_distortions_fx.h"
+#include "background/effects/move_fx.h"
 #include "background/effects/radial_wave_fx.h"
 #include "background/effects/rotation_fx.h"
 #include "background/effects/tavrisk_fx.h"
 #include "background/effects/water_fx.h"
+#include "background/effects/waterfall_fx.h"
 #include "background/effects/waves_fx.h"
 #include "background/lights/fake_undervater.h"
 #include "headless_device.h"
@@ -219,5 +227,40 @@ void BM_UnderwaterLightFrame(benchmark::State& state)
     });
 }
 BENCHMARK(BM_UnderwaterLightFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The distortion and pattern effects, each from its module source over the same picture.
+void BM_Move(benchmark::State& state) { EffectFrame(state, Make<DS_MoveFX>(), "move.fx"); }
+BENCHMARK(BM_Move)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_TavriskLinearGrid(benchmark::State& state) { EffectFrame(state, Make<DS_TavriskLinear>(1120), "tavrisk_linear.fx"); }
+BENCHMARK(BM_TavriskLinearGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_PerspectiveGrid(benchmark::State& state) { EffectFrame(state, Make<DS_PerspectiveFX>(1121), "perspective.fx"); }
+BENCHMARK(BM_PerspectiveGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_StretchGrid(benchmark::State& state) { EffectFrame(state, Make<DS_StretchFX>(1122), "stretch.fx"); }
+BENCHMARK(BM_StretchGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_TurnGrid(benchmark::State& state) { EffectFrame(state, Make<DS_TurnFX>(1123), "turn.fx"); }
+BENCHMARK(BM_TurnGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_Caustic(benchmark::State& state) { EffectFrame(state, Make<DS_CausticFX>(1124), "caustic.fx"); }
+BENCHMARK(BM_Caustic)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_HeatDistortionGrid(benchmark::State& state)
+{
+    EffectFrame(state, Make<DS_HeatDistortion>(1125), "heat_distortion.fx");
+}
+BENCHMARK(BM_HeatDistortionGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The noise pass and three colour waves: four passes.
+void BM_WaterfallFourPasses(benchmark::State& state)
+{
+    auto fx = std::make_unique<DS_WaterfallFX>();
+    fx->effectLink = DS_HLSLEffectFile(DS_FX_Constructor::kModule, 1126);
+    fx->waveCount.Set(3u, nullptr);
+    fx->noiseAmplitude.Set(100u, nullptr);
+    EffectFrame(state, std::move(fx), "waterfall.fx");
+}
+BENCHMARK(BM_WaterfallFourPasses)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_FireGrid(benchmark::State& state) { EffectFrame(state, Make<DS_FireFX>(), "fire.fx"); }
+BENCHMARK(BM_FireGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_CloudsGrid(benchmark::State& state) { EffectFrame(state, Make<DS_CloudFX>(1127), "clouds.fx"); }
+BENCHMARK(BM_CloudsGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_BumpGrid(benchmark::State& state) { EffectFrame(state, Make<DS_BumpFX>(1128), "bump.fx"); }
+BENCHMARK(BM_BumpGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

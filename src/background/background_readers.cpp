@@ -1,8 +1,11 @@
 #include "background/background_readers.h"
 
 #include "background/effects/bend_fx.h"
+#include "background/effects/bump_fx.h"
 #include "background/effects/caustic_fx.h"
+#include "background/effects/cloud_fx.h"
 #include "background/effects/expand_fx.h"
+#include "background/effects/fire_fx.h"
 #include "background/effects/heat_distortion_fx.h"
 #include "background/effects/line_distortions_fx.h"
 #include "background/effects/move_fx.h"
@@ -10,6 +13,7 @@
 #include "background/effects/rotation_fx.h"
 #include "background/effects/tavrisk_fx.h"
 #include "background/effects/water_fx.h"
+#include "background/effects/waterfall_fx.h"
 #include "background/effects/waves_fx.h"
 #include "background/lights/fake_undervater.h"
 #include "framework/archive/registration.h"
@@ -23,8 +27,11 @@ void RegisterBackgroundReaders()
 
     // DS_IOF_Item
     RegisterReader<DS_BendFX>(u"DS_BendFX");
+    RegisterReader<DS_BumpFX>(u"DS_BumpFX");
     RegisterReader<DS_CausticFX>(u"DS_CausticFX");
+    RegisterReader<DS_CloudFX>(u"DS_CloudFX");
     RegisterReader<DS_ExpandFX>(u"DS_ExpandFX");
+    RegisterReader<DS_FireFX>(u"DS_FireFX");
     RegisterReader<DS_HeatDistortion>(u"DS_HeatDistortion");
     RegisterReader<DS_MoveFX>(u"DS_MoveFX");
     RegisterReader<DS_PerspectiveFX>(u"DS_PerspectiveFX");
@@ -36,5 +43,6 @@ void RegisterBackgroundReaders()
     RegisterReader<DS_TavriskVortical>(u"DS_TavriskVortical");
     RegisterReader<DS_TurnFX>(u"DS_TurnFX");
     RegisterReader<DS_WaterFX>(u"DS_WaterFX");
+    RegisterReader<DS_WaterfallFX>(u"DS_WaterfallFX");
     RegisterReader<DS_WavesFX>(u"DS_WavesFX");
 }

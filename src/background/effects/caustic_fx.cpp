@@ -1,5 +1,6 @@
 #include "background/effects/caustic_fx.h"
 
+#include "background/effects/colour_floats.h"
 #include "background/effects/line_distortions_fx.h"
 #include "framework/archive/archive.h"
 #include "framework/params/param_io.h"
@@ -58,9 +59,8 @@ void DS_CausticFX::Render(DS_ABRender& renderer)
     e->SetFloat("fTime", EffectTime());
     e->SetFloat("fBrightness", brightness.result * Level());
     e->SetFloat("fPower", power.result);
-    const COLORREF c = colour.value;
-    SetFloats(e, "BlendColor",
-              {float(c & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f, float((c >> 16) & 0xFF) / 255.0f, 1.0f});
+    const D3DXVECTOR3 c = ColourFloats(colour.value);
+    SetFloats(e, "BlendColor", {c.x, c.y, c.z, 1.0f});
     DS_2D_Light& light = Compositor(renderer);
     e->SetTexture("Mask", maskTexture.Get());
     e->SetTexture("Background", light.GetBackgroundInput());

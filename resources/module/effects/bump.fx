@@ -1,0 +1,57 @@
+// Bump lighting. The bump picture "Bumpmap1", placed over the area by "BumpTexScale"
+// ((left, top) on the canvas, then canvas over area size), gives a slope from neighbours
+// "BumpStep" apart; the light "LightDir" with "AmbientLight" shades the picture below.
+// "Animator".x is the strength of the slope, "Animator".y how much of the plain picture shows
+// through.
+float4 Scale = float4(1, 1, 1, 1);
+float2 mask_position;
+float2 BumpStep = float2(0.004, 0.004);
+float4 BumpTexScale = float4(0, 0, 1, 1);
+float3 LightDir = float3(-0.7, 0, 0.7);
+float AmbientLight = 0.3;
+float2 Animator = float2(10, 0);
+texture Mask;
+texture Background;
+texture Bumpmap1;
+
+sampler Picture = sampler_state
+{
+    Texture = <Background>;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = None;
+    AddressU = Clamp;
+    AddressV = Clamp;
+};
+
+sampler Bump = sampler_state
+{
+    Texture = <Bumpmap1>;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = None;
+    AddressU = Wrap;
+    AddressV = Wrap;
+};
+
+float4 Relight(float2 uv : TEXCOORD0) : COLOR
+{
+    float2 b = (uv - BumpTexScale.xy) * BumpTexScale.zw;
+    float h = tex2D(Bump, b).r;
+    float dx = tex2D(Bump, b + float2(BumpStep.x, 0)).r - h;
+    float dy = tex2D(Bump, b + float2(0, BumpStep.y)).r - h;
+    float3 normal = normalize(float3(-dx * Animator.x, -dy * Animator.x, 1));
+    float light = saturate(dot(normal, LightDir)) + AmbientLight;
+    float4 below = tex2D(Picture, uv);
+    return float4(lerp(below.rgb * light, below.rgb, saturate(Animator.y)), 1);
+}
+
+technique Main
+{
+    pass P0 { CullMode = None; ZEnable = false; PixelShader = compile ps_2_0 Relight(); }
+}
+
+technique MainFX
+{
+    pass P0 { CullMode = None; ZEnable = false; PixelShader = compile ps_2_0 Relight(); }
+}
