@@ -241,11 +241,11 @@ void ClassicParticleParams::InitParticle(CtrlParticle& p, RoutineHolder life)
     }
     const float start = float(startAngle.value), spread = float(startAngleSpread.value);
     D3DXMatrixRotationZ(&p.matrix, -(start + RandomUnit() * 2.0f * spread - spread) * D3DX_PI / 180.0f);
-    AttachRoutineAroundOne(alphaOscillation, CtrlParticle::kChannelAlpha, p);
-    AttachRoutineAroundOne(sizeOscillation, CtrlParticle::kChannelSize, p);
+    alphaOscillation.AttachRoutineAroundOne(CtrlParticle::kChannelAlpha, p);
+    sizeOscillation.AttachRoutineAroundOne(CtrlParticle::kChannelSize, p);
     if (flags & kFlagWobble) {
-        AttachRoutineAroundZero(directionWobble, CtrlParticle::kChannelAlong, p);
-        AttachRoutineAroundZero(normalWobble, CtrlParticle::kChannelAcross, p);
+        directionWobble.AttachRoutineAroundZero(CtrlParticle::kChannelAlong, p);
+        normalWobble.AttachRoutineAroundZero(CtrlParticle::kChannelAcross, p);
     }
     if (flags & kFlagPhysics) {
         if (gravityDirection.value == 1) p.acceleration = D3DXVECTOR3(0, gravity.result, 0);

@@ -73,12 +73,12 @@ void AttachOscillation(const OscillationBlock& block, int channel, CtrlParticle&
 }
 }  // namespace
 
-void AttachRoutineAroundOne(const OscillationBlock& block, int channel, CtrlParticle& particle)
+void OscillationBlock::AttachRoutineAroundOne(int channel, CtrlParticle& particle) const
 {
-    AttachOscillation(block, channel, particle, true);
+    AttachOscillation(*this, channel, particle, true);
 }
 
-void AttachRoutineAroundZero(const OscillationBlock& block, int channel, CtrlParticle& particle)
+void OscillationBlock::AttachRoutineAroundZero(int channel, CtrlParticle& particle) const
 {
-    AttachOscillation(block, channel, particle, false);
+    AttachOscillation(*this, channel, particle, false);
 }

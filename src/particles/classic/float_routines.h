@@ -1,11 +1,9 @@
 #pragma once
-// Routines that act on one float of a particle: ramps, oscillations and noise, and the
-// attachment of a system's oscillation settings to a new particle.
+// Routines that act on one float of a particle: ramps, oscillations and noise. The
+// oscillation settings attach them through OscillationBlock's members, defined here.
 #include <cstdint>
 
 #include "particles/classic/ctrl_particle.h"
-
-class OscillationBlock;
 
 class FloatParamRoutine : public InnerParticleRoutine {};
 
@@ -62,8 +60,3 @@ public:
     float base;
     Octaves octaves;
 };
-
-// Mode 1 a cosine, mode 2 noise, each already applied once; other modes nothing. Around one
-// the channel swings about 1 - amplitude + ..., around zero it becomes the oscillation.
-void AttachRoutineAroundOne(const OscillationBlock& block, int channel, CtrlParticle& particle);
-void AttachRoutineAroundZero(const OscillationBlock& block, int channel, CtrlParticle& particle);

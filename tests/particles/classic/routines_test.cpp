@@ -217,7 +217,7 @@ TEST(FloatRoutines, OscillationsAttachAppliedOnceAndAroundTheirBase)
     block.mode.Set(1, nullptr);
     block.amplitude.Set(100, nullptr);  // 0.5
     const auto p = MakeParticle();
-    AttachRoutineAroundOne(block, CtrlParticle::kChannelAlpha, *p);
+    block.AttachRoutineAroundOne(CtrlParticle::kChannelAlpha, *p);
     ASSERT_EQ(p->routines.size(), 1u);
     auto* harmonic = dynamic_cast<IPR_Harmonic*>(p->routines[0].Get());
     ASSERT_NE(harmonic, nullptr);
@@ -225,12 +225,12 @@ TEST(FloatRoutines, OscillationsAttachAppliedOnceAndAroundTheirBase)
     EXPECT_FLOAT_EQ(p->Channel(CtrlParticle::kChannelAlpha), std::cos(harmonic->phase) * 0.5f + 0.5f)
         << "applied once at once";
     const auto q = MakeParticle();
-    AttachRoutineAroundZero(block, CtrlParticle::kChannelAlong, *q);
+    block.AttachRoutineAroundZero(CtrlParticle::kChannelAlong, *q);
     EXPECT_FLOAT_EQ(dynamic_cast<IPR_Harmonic*>(q->routines[0].Get())->base, 0.0f);
 
     block.mode.Set(2, nullptr);
     const auto r = MakeParticle();
-    AttachRoutineAroundOne(block, CtrlParticle::kChannelSize, *r);
+    block.AttachRoutineAroundOne(CtrlParticle::kChannelSize, *r);
     auto* noise = dynamic_cast<IPR_Perlin*>(r->routines[0].Get());
     ASSERT_NE(noise, nullptr);
     EXPECT_DOUBLE_EQ(noise->octaves.amplitude, 4.0 * 0.5 * 0.5);
@@ -238,7 +238,7 @@ TEST(FloatRoutines, OscillationsAttachAppliedOnceAndAroundTheirBase)
     EXPECT_TRUE(std::isfinite(r->Channel(CtrlParticle::kChannelSize)));
     block.mode.Set(3, nullptr);
     const auto s = MakeParticle();
-    AttachRoutineAroundOne(block, 1, *s);
+    block.AttachRoutineAroundOne(1, *s);
     EXPECT_TRUE(s->routines.empty());
 }
 

@@ -6,6 +6,7 @@
 #include "framework/params/media_param_t.h"
 #include "framework/params/scaled_params.h"
 
+class CtrlParticle;
 class DS_IOF_Archive;
 
 class OscillationBlock {
@@ -17,6 +18,12 @@ public:
     int32_t Mode() const { return mode.value; }
     float Frequency() const { return frequency.result; }
     float Amplitude() const { return amplitude.result; }
+
+    // Gives a classic particle a routine that makes this oscillation on one of its channels,
+    // applied once at once: around one the channel swings below 1, around zero it becomes the
+    // oscillation itself. Defined with the classic routines.
+    void AttachRoutineAroundOne(int channel, CtrlParticle& particle) const;
+    void AttachRoutineAroundZero(int channel, CtrlParticle& particle) const;
 
     MediaParamT<int32_t> mode{0};
     UINTSclaleTo<float> frequency;
