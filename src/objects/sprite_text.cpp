@@ -9,6 +9,7 @@
 #include "player/render/render_device.h"
 #include "player/resources/doc_canvas.h"
 #include "player/resources/doc_res_manager.h"
+#include "player/resources/doc_res_tables.h"
 #include "player/slides/slide_show.h"
 #include "player/slides/thread_slide_show.h"
 #include "player/timing/random_time_line.h"
@@ -86,8 +87,19 @@ bool DS_StaticTextConstructor::SetShaderParams(DS_ABRender& renderer, ParticleGe
     return false;
 }
 
+void DS_StaticTextConstructor::AddPictureToSaveTables() const
+{
+    DS_DocResManager* document = GetCurrentDocResManager();
+    if (!document) return;
+    const auto found = document->images.find(GuidToString(pictureKey.id));
+    if (found == document->images.end() || found->second.size() != 1) return;
+    const SharedByteBuffer& bytes = found->second.front().bytes;
+    document->Tables().guidImages[pictureKey].SetData(bytes.Data(), static_cast<std::uint32_t>(bytes.Size()));
+}
+
 bool DS_StaticTextConstructor::WriteStaticLevel(DS_IOF_Archive& ar)
 {
+    AddPictureToSaveTables();
     ar.WriteClassHeader(u"DS_StaticTextConstructor", 3);
     ar.WriteInt(firstValue);
     ar.WriteInt(secondValue);

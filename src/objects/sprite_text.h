@@ -35,6 +35,8 @@ public:
     // Draws the sprite itself and answers false; without a picture nothing is drawn.
     bool SetShaderParams(DS_ABRender& renderer, ParticleGeomArray& array) override;
 
+    // The picture kept under the GUID travels with the project the document writes next.
+    void AddPictureToSaveTables() const;
     // "DS_StaticTextConstructor", 3, the text fields, the GUID key, then the FX base level.
     bool WriteStaticLevel(DS_IOF_Archive& ar);
     // After the caller took the level's name and version.

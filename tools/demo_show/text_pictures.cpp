@@ -1,0 +1,102 @@
+#include "demo_show/text_pictures.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/win32/png_files.h"
+
+namespace {
+
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// Room for the shadow, which falls this far right and down.
+constexpr int kShadow = 3;
+constexpr int kMargin = 4;
+
+[[noreturn]] void Fail(const char* what)
+{
+    std::fprintf(stderr, "morvelin_demo_show: %s: %s (install fonts-dejavu-core)\n", what, kFontFile);
+    std::exit(1);
+}
+
+// Coverage of the glyphs, one byte a pixel.
+struct Coverage {
+    int width, height;
+    std::vector<std::uint8_t> alpha;
+};
+
+Coverage Render(const std::string& text, int pixels)
+{
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0) Fail("FreeType does not start");
+    if (FT_New_Face(library, kFontFile, 0, &face) != 0) Fail("cannot open the font file");
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels));
+    const int ascender = static_cast<int>(face->size->metrics.ascender >> 6);
+    const int descender = static_cast<int>(-face->size->metrics.descender >> 6);
+    int advance = 0;
+    for (char c : text) {
+        if (FT_Load_Char(face, static_cast<unsigned char>(c), FT_LOAD_DEFAULT) == 0)
+            advance += static_cast<int>(face->glyph->advance.x >> 6);
+    }
+    Coverage out{advance + 2 * kMargin + kShadow, ascender + descender + 2 * kMargin + kShadow, {}};
+    out.alpha.assign(std::size_t(out.width) * std::size_t(out.height), 0);
+    int penX = kMargin;
+    for (char c : text) {
+        if (FT_Load_Char(face, static_cast<unsigned char>(c), FT_LOAD_RENDER) != 0) continue;
+        const FT_GlyphSlot g = face->glyph;
+        for (unsigned row = 0; row < g->bitmap.rows; ++row) {
+            for (unsigned col = 0; col < g->bitmap.width; ++col) {
+                const int x = penX + g->bitmap_left + static_cast<int>(col);
+                const int y = kMargin + ascender - g->bitmap_top + static_cast<int>(row);
+                if (x < 0 || y < 0 || x >= out.width || y >= out.height) continue;
+                std::uint8_t& a = out.alpha[std::size_t(y) * std::size_t(out.width) + std::size_t(x)];
+                a = std::max(a, g->bitmap.buffer[row * static_cast<unsigned>(g->bitmap.pitch) + col]);
+            }
+        }
+        penX += static_cast<int>(g->advance.x >> 6);
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return out;
+}
+
+std::vector<std::uint8_t> PngBytes(int width, int height, const std::vector<std::uint8_t>& rgba)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("morvelin_text_" + std::to_string(std::rand()) + ".png");
+    if (!win32::WritePngRgba(path.string(), width, height, rgba.data())) Fail("cannot write the text picture for");
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    return bytes;
+}
+
+}  // namespace
+
+TextPicture DrawTextPicture(const std::string& text, int pixels)
+{
+    const Coverage c = Render(text, pixels);
+    std::vector<std::uint8_t> rgba(std::size_t(c.width) * std::size_t(c.height) * 4, 0);
+    for (int y = 0; y < c.height; ++y) {
+        for (int x = 0; x < c.width; ++x) {
+            const float text = c.alpha[std::size_t(y) * std::size_t(c.width) + std::size_t(x)] / 255.0f;
+            const int sx = x - kShadow, sy = y - kShadow;
+            const float shadow =
+                sx >= 0 && sy >= 0 ? 0.7f * c.alpha[std::size_t(sy) * std::size_t(c.width) + std::size_t(sx)] / 255.0f : 0.0f;
+            // White letters over their black shadow.
+            const float a = text + shadow * (1.0f - text);
+            const float grey = a > 0.0f ? text / a : 0.0f;
+            std::uint8_t* p = &rgba[(std::size_t(y) * std::size_t(c.width) + std::size_t(x)) * 4];
+            p[0] = p[1] = p[2] = static_cast<std::uint8_t>(grey * 255.0f + 0.5f);
+            p[3] = static_cast<std::uint8_t>(a * 255.0f + 0.5f);
+        }
+    }
+    return {c.width, c.height, PngBytes(c.width, c.height, rgba)};
+}

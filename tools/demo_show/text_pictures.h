@@ -1,0 +1,16 @@
+#pragma once
+// Text drawn into a picture at build time, as an editor would hand it to the sprite texts:
+// white letters with a dark shadow on a clear ground, as PNG bytes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TextPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> png;
+};
+
+// One line of Latin text in DejaVu Sans Bold, `pixels` high; stops the tool with a message
+// naming the font file when it is missing.
+TextPicture DrawTextPicture(const std::string& text, int pixels);
