@@ -68,6 +68,15 @@ TEST_F(Directional, MoveOlderVersionsShiftTheTypeAndTakeTheForwardAmount)
     // The read object keeps its constructed vector; the drawn copy follows the stored degrees.
     EXPECT_FLOAT_EQ(read->directionVector.x, 1.0f);
     EXPECT_NEAR(static_cast<DS_MoveFX&>(*read->Clone()).directionVector.y, -1.0f, 1e-6f);
+
+    // Any stored degrees turn the copy's vector, the largest ones included.
+    for (std::uint32_t degrees : {0x80000000u, 0xFFFFFFFFu, 450u}) {
+        SCOPED_TRACE(degrees);
+        auto far = ReadRecord<DS_MoveFX>(Cat({WStr("DS_MoveFX"), Le32(3), Le32(0), Le32(0), DirectionLevel(80, degrees)}));
+        ASSERT_TRUE(far);
+        const D3DXVECTOR4 v = static_cast<DS_MoveFX&>(*far->Clone()).directionVector;
+        EXPECT_NEAR(v.x * v.x + v.y * v.y, 1.0f, 1e-4f);
+    }
 }
 
 TEST_F(Directional, TavriskLinearUploadsItsFrameAndWave)

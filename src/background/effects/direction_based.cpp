@@ -26,7 +26,8 @@ void DS_DirectionBased::Watch()
 
 void DS_DirectionBased::UpdateDirection()
 {
-    const int degrees = 360 - static_cast<int>(directionDegrees.value);
+    // Stored degrees may be any 32-bit value: the subtraction wraps as the integers do.
+    const int degrees = static_cast<int>(360u - directionDegrees.value);
     D3DXMATRIX rotation;
     D3DXMatrixRotationZ(&rotation, static_cast<float>(degrees) * 3.1415927f / 180.0f);
     const D3DXVECTOR4 unit(1.0f, 0.0f, 0.0f, 0.0f);
