@@ -1,0 +1,99 @@
+// The mask draws every textured generator shares: particles into the document's mask target
+// through one technique of the generator's effect, and the mask back over the picture below
+// through the technique of the blend mode.
+#include "player/compositor/ds_2d_light.h"
+#include "player/render/render_device.h"
+#include "player/render/texture_utils.h"
+#include "player/resources/doc_res_manager.h"
+#include "sprites/generators/particles_obj.h"
+#include "sprites/generators/tex_particle_generator.h"
+
+namespace {
+
+// The mask target becomes the render target, cleared to colour, with its own viewport.
+void BeginMask(DS_2D_Light& c, RenderTargetChain& mask, D3DCOLOR colour)
+{
+    mask.BeginDraw();
+    c.PushViewport(mask.Width(), mask.Height(), 3);
+    if (IDirect3DDevice9* d = GetRenderDevice()) ClearTargetColour(d, colour);
+}
+
+IDirect3DTexture9* EndMask(DS_2D_Light& c, RenderTargetChain& mask)
+{
+    IDirect3DTexture9* drawn = mask.EndDraw(false);
+    c.PopViewport();
+    return drawn;
+}
+
+}  // namespace
+
+void DS_TexParticleGenerator::CreateMaskTarget()
+{
+    DS_DocResManager* document = GetCurrentDocResManager();
+    if (!document) return;
+    const D3DSURFACE_DESC desc = GetBackBufferDesc();
+    maskTarget = document->GetRenderTargetByGuid(GuidImageKey{maskGuid, {}, true});
+    if (maskTarget) maskTarget->Create(desc.Width, desc.Height);
+}
+
+void DS_TexParticleGenerator::DrawBlendMasked(DS_ABRender& renderer, DS_ParticlesObj& object, IDirect3DTexture9* texture)
+{
+    if (object.BatchCount() == 0) return;
+    DS_2D_Light& c = Compositor(renderer);
+    const int count = static_cast<int>(object.QuadCount(0));
+    if (!CanComposite()) {
+        // No mask to composite: the particles straight onto the layer.
+        if (IDirect3DDevice9* d = GetRenderDevice()) d->SetTexture(0, texture);
+        c.DrawIndexedQuads(object.Batch(0), nullptr, 0, count);
+        return;
+    }
+    ID3DXEffect* e = effect.Get();
+    e->SetTechnique("BlendMask");
+    BeginMask(c, *maskTarget, 0x00000000);
+    e->SetTexture("Texture1", texture);
+    if (texture) c.DrawIndexedQuads(object.Batch(0), &e, 0, count);
+    EndMask(c, *maskTarget);
+    CompositeMask(renderer);
+}
+
+void DS_TexParticleGenerator::DrawJoinMasked(std::size_t k, DS_ABRender& renderer, DS_ParticlesObj& object)
+{
+    if (!CanComposite()) return;
+    DS_2D_Light& c = Compositor(renderer);
+    ID3DXEffect* e = effect.Get();
+    e->SetTechnique("JoinMask");
+    BeginMask(c, *maskTarget, 0x00FFFFFF);
+    for (std::size_t i = 0; i <= k && i < object.BatchCount(); ++i) {
+        IDirect3DTexture9* texture = CurrentTexture(i);
+        if (!texture) continue;
+        e->SetTexture("Texture1", texture);
+        c.DrawIndexedQuads(object.Batch(i), &e, 0, static_cast<int>(object.QuadCount(i)));
+    }
+    EndMask(c, *maskTarget);
+}
+
+void DS_TexParticleGenerator::CompositeMask(DS_ABRender& renderer)
+{
+    if (!CanComposite()) return;
+    DS_2D_Light& c = Compositor(renderer);
+    ID3DXEffect* e = effect.Get();
+    IDirect3DTexture9* mask = maskTarget->Current();
+    switch (blendMode.value) {
+    case 1:
+    case 2:
+        e->SetTechnique(blendMode.value == 1 ? "Blend_ScreenTex" : "Blend_ColorDodgeTex");
+        e->SetTexture("Texture1", c.GetBackgroundInput());
+        e->SetTexture("Texture2", mask);
+        break;
+    case 3:
+        e->SetTechnique("Blend_SumTex");
+        e->SetTexture("Texture1", mask);
+        break;
+    default:
+        // Modes outside the four draw as the plain one, never with a technique left over.
+        e->SetTechnique("CommonTex");
+        e->SetTexture("Texture1", mask);
+        break;
+    }
+    c.DrawQuadWithEffect(c.GetBackgroundQuad(), &e);
+}
