@@ -25,6 +25,7 @@ public:
     void Attach(DS_ParticlesObj& object) override
     {
         DS_TexParticleGenerator::Attach(object);
+        if (withMask) CreateMaskTarget();
         object.SetBatchCount(1);
     }
     void Update(float t, DS_ParticlesObj& object) override
@@ -44,6 +45,7 @@ public:
     std::unique_ptr<DS_ParticleGenerator> Clone() const override { return std::make_unique<TestGenerator>(*this); }
 
     float quadSize = 10.0f;
+    bool withMask = true;
 };
 
 // A single picture drawn through the blend mask.
