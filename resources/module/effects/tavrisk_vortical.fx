@@ -25,13 +25,15 @@ float Shift;
 float4 Swirl(float2 uv : TEXCOORD0) : COLOR
 {
     float2 aspect = float2(Scale.x / max(Scale.y, 1e-6), 1);
-    float2 p = mul(float4((uv - Center) * aspect, 0, 1), r_matrix2).xy;
+    // Only the xy rows and the translation of each frame matter for a point in the plane.
+    float2 d = (uv - Center) * aspect;
+    float2 p = d.x * r_matrix2[0].xy + d.y * r_matrix2[1].xy + r_matrix2[3].xy;
     p.y *= 1 + ElipsDeform;
     float a = Amplitude * sin(Shift * 6.2831853) * 4 * exp(-dot(p, p) * 8);
     float s = sin(a), c = cos(a);
     float2 q = float2(p.x * c - p.y * s, p.x * s + p.y * c);
     q.y /= 1 + ElipsDeform;
-    q = mul(float4(q, 0, 1), r_matrix3).xy;
+    q = q.x * r_matrix3[0].xy + q.y * r_matrix3[1].xy + r_matrix3[3].xy;
     return tex2D(Picture, Center + q / aspect);
 }
 

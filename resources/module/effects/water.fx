@@ -63,7 +63,13 @@ float4 Water(float2 uv : TEXCOORD0) : COLOR
 
     float facing = dot(n, normalize(Vhalf + float3(0, 0, 1)));
     float light = lerp(1, saturate(facing), Shadows);
-    float glint = pow(saturate(facing), 60) * 0.12;
+    // facing^60 by squaring: a few multiplies instead of a logarithm and an exponential.
+    float f4 = saturate(facing);
+    f4 *= f4;
+    f4 *= f4;
+    float f12 = f4 * f4 * f4;
+    float f24 = f12 * f12;
+    float glint = f24 * f24 * f12 * 0.12;
     return float4(below.rgb * Color * light + glint, below.a);
 }
 
