@@ -3,28 +3,12 @@
 #include <cmath>
 
 #include "framework/archive/archive.h"
+#include "framework/helpers/math_helpers.h"
 #include "framework/helpers/direction_helpers.h"
 #include "framework/params/param_io.h"
-#include "particles/classic/life_routines.h"
 #include "particles/classic/motion_routines.h"
 #include "particles/classic/particle_system_mech.h"
 #include "platform/win32/crt_rand.h"
-#include "player/timing/time_line.h"
-
-namespace {
-
-constexpr std::int32_t kPhysicsFlag = 0x1;
-constexpr std::int32_t kWobbleFlag = 0x10;
-
-float RandomFraction() { return float(crt::rand()) / 32767.0f; }
-
-template <class T>
-std::unique_ptr<ZQI_ParticleSystemCtrl> CloneOf(const T& system)
-{
-    return std::make_unique<T>(system);
-}
-
-}  // namespace
 
 ZQI_BurstPtclSys::ZQI_BurstPtclSys()
 {
@@ -32,15 +16,12 @@ ZQI_BurstPtclSys::ZQI_BurstPtclSys()
     particleSpeed.Recompute();
 }
 
-std::unique_ptr<ZQI_ParticleSystemCtrl> ZQI_BurstPtclSys::Clone() const { return CloneOf(*this); }
+std::unique_ptr<ZQI_ParticleSystemCtrl> ZQI_BurstPtclSys::Clone() const { return CloneSystem(*this); }
 
 bool ZQI_BurstPtclSys::Save(DS_IOF_Archive& ar)
 {
     ar.WriteClassHeader(u"ZQI_BurstPtclSys", kVersion);
-    const D3DXVECTOR3& p = emitter.point.value;
-    ar.WriteFloat(p.x);
-    ar.WriteFloat(p.y);
-    ar.WriteFloat(p.z);
+    WritePoint(ar, emitter.point.value);
     ar.WriteUInt(count.value);
     ar.WriteUInt(particleSpeed.value);
     ar.WriteUInt(distance.value);
@@ -56,7 +37,7 @@ void ZQI_BurstPtclSys::ReadLegacyGravity(DS_IOF_Archive& ar)
 {
     ReadParam(ar, params.gravity);
     params.gravityDirection.Set(ar.ReadInt() != 0 ? 2 : 1, nullptr);
-    params.flags |= kPhysicsFlag;
+    params.flags |= ClassicParticleSettings::kFlagPhysics;
 }
 
 void ZQI_BurstPtclSys::SetLegacyEnvelopes()
@@ -69,11 +50,7 @@ void ZQI_BurstPtclSys::SetLegacyEnvelopes()
 
 bool ZQI_BurstPtclSys::Read(DS_IOF_Archive& ar, std::uint32_t v)
 {
-    D3DXVECTOR3 p;
-    p.x = ar.ReadFloat();
-    p.y = ar.ReadFloat();
-    p.z = ar.ReadFloat();
-    emitter.point.Assign(p);
+    emitter.point.Assign(ReadPoint(ar));
     ReadParamDirect(ar, count);
     ReadParam(ar, particleSpeed);
     ReadParamDirect(ar, distance);
@@ -97,44 +74,29 @@ bool ZQI_BurstPtclSys::Read(DS_IOF_Archive& ar, std::uint32_t v)
 
 void ZQI_BurstPtclSys::Attach(ZQI_ParticleSystemMech* runtime)
 {
-    params.flags |= kWobbleFlag;
+    params.flags |= ClassicParticleSettings::kFlagWobble;
     ZQI_ParticleSystemCtrl::Attach(runtime);
 }
 
 void ZQI_BurstPtclSys::Restart()
 {
     particles.clear();
-    emitted = 0;
+    release.emitted = 0;
 }
 
 CtrlParticleList ZQI_BurstPtclSys::Emit(float)
 {
-    const ZQI_Timing* t = timing.Current();
-    if (t && t->GetState() == 1) emitted = 0;
-    const float due = std::trunc(float(count.value) * TimeLineLevel() - float(emitted));
-    std::int64_t c = 0;
-    if (due > 0.0f) {
-        c = Allowance(std::int64_t(std::fmin(due, 4294967296.0f)));
-        emitted += c;
-    }
-    return EmitN(c);
+    return EmitN(release.Take(count.value, timing.Current()));
 }
 
 CtrlParticleList ZQI_BurstPtclSys::EmitN(std::int64_t n)
 {
-    CtrlParticleList fresh = emitter.Emit(Allowance(n));
-    for (const CtrlParticleHolder& p : fresh) InitParticle(*p);
-    CtrlParticleList born = fresh;
-    particles.splice(particles.end(), fresh);
-    return born;
+    return FileNewborns(emitter.Emit(Allowance(n)), [this](CtrlParticle& p) { InitParticle(p); });
 }
 
 float ZQI_BurstPtclSys::Lifetime() const
 {
-    const float s = particleSpeed.result;
-    if (!(s > 0.0f)) return 0.0f;
-    const float life = float(distance.value) / s;
-    return std::isfinite(life) ? life : 0.0f;
+    return DistanceLifetime(float(distance.value), particleSpeed.result);
 }
 
 D3DXVECTOR3 ZQI_BurstPtclSys::ScreenDirection() const
@@ -145,8 +107,7 @@ D3DXVECTOR3 ZQI_BurstPtclSys::ScreenDirection() const
 
 void ZQI_BurstPtclSys::InitParticle(CtrlParticle& p)
 {
-    params.InitParticle(p, RoutineHolder(new IPR_ConstantAge(Lifetime())));
-    p.AddRoutine(RoutineHolder(new IPR_Kinematic()), false);
+    InitMovingParticle(p, Lifetime());
     const auto randomDirection = [this](float from, float to) {
         return spread3D.value != 0 ? RandomDirectionZY(1.0f, from, to) : RandomDirectionZ(1.0f, from, to);
     };
@@ -156,9 +117,9 @@ void ZQI_BurstPtclSys::InitParticle(CtrlParticle& p)
     if (focusMode.value == 0) {
         const float angle = float(direction.value);
         v = randomDirection(angle - spread / 2.0f, angle + spread / 2.0f);
-        p.position += v * (RandomFraction() * radius);
+        p.position += v * (RandomUnit() * radius);
     } else {
-        p.position += randomDirection(0.0f, 360.0f) * (RandomFraction() * radius);
+        p.position += randomDirection(0.0f, 360.0f) * (RandomUnit() * radius);
         v = ScreenDirection();
         if (direction.spread.value != 0 && startRadius.value != 0) {
             const float focal = radius / std::sin(spread / 2.0f * D3DX_PI / 180.0f);
@@ -171,7 +132,7 @@ void ZQI_BurstPtclSys::InitParticle(CtrlParticle& p)
     p.AlphaValue() = 0.0f;
 }
 
-std::unique_ptr<ZQI_ParticleSystemCtrl> ZQI_FontainPtclSys::Clone() const { return CloneOf(*this); }
+std::unique_ptr<ZQI_ParticleSystemCtrl> ZQI_FontainPtclSys::Clone() const { return CloneSystem(*this); }
 
 bool ZQI_FontainPtclSys::Save(DS_IOF_Archive& ar)
 {
@@ -185,11 +146,7 @@ bool ZQI_FontainPtclSys::Read(DS_IOF_Archive& ar, std::uint32_t v)
     ReadParam(ar, counter.rate);
     if (v >= 2) return ZQI_BurstPtclSys::Read(ar, ar.ReadClassHeader());
     // The first records stored the emission settings inline, without the burst's level.
-    D3DXVECTOR3 p;
-    p.x = ar.ReadFloat();
-    p.y = ar.ReadFloat();
-    p.z = ar.ReadFloat();
-    emitter.point.Assign(p);
+    emitter.point.Assign(ReadPoint(ar));
     ReadParam(ar, particleSpeed);
     ReadParamDirect(ar, distance);
     ReadParamDirect(ar, spread3D);
@@ -208,7 +165,7 @@ bool ZQI_FontainPtclSys::ReadFountainLevel(DS_IOF_Archive& ar)
 
 void ZQI_FontainPtclSys::Restart()
 {
-    emitted = 0;
+    release.emitted = 0;
     ZQI_ParticleSystemCtrl::Restart();
 }
 
@@ -217,7 +174,7 @@ CtrlParticleList ZQI_FontainPtclSys::Emit(float dt)
     return EmitN(counter.Count(TimeLineLevel() * dt));
 }
 
-std::unique_ptr<ZQI_ParticleSystemCtrl> DS_PtclFire::Clone() const { return CloneOf(*this); }
+std::unique_ptr<ZQI_ParticleSystemCtrl> DS_PtclFire::Clone() const { return CloneSystem(*this); }
 
 bool DS_PtclFire::Save(DS_IOF_Archive& ar)
 {
@@ -244,7 +201,7 @@ void DS_PtclFire::InitParticle(CtrlParticle& p)
     p.acceleration = ScreenDirection() * params.gravity.result;
 }
 
-std::unique_ptr<ZQI_ParticleSystemCtrl> DS_WaterJet::Clone() const { return CloneOf(*this); }
+std::unique_ptr<ZQI_ParticleSystemCtrl> DS_WaterJet::Clone() const { return CloneSystem(*this); }
 
 bool DS_WaterJet::Save(DS_IOF_Archive& ar)
 {
@@ -252,7 +209,7 @@ bool DS_WaterJet::Save(DS_IOF_Archive& ar)
     return SaveFountainLevel(ar);
 }
 
-std::unique_ptr<ZQI_ParticleSystemCtrl> DS_LightBeams::Clone() const { return CloneOf(*this); }
+std::unique_ptr<ZQI_ParticleSystemCtrl> DS_LightBeams::Clone() const { return CloneSystem(*this); }
 
 bool DS_LightBeams::Save(DS_IOF_Archive& ar)
 {
@@ -267,7 +224,7 @@ DS_PtclSmoke::DS_PtclSmoke()
     wind.Recompute();
 }
 
-std::unique_ptr<ZQI_ParticleSystemCtrl> DS_PtclSmoke::Clone() const { return CloneOf(*this); }
+std::unique_ptr<ZQI_ParticleSystemCtrl> DS_PtclSmoke::Clone() const { return CloneSystem(*this); }
 
 bool DS_PtclSmoke::Save(DS_IOF_Archive& ar)
 {
@@ -287,11 +244,11 @@ bool DS_PtclSmoke::Read(DS_IOF_Archive& ar, std::uint32_t)
 void DS_PtclSmoke::InitParticle(CtrlParticle& p)
 {
     p.AddRoutine(RoutineHolder(new IPR_Wind(D3DXVECTOR3(wind.result, 0, 0), params.drag.result)), false);
-    params.flags &= ~kPhysicsFlag;
+    params.flags &= ~ClassicParticleSettings::kFlagPhysics;
     ZQI_BurstPtclSys::InitParticle(p);
 }
 
-std::unique_ptr<ZQI_ParticleSystemCtrl> DS_PtclFireStream::Clone() const { return CloneOf(*this); }
+std::unique_ptr<ZQI_ParticleSystemCtrl> DS_PtclFireStream::Clone() const { return CloneSystem(*this); }
 
 bool DS_PtclFireStream::Save(DS_IOF_Archive& ar)
 {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "framework/paramblocks/geometric_params.h"
+#include "particles/classic/burst_release.h"
 #include "particles/classic/emitters.h"
 #include "particles/classic/particle_system_ctrl.h"
 #include "particles/classic/rate_counters.h"
@@ -42,7 +43,7 @@ public:
     MediaSector direction;
     MediaParamT<int> focusMode{0};
     MediaParamT<unsigned int> startRadius{0u};
-    std::int64_t emitted = 0;
+    BurstRelease release;
 
 protected:
     // The old inline layouts stored the gravity with its direction flag.

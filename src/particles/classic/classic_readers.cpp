@@ -2,6 +2,9 @@
 
 #include "framework/archive/registration.h"
 #include "particles/classic/burst_presets.h"
+#include "particles/classic/field_system.h"
+#include "particles/classic/splash_presets.h"
+#include "particles/classic/stream_presets.h"
 #include "particles/classic/through_space.h"
 
 void RegisterClassicParticleReaders()
@@ -16,4 +19,17 @@ void RegisterClassicParticleReaders()
     RegisterReader<DS_LightBeams>(u"DS_LightBeams");
     RegisterReader<DS_PtclSmoke>(u"DS_PtclSmoke");
     RegisterReader<DS_PtclFireStream>(u"DS_PtclFireStream");
+
+    RegisterReader<ZQI_SplashPtclSys>(u"ZQI_SplashPtclSys");
+    RegisterReader<ZQI_SprayPtclSys>(u"ZQI_SprayPtclSys");
+    RegisterReader<DS_PtclFog>(u"DS_PtclFog");
+    RegisterReader<DS_BokehLights>(u"DS_BokehLights");
+    RegisterReader<DS_PtclSmoke3>(u"DS_PtclSmoke3");
+    RegisterReader<DS_Shimmer>(u"DS_Shimmer");
+
+    RegisterReader<DS_StreamPtclSys>(u"DS_StreamPtclSys");
+    RegisterReader<DS_PtclSmoke2>(u"DS_PtclSmoke2");
+    RegisterReader<ZQI_VortexPtclSys>(u"ZQI_VortexPtclSys");
+
+    RegisterReader<ZQI_FieldPtclSys>(u"ZQI_FieldPtclSys");
 }

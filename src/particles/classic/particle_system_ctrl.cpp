@@ -6,6 +6,8 @@
 #include "framework/params/param_io.h"
 #include "particles/classic/classic_budget.h"
 #include "particles/classic/legacy_links.h"
+#include "particles/classic/life_routines.h"
+#include "particles/classic/motion_routines.h"
 #include "particles/classic/particle_system_mech.h"
 #include "player/compositor/ds_2d_light.h"
 #include "player/resources/file_link_io.h"
@@ -164,4 +166,33 @@ float ZQI_ParticleSystemCtrl::TimeLineLevel() const
 {
     const ZQI_Timing* t = timing.Current();
     return t ? t->GetLevel() : 1.0f;
+}
+
+void ZQI_ParticleSystemCtrl::InitMovingParticle(CtrlParticle& p, float lifetime)
+{
+    params.InitParticle(p, RoutineHolder(new IPR_ConstantAge(lifetime)));
+    p.AddRoutine(RoutineHolder(new IPR_Kinematic()), false);
+}
+
+float DistanceLifetime(float distance, float speed)
+{
+    if (!(speed > 0.0f)) return 0.0f;
+    const float life = distance / speed;
+    return std::isfinite(life) ? life : 0.0f;
+}
+
+D3DXVECTOR3 ReadPoint(DS_IOF_Archive& ar)
+{
+    D3DXVECTOR3 p;
+    p.x = ar.ReadFloat();
+    p.y = ar.ReadFloat();
+    p.z = ar.ReadFloat();
+    return p;
+}
+
+void WritePoint(DS_IOF_Archive& ar, const D3DXVECTOR3& p)
+{
+    ar.WriteFloat(p.x);
+    ar.WriteFloat(p.y);
+    ar.WriteFloat(p.z);
 }

@@ -49,6 +49,19 @@ public:
     int Allowance(std::int64_t requested) const;
     // The level of the current time line (1 without one).
     float TimeLineLevel() const;
+    // A life routine for the lifetime, the block's routines, then the move: how the preset
+    // systems start a particle.
+    void InitMovingParticle(CtrlParticle& particle, float lifetime);
+    // Initialises the new particles, appends them to the list and answers them, for
+    // EmitAndStep to give their fractional first steps.
+    template <class Init>
+    CtrlParticleList FileNewborns(CtrlParticleList fresh, Init init)
+    {
+        for (const CtrlParticleHolder& p : fresh) init(*p);
+        CtrlParticleList born = fresh;
+        particles.splice(particles.end(), fresh);
+        return born;
+    }
 
     ClassicParticleParams params;
     MediaSpeedParam speed;
@@ -56,6 +69,21 @@ public:
     ZQI_ParticleSystemMech* mech = nullptr;
     MediaControlSet callbacks;
 };
+
+// A copy of a concrete system, for its Clone.
+template <class T>
+std::unique_ptr<ZQI_ParticleSystemCtrl> CloneSystem(const T& system)
+{
+    return std::make_unique<T>(system);
+}
+
+// distance / speed; 0 when the speed is not positive (or the quotient not finite), so such
+// particles end at their first step instead of piling up.
+float DistanceLifetime(float distance, float speed);
+
+// A point stored as three floats.
+D3DXVECTOR3 ReadPoint(DS_IOF_Archive& ar);
+void WritePoint(DS_IOF_Archive& ar, const D3DXVECTOR3& point);
 
 // The legacy shape index's preset name; null outside 0..5.
 const char16_t* LegacyShapePresetName(std::int32_t index);

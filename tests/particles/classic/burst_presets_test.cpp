@@ -8,6 +8,7 @@
 #include "particles/classic/classic_bytes.h"
 #include "particles/classic/motion_routines.h"
 #include "platform/win32/crt_rand.h"
+#include "player/timing/time_line.h"
 
 namespace {
 
@@ -125,6 +126,28 @@ TEST(BurstEmission, AWholeBurstOncePerRunAndLifetimesWithoutSpeedEndAtOnce)
     burst.EmitAndStep(0.1f);
     burst.EmitAndStep(0.1f);
     EXPECT_EQ(burst.particles.size(), 0u) << "particles without a lifetime end at their first step";
+}
+
+TEST(BurstEmission, TheBurstFollowsTheRiseOfItsTimeLineAndAnOffTimeLineStartsANewRun)
+{
+    ZQI_BurstPtclSys burst;
+    burst.count.Set(100, nullptr);
+    auto* line = new ZQI_Timing;
+    burst.timing.SetTimeLine(std::unique_ptr<ZQI_Timing>(line));
+    struct Frame {
+        float level;
+        int state;
+        std::size_t born;
+    };
+    const Frame frames[] = {
+        {0.0f, ZQI_Timing::kFadingIn, 0}, {0.5f, ZQI_Timing::kFadingIn, 50}, {1.0f, ZQI_Timing::kOn, 50},
+        {0.5f, ZQI_Timing::kFadingOut, 0}, {0.0f, ZQI_Timing::kOff, 0},     {1.0f, ZQI_Timing::kOn, 100},
+    };
+    for (const Frame& f : frames) {
+        line->level = f.level;
+        line->state = f.state;
+        EXPECT_EQ(burst.Emit(0.1f).size(), f.born) << "level " << f.level << " state " << f.state;
+    }
 }
 
 TEST(BurstEmission, DirectionsFollowAngleFocusAndTheme)
