@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "headless_device.h"
+#include "platform/d3d9/draw_hook.h"
 #include "platform/d3d9/gl_api.h"
 #include "platform/win32/windows_paths.h"
 #include "player/compositor/ds_2d_light.h"
