@@ -1,14 +1,19 @@
 #include "background/background_readers.h"
 
 #include "background/effects/bend_fx.h"
+#include "background/effects/blure_fx.h"
 #include "background/effects/bump_fx.h"
 #include "background/effects/caustic_fx.h"
 #include "background/effects/cloud_fx.h"
+#include "background/effects/colour_fx.h"
+#include "background/effects/copy_erase_fx.h"
 #include "background/effects/expand_fx.h"
 #include "background/effects/fire_fx.h"
 #include "background/effects/heat_distortion_fx.h"
+#include "background/effects/light_fx.h"
 #include "background/effects/line_distortions_fx.h"
 #include "background/effects/move_fx.h"
+#include "background/effects/pattern_brush.h"
 #include "background/effects/radial_wave_fx.h"
 #include "background/effects/rotation_fx.h"
 #include "background/effects/tavrisk_fx.h"
@@ -45,4 +50,18 @@ void RegisterBackgroundReaders()
     RegisterReader<DS_WaterFX>(u"DS_WaterFX");
     RegisterReader<DS_WaterfallFX>(u"DS_WaterfallFX");
     RegisterReader<DS_WavesFX>(u"DS_WavesFX");
+    // Lights and colours.
+    RegisterReader<DS_LightFX>(u"DS_LightFX");
+    RegisterReader<DS_LightFX_II>(u"DS_LightFX_II");
+    RegisterReader<DS_LightWaveFX>(u"DS_LightWaveFX");
+    RegisterReader<DS_ColorShiftFX>(u"DS_ColorShiftFX");
+    RegisterReader<DS_SaturationWaveFX>(u"DS_SaturationWaveFX");
+    RegisterReader<DS_SaturationFX>(u"DS_SaturationFX");
+    RegisterReader<DS_DayToNight>(u"DS_DayToNight");
+    // Patterns, copies and blur.
+    RegisterReader<DS_PatternBrush>(u"DS_PatternBrush");
+    RegisterReader<DS_PatternBrushC>(u"DS_PatternBrushC");
+    RegisterReader<DS_BackgroundCopy>(u"DS_BackgroundCopy");
+    RegisterReader<DS_EraseLayerFX>(u"DS_EraseLayerFX");
+    RegisterReader<DS_BlureFX>(u"DS_BlureFX");
 }

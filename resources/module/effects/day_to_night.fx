@@ -1,0 +1,41 @@
+// Background day to night: the picture loses "Disaturate" of its colour, is multiplied by
+// "mul_color" and tinted by "soft_light_color" in soft light; the result is faded in by
+// "Fade" (0 leaves the picture as it is).
+float4 Scale = float4(1, 1, 1, 1);
+float2 mask_position;
+float4 mul_color = float4(1, 1, 1, 1);
+float4 soft_light_color = float4(0.5, 0.5, 0.5, 1);
+float Fade;
+float Disaturate;
+texture Mask;
+texture Background;
+
+sampler Picture = sampler_state
+{
+    Texture = <Background>;
+    MinFilter = Point;
+    MagFilter = Point;
+    MipFilter = None;
+    AddressU = Clamp;
+    AddressV = Clamp;
+};
+
+float4 Night(float2 uv : TEXCOORD0) : COLOR
+{
+    float4 c = tex2D(Picture, uv);
+    float grey = dot(c.rgb, float3(0.299, 0.587, 0.114));
+    float3 m = lerp(c.rgb, grey.xxx, saturate(Disaturate)) * mul_color.rgb;
+    float3 s = soft_light_color.rgb;
+    float3 soft = (1 - 2 * s) * m * m + 2 * s * m;
+    return float4(lerp(c.rgb, saturate(soft), saturate(Fade)), c.a);
+}
+
+technique Main
+{
+    pass P0 { CullMode = None; ZEnable = false; PixelShader = compile ps_2_0 Night(); }
+}
+
+technique MainFX
+{
+    pass P0 { CullMode = None; ZEnable = false; PixelShader = compile ps_2_0 Night(); }
+}
