@@ -15,15 +15,20 @@
 #include <vector>
 
 #include "background/effects/bend_fx.h"
+#include "background/effects/blure_fx.h"
+#include "background/effects/brush_obj.h"
 #include "background/effects/bump_fx.h"
 #include "background/effects/caustic_fx.h"
 #include "background/effects/cloud_fx.h"
-#include "background/effects/brush_obj.h"
+#include "background/effects/colour_fx.h"
+#include "background/effects/copy_erase_fx.h"
 #include "background/effects/expand_fx.h"
 #include "background/effects/fire_fx.h"
 #include "background/effects/heat_distortion_fx.h"
+#include "background/effects/light_fx.h"
 #include "background/effects/line_distortions_fx.h"
 #include "background/effects/move_fx.h"
+#include "background/effects/pattern_brush.h"
 #include "background/effects/radial_wave_fx.h"
 #include "background/effects/rotation_fx.h"
 #include "background/effects/tavrisk_fx.h"
@@ -207,6 +212,67 @@ void BM_TavriskVorticalGrid(benchmark::State& state)
     EffectFrame(state, Make<DS_TavriskVortical>(1103), "tavrisk_vortical.fx");
 }
 BENCHMARK(BM_TavriskVorticalGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Lights, colours, patterns, copies and blur. The blur is three passes (two into its own
+// targets and one back); the others one.
+void BM_Light(benchmark::State& state) { EffectFrame(state, Make<DS_LightFX>(), "light.fx"); }
+BENCHMARK(BM_Light)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_LightBlendScreen(benchmark::State& state)
+{
+    auto fx = Make<DS_LightFX_II>(DS_LightFX_II::kOldSourceId);
+    static_cast<DS_LightFX_II&>(*fx).blendTechnique.Set(1, nullptr);
+    EffectFrame(state, std::move(fx), "light_blend.fx");
+}
+BENCHMARK(BM_LightBlendScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_LightWaveBand(benchmark::State& state)
+{
+    auto fx = Make<DS_LightWaveFX>(DS_LightFX_II::kOldSourceId);
+    auto& wave = static_cast<DS_LightWaveFX&>(*fx);
+    wave.endPoint.Set(D3DXVECTOR3(float(kWidth), 0.0f, 0.0f), nullptr);
+    wave.waveLength.Set(200u, nullptr);
+    EffectFrame(state, std::move(fx), "light_blend.fx");
+}
+BENCHMARK(BM_LightWaveBand)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_ColorShift(benchmark::State& state) { EffectFrame(state, Make<DS_ColorShiftFX>(1210), "colour_shift.fx"); }
+BENCHMARK(BM_ColorShift)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_SaturationWaveGrid(benchmark::State& state)
+{
+    EffectFrame(state, Make<DS_SaturationWaveFX>(1211), "saturation_wave.fx");
+}
+BENCHMARK(BM_SaturationWaveGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_SaturationPulseGrid(benchmark::State& state)
+{
+    EffectFrame(state, Make<DS_SaturationFX>(1211), "saturation_wave.fx");
+}
+BENCHMARK(BM_SaturationPulseGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_DayToNightGrid(benchmark::State& state) { EffectFrame(state, Make<DS_DayToNight>(1212), "day_to_night.fx"); }
+BENCHMARK(BM_DayToNightGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_Pattern(benchmark::State& state)
+{
+    if (!TheScene().device) return state.SkipWithError("no device");
+    auto fx = Make<DS_PatternBrush>();
+    auto& pattern = static_cast<DS_PatternBrush&>(*fx);
+    pattern.patternLink = DS_ImageFileLink(u"bench_pattern.png", 1);
+    pattern.rotation.Set(30u, nullptr);
+    // The picture itself as a 1280 x 720 tile, shown about 10 x 10 times.
+    LinkTextureSet& set = TheScene().document->Tables().linkTextures[pattern.patternLink.Key()];
+    set.frames = {TheScene().picture};
+    set.width = kWidth / 10;
+    set.height = kHeight / 10;
+    EffectFrame(state, std::move(fx), "pattern.fx");
+}
+BENCHMARK(BM_Pattern)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_BackgroundCopy(benchmark::State& state) { EffectFrame(state, Make<DS_BackgroundCopy>(), "background_copy.fx"); }
+BENCHMARK(BM_BackgroundCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_EraseLayer(benchmark::State& state) { EffectFrame(state, Make<DS_EraseLayerFX>(1213), "erase_layer.fx"); }
+BENCHMARK(BM_EraseLayer)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_BlurThreePasses(benchmark::State& state)
+{
+    auto fx = Make<DS_BlureFX>(1214);
+    static_cast<DS_BlureFX&>(*fx).radius.Set(12u, nullptr);
+    EffectFrame(state, std::move(fx), "blur_passes.fx");
+}
+BENCHMARK(BM_BlurThreePasses)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The underwater light's whole frame: background into its layer, then the wobble.
 void BM_UnderwaterLightFrame(benchmark::State& state)

@@ -75,11 +75,12 @@ TEST_F(PatternCopyBlur, ThePatternUploadsItsTilesTurnsMirrorsAndShifts)
         Prepare(light);
         auto object = Build(pattern);
         EffectOf(object).timing.Current()->level = 0.5f;
-        DrawOnce(object, light, *recorder);
+        DrawOnce(object, light, *recorder.Get());
         ExpectFloats(recorder->floats["coord_transf"], c.transform, 1e-5f);
         ExpectFloats(recorder->floats["offset"], c.offset);
         ExpectFloats(recorder->floats["scale"], {2.0f, 1.0f});
-        ExpectFloats(recorder->floats["mix_color"], {1, 1, 1, 0.5f}) << "timing mode 1 fades by the level";
+        // Timing mode 1 fades by the level.
+        ExpectFloats(recorder->floats["mix_color"], {1, 1, 1, 0.5f});
         EXPECT_EQ(recorder->TextureName("Pattern"), "?");
         EXPECT_EQ(recorder->passesDrawn, 1);
     }
@@ -96,7 +97,7 @@ TEST_F(PatternCopyBlur, APatternWithoutPictureSetsOnlyItsColourAndDrawsNothing)
     EXPECT_EQ(static_cast<DS_PatternBrush&>(EffectOf(object)).CurrentFrame(), nullptr);
     object->Update(0.0f);
     object->Update(1.0f);
-    DrawOnce(object, light, *recorder);
+    DrawOnce(object, light, *recorder.Get());
     EXPECT_EQ(recorder->floats.size(), 1u);
     EXPECT_EQ(recorder->floats.count("mix_color"), 1u);
     EXPECT_EQ(recorder->passesDrawn, 0);
@@ -107,14 +108,14 @@ TEST_F(PatternCopyBlur, FramesCycleOverTheShorterListOnceTheirTimeHasPassed)
     struct Case {
         int frames;
         std::vector<float> times;
-        std::vector<std::size_t> shown;  // at effect times 0.25, 0.55, 0.8, 1.15, 1.4
+        std::vector<std::size_t> shown;  // at effect times 0.2, 0.4, ..., 1.4
     };
     const Case cases[] = {
-        {2, {0.5f, 0.5f}, {0, 1, 1, 0, 0}},
-        {3, {0.5f, 0.5f}, {0, 1, 1, 0, 0}},   // more frames than times
-        {2, {0.5f, 0.5f, 0.5f}, {0, 1, 1, 0, 0}},  // more times than frames
-        {1, {0.5f, 0.5f, 0.5f}, {0, 0, 0, 0, 0}},
-        {2, {}, {0, 0, 0, 0, 0}},             // no times keep the first frame
+        {2, {0.5f, 0.5f}, {0, 0, 1, 1, 1, 0, 0}},
+        {3, {0.5f, 0.5f}, {0, 0, 1, 1, 1, 0, 0}},   // more frames than times
+        {2, {0.5f, 0.5f, 0.5f}, {0, 0, 1, 1, 1, 0, 0}},  // more times than frames
+        {1, {0.5f, 0.5f, 0.5f}, {0, 0, 0, 0, 0, 0, 0}},
+        {2, {}, {0, 0, 0, 0, 0, 0, 0}},             // no times keep the first frame
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frames << " frames, " << c.times.size() << " times");
@@ -127,7 +128,7 @@ TEST_F(PatternCopyBlur, FramesCycleOverTheShorterListOnceTheirTimeHasPassed)
         auto& brush = static_cast<DS_PatternBrush&>(EffectOf(object));
         std::vector<std::size_t> shown;
         object->Update(0.0f);
-        for (float t : {0.25f, 0.55f, 0.8f, 1.15f, 1.4f}) {
+        for (float t : {0.2f, 0.4f, 0.6f, 0.8f, 1.0f, 1.2f, 1.4f}) {
             object->Update(t);
             IDirect3DTexture9* frame = brush.CurrentFrame();
             std::size_t index = 0;
@@ -160,9 +161,10 @@ TEST_F(PatternCopyBlur, TheCopyOffsetIsTheShiftOverTheTargetPlusAWholeSideForEac
         Prepare(light);
         auto object = Build(copy);
         object->SetOffset(16.0f, 0.0f, 0.0f);
-        DrawOnce(object, light, *recorder);
+        DrawOnce(object, light, *recorder.Get());
         ExpectFloats(recorder->floats["offset"], c.offset);
-        ExpectFloats(recorder->floats["mask_position"], {-0.25f, 0.0f}) << "the copy follows its object's offset";
+        // The copy follows its object's offset.
+        ExpectFloats(recorder->floats["mask_position"], {-0.25f, 0.0f});
         ExpectFloats(recorder->floats["Scale"], {64.0f / 48.0f, 1.0f});
         EXPECT_EQ(recorder->technique, "Main");
         EXPECT_EQ(recorder->passesDrawn, 1);
@@ -197,16 +199,19 @@ TEST_F(PatternCopyBlur, ACopyByGuidDrawsTheOtherObjectAloneAndShowsItShifted)
 {
     // A red square at x 40..48 that switches layers itself when the compositor draws it; the
     // copy draws it with its plain draw, moved 16 pixels to the left.
-    DS_SafePtr<DS_ABObj> held(new SquareObject(device.Get(), RECT{40, 8, 48, 16}, 1));
-    auto& source = static_cast<SquareObject&>(*held.Get());
     DS_BackgroundCopy copy;
-    copy.sourceLayer.Set(source.Description()->guid, nullptr);
     copy.areaRectangle.extra1.value = 16;
     InstallModuleEffect(copy.effectLink, "background_copy.fx");
     compositortest::CountingLight light;
     Prepare(light);
     auto object = Build(copy);
-    ASSERT_TRUE(static_cast<DS_BackgroundCopy&>(EffectOf(object)).targets.Current());
+    auto& clone = static_cast<DS_BackgroundCopy&>(EffectOf(object));
+    ASSERT_TRUE(clone.targets.Current());
+    // The private target may be a multiple of the back buffer.
+    const LONG k = LONG(clone.targets.Width() / 64);
+    DS_SafePtr<DS_ABObj> held(new SquareObject(device.Get(), RECT{40 * k, 8 * k, 48 * k, 16 * k}, 1));
+    auto& source = static_cast<SquareObject&>(*held.Get());
+    clone.sourceLayer.value = source.Description()->guid;
     const d3d9gl::Image frame = Frame(light, {object});
     EXPECT_EQ(source.draws, 1);
     EXPECT_EQ(light.switches, 0) << "the source's own layer switch is not taken";
@@ -232,14 +237,14 @@ TEST_F(PatternCopyBlur, ACopyOfItselfDrawsOnceAndACopyWithoutTargetsUsesThePictu
     Prepare(light);
     auto object = Build(copy);
     light.SetBackgroundInput(picture.Get());
-    DrawOnce(object, light, *recorder);
+    DrawOnce(object, light, *recorder.Get());
     EXPECT_EQ(recorder->passesDrawn, 1) << "the copy draws itself as a source no second time";
     EXPECT_EQ(recorder->TextureName("Background"), "?") << "its private target";
 
     auto& effect = static_cast<DS_BackgroundCopy&>(EffectOf(object));
     object->Description()->ReleaseDeviceObjects();
     EXPECT_FALSE(effect.targets.Current());
-    DrawOnce(object, light, *recorder);
+    DrawOnce(object, light, *recorder.Get());
     EXPECT_EQ(recorder->TextureName("Background"), "picture");
     object->Description()->RestoreDeviceObjects();
     EXPECT_TRUE(effect.targets.Current()) << "made again after a reset";
@@ -263,7 +268,7 @@ TEST_F(PatternCopyBlur, EraseModulatesTheMaskByTheLevelInItsDirection)
         Prepare(light);
         auto object = Build(erase);
         EffectOf(object).timing.Current()->level = c.level;
-        DrawOnce(object, light, *recorder);
+        DrawOnce(object, light, *recorder.Get());
         ExpectFloats(recorder->floats["mask_mod"], c.mod);
         EXPECT_EQ(recorder->technique, "MainFX");
         EXPECT_TRUE(object->UsesObjectBelow()) << "the compositor opens the layer first";
@@ -295,14 +300,15 @@ TEST_F(PatternCopyBlur, TheBlurRadiusPulsesWithTheLevelAndEveryPassRuns)
         auto object = Build(blur);
         EffectOf(object).speed.total = c.t;
         EffectOf(object).timing.Current()->level = c.level;
-        DrawOnce(object, light, *recorder);
+        DrawOnce(object, light, *recorder.Get());
         ExpectFloats(recorder->floats["Radius"], {c.radius}, 1e-4f);
         EXPECT_EQ(recorder->passesDrawn, 3);
         std::vector<std::string> techniques;
         for (const std::string& call : recorder->order)
             if (call.rfind("technique ", 0) == 0) techniques.push_back(call.substr(10));
         EXPECT_EQ(techniques, (std::vector<std::string>{c.blurTechnique, "FinalPass"}));
-        ExpectFloats(recorder->floats["PixelSize"], {1.0f / 64.0f, 0.0f}) << "the horizontal pass last";
+        // The horizontal pass last.
+        ExpectFloats(recorder->floats["PixelSize"], {1.0f / 64.0f, 0.0f});
         EXPECT_EQ(recorder->TextureName("Background"), "?") << "the final pass reads the private result";
         EXPECT_EQ(EffectOf(object).speed.scale, 0.04f);
     }
@@ -334,7 +340,7 @@ TEST_F(PatternCopyBlur, TheBlurSourceLowersACheckerboardsContrastAndARadiusOfZer
     for (std::uint32_t radius : {0u, 6u}) {
         SCOPED_TRACE(radius);
         DS_BlureFX blur;
-        blur.effectLink = DS_HLSLEffectFile(DS_FX_Constructor::kModule, 1204);
+        blur.effectLink = DS_HLSLEffectFile(DS_FX_Constructor::kModule, 1214);
         blur.radius.Set(radius * 2, nullptr);  // pulse type 0 halves it
         InstallModuleEffect(blur.effectLink, "blur_passes.fx");
         DS_2D_Light light;

@@ -1,7 +1,8 @@
 // Background blur in three passes: a vertical and a horizontal pass ("PixelSize" one texel of
-// the picture along the pass) spread each pixel over "Radius" texels with seven taps whose
-// linear filtering covers the gaps, then "FinalPass" puts the result back. A radius of 0
-// leaves the picture as it is. Passes carry only a pixel shader: the compositor's quad is
+// the picture along the pass) spread each pixel over "Radius" texels with seven taps, the
+// nearest texels are taken, then "FinalPass" puts the result back. A radius of 0 leaves the
+// picture as it is: nearest sampling adds no blur of its own where the passes' quads fall
+// half a texel off the targets' grid. Passes carry only a pixel shader: the compositor's quad is
 // placed by its own transforms.
 float Radius;
 float2 PixelSize;
@@ -12,8 +13,8 @@ texture Background;
 sampler Picture = sampler_state
 {
     Texture = <Background>;
-    MinFilter = Linear;
-    MagFilter = Linear;
+    MinFilter = Point;
+    MagFilter = Point;
     MipFilter = None;
     AddressU = Clamp;
     AddressV = Clamp;
