@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "framework/helpers/direction_helpers.h"
+#include "particles/classic/burst_presets.h"
 #include "particles/classic/classic_params.h"
 #include "particles/classic/classic_quads.h"
 #include "particles/classic/life_routines.h"
@@ -80,5 +82,51 @@ void BM_TypicalClassicSystem(benchmark::State& state)
 
 BENCHMARK(BM_Baseline_PlainKinematicsAndCorners);
 BENCHMARK(BM_TypicalClassicSystem);
+
+// Births: a fountain's particles made at its point, given their life, block routines and
+// move, filed (and released again the next round), against a plain loop that makes and
+// appends records with the same random direction and speed.
+constexpr int kBirths = 1000;
+
+struct PlainBirth {
+    D3DXVECTOR3 position, velocity;
+    float lifetime;
+};
+
+void BM_Baseline_PlainBirths(benchmark::State& state)
+{
+    crt::srand(1);
+    std::vector<PlainBirth> born;
+    for (auto _ : state) {
+        born.clear();
+        for (int i = 0; i < kBirths; ++i)
+            born.push_back({D3DXVECTOR3(640, 600, 0), RandomDirectionZ(400.0f, 75.0f, 105.0f), 2.0f});
+        benchmark::DoNotOptimize(born.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBirths);
+}
+
+void BM_FountainBirths(benchmark::State& state)
+{
+    crt::srand(1);
+    ZQI_FontainPtclSys fountain;
+    fountain.emitter.point.Assign(D3DXVECTOR3(640, 600, 0));
+    fountain.particleSpeed.Set(100, nullptr);
+    fountain.distance.Set(800, nullptr);
+    fountain.direction.Set(90, nullptr);
+    fountain.direction.spread.Set(30, nullptr);
+    fountain.params.sizeOscillation.mode.Assign(1);
+    for (auto _ : state) {
+        fountain.particles.clear();
+        const CtrlParticleList born = fountain.EmitN(kBirths);
+        if (born.size() != std::size_t(kBirths)) state.SkipWithError("births refused");
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBirths);
+}
+
+BENCHMARK(BM_Baseline_PlainBirths);
+BENCHMARK(BM_FountainBirths);
 
 }  // namespace
