@@ -26,12 +26,14 @@ protected:
         });
     }
 
-    // Entries that each play a short tone; their volumes (1 %, 2 %, ...) tell them apart.
+    // Entries that each play a minute-long tone, so that no track ends by itself while a test
+    // drives the completions (a short one could end on a loaded machine and skip a track);
+    // their volumes (1 %, 2 %, ...) tell them apart.
     std::vector<DS_SafePtr<DS_AudioFile>> Playlist(const std::vector<bool>& good)
     {
         std::vector<DS_SafePtr<DS_AudioFile>> list;
         for (std::size_t i = 0; i < good.size(); ++i) {
-            const auto bytes = good[i] ? MakeWave(8000, 1, 800 + static_cast<std::uint32_t>(i)) : std::vector<std::uint8_t>{1, 2, 3};
+            const auto bytes = good[i] ? MakeWave(8000, 1, 8000 * 60 + static_cast<std::uint32_t>(i)) : std::vector<std::uint8_t>{1, 2, 3};
             list.push_back(MakeEntry(u"C:\\music\\track.wav", bytes, static_cast<unsigned>(i + 1)));
             list.back()->PrepareFile();
         }
