@@ -254,9 +254,20 @@ void BM_Pattern(benchmark::State& state)
     auto& pattern = static_cast<DS_PatternBrush&>(*fx);
     pattern.patternLink = DS_ImageFileLink(u"bench_pattern.png", 1);
     pattern.rotation.Set(30u, nullptr);
-    // The picture itself as a 1280 x 720 tile, shown about 10 x 10 times.
-    LinkTextureSet& set = TheScene().document->Tables().linkTextures[pattern.patternLink.Key()];
-    set.frames = {TheScene().picture};
+    // A 128 x 72 tile of its own, shown 10 x 10 times.
+    Scene& s = TheScene();
+    ComPtr<IDirect3DTexture9> tile;
+    s.device->CreateTexture(kWidth / 10, kHeight / 10, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                            tile.ReleaseAndGetAddressOf(), nullptr);
+    D3DLOCKED_RECT lr;
+    tile->LockRect(0, &lr, nullptr, 0);
+    for (UINT y = 0; y < kHeight / 10; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(lr.pBits) + y * lr.Pitch);
+        for (UINT x = 0; x < kWidth / 10; ++x) row[x] = ((x / 8 + y / 8) & 1) ? 0x80FFFFFFu : 0x00000000u;
+    }
+    tile->UnlockRect(0);
+    LinkTextureSet& set = s.document->Tables().linkTextures[pattern.patternLink.Key()];
+    set.frames = {tile};
     set.width = kWidth / 10;
     set.height = kHeight / 10;
     EffectFrame(state, std::move(fx), "pattern.fx");
