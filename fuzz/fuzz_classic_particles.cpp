@@ -10,7 +10,11 @@
 #include "framework/archive/archive_reader.h"
 #include "framework/archive/byte_writer.h"
 #include "framework/archive/ds_error.h"
+#include "particles/classic/burst_presets.h"
+#include "particles/classic/field_system.h"
 #include "particles/classic/particle_tracer.h"
+#include "particles/classic/splash_presets.h"
+#include "particles/classic/stream_presets.h"
 #include "particles/classic/through_space.h"
 #include "player/compositor/ds_2d_light.h"
 #include "player/objects/render_obj.h"
@@ -35,6 +39,14 @@ bool WithinFuzzScale(DS_IOF_Item& item)
 {
     if (auto* field = dynamic_cast<ZQI_ThroughSpaceCtrl*>(&item))
         return field->counter.rate.value <= 2000 && field->particleSpeed.value <= 1000 && field->speed.value <= 1000;
+    auto* system = dynamic_cast<ZQI_ParticleSystemCtrl*>(&item);
+    if (!system || system->speed.value > 1000) return system == nullptr;
+    if (auto* fountain = dynamic_cast<ZQI_FontainPtclSys*>(&item)) return fountain->counter.rate.value <= 2000;
+    if (auto* burst = dynamic_cast<ZQI_BurstPtclSys*>(&item)) return burst->count.value <= 2000;
+    if (auto* spray = dynamic_cast<ZQI_SprayPtclSys*>(&item)) return spray->counter.rate.value <= 2000;
+    if (auto* splash = dynamic_cast<ZQI_SplashPtclSys*>(&item)) return splash->count.value <= 2000;
+    if (auto* stream = dynamic_cast<DS_StreamPtclSys*>(&item)) return stream->counter.rate.value <= 2000;
+    if (auto* vortex = dynamic_cast<ZQI_VortexPtclSys*>(&item)) return vortex->counter.rate.value <= 2000;
     return true;
 }
 
