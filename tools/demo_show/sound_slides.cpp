@@ -37,7 +37,11 @@ std::vector<std::uint8_t> WaveFile(const std::vector<double>& mix)
     auto put = [](std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     };
-    auto tag = [](std::vector<std::uint8_t>& out, const char* t) { out.insert(out.end(), t, t + 4); };
+    // Byte by byte: a range insert of the four letters trips a false overflow warning of the
+    // optimiser at -O3.
+    auto tag = [](std::vector<std::uint8_t>& out, const char* t) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(t[i]));
+    };
     const auto dataBytes = static_cast<std::uint32_t>(mix.size() * 2);
     std::vector<std::uint8_t> out;
     tag(out, "RIFF");

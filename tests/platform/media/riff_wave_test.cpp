@@ -55,13 +55,16 @@ TEST(RiffWave, RefusesMalformedFiles)
         const char* what;
         std::vector<std::uint8_t> bytes;
     };
+    // The size check keeps the optimiser from warning of a write past an empty copy.
     auto with = [&](std::size_t at, std::uint32_t v) {
         auto b = good;
+        if (b.size() < at + 4) return b;
         for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
         return b;
     };
     auto tag = [&](std::size_t at, const char* t) {
         auto b = good;
+        if (b.size() < at + 4) return b;
         std::copy(t, t + 4, b.begin() + static_cast<std::ptrdiff_t>(at));
         return b;
     };

@@ -15,7 +15,12 @@ inline void PutLe(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes)
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-inline void PutTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+// Byte by byte: a range insert of the four letters trips a false overflow warning of the
+// optimiser at -O3.
+inline void PutTag(std::vector<std::uint8_t>& out, const char* tag)
+{
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
+}
 
 // A "fmt " chunk of fmtBytes (16 or 18) and a "data" chunk of 16-bit samples of a 440 Hz
 // tone (or silence), channels interleaved; byteRate 0 means the consistent one.
