@@ -10,6 +10,8 @@
 #include "framework/archive/archive_reader.h"
 #include "framework/archive/byte_writer.h"
 #include "framework/archive/ds_error.h"
+#include "particles/engine/particle/live_particle_count.h"
+#include "particles/engine/particle/spawn_budget.h"
 #include "particles/trees/builder_tree.h"
 #include "scene/scene_readers.h"
 
@@ -42,12 +44,19 @@ void Run(ZQI_PtclSys_Constructor& description)
     (void)SaveToBytes(description);
 }
 
+// Particles one input may have alive. The player's budget is far larger, and a tree that fills it
+// only repeats the same steps on more records, so most of it is taken here before any input
+// runs: every input still meets the budget's limit, at a size that keeps each run short.
+constexpr std::int64_t kFuzzParticles = 8192;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const bool registered = (RegisterSceneReaders(), true);
     (void)registered;
+    static const std::vector<LiveParticleToken> taken(kMaxLiveParticles - kFuzzParticles);
+    (void)taken;
     if (size < 1) return 0;
     const bool node = (data[0] & 1) != 0;
     // An exactly sized copy, so that a read past the end shows under the address sanitizer.
