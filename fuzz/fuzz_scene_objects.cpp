@@ -18,6 +18,8 @@
 #include "player/render/render_context.h"
 #include "player/render/textured_mesh_node.h"
 
+#include "play_object.h"
+
 namespace {
 
 // Counts the mesh instances it is asked to draw and draws nothing.
@@ -30,25 +32,10 @@ public:
     std::uint64_t instances = 0;
 };
 
-// Builds the description's object as a slide would, plays a few frames, hit-tests and saves
-// the clone.
 void Play(DS_ABObj_Constructor& description)
 {
-    std::unique_ptr<DS_ABObj> object = description.CreateRenderObject();
-    if (!object) return;
     RecordingLight light;
-    for (int frame = 0; frame < 6; ++frame) {
-        object->Advance(static_cast<float>(frame) * 0.15f);
-        int layers = object->LayerCount();
-        object->DrawLayered(light, layers);
-        (void)object->HitTest(frame * 40, frame * 30);
-        // Links answer the pointer; with no show playing a click jumps nowhere.
-        (void)object->HoverAt(frame * 40, frame * 30);
-        object->ClickAt(frame * 40, frame * 30);
-    }
-    object->Restart();
-    object->Advance(0.05f);
-    SaveToBytes(*object->Description());
+    PlayObjectFrames(description, light, true);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "sprites/fx_controls.h"
 #include "sprites/sprite_readers.h"
 
+#include "play_object.h"
+
 namespace {
 
 // Counts what it is asked to draw and draws nothing.
@@ -40,20 +42,10 @@ public:
     std::unique_ptr<DS_ParticleSystemCtrl> Clone() const override { return std::make_unique<FuzzGlow>(*this); }
 };
 
-// Builds the description's object as a slide would, plays a few frames and saves the clone.
 void Play(DS_ABObj_Constructor& description)
 {
-    std::unique_ptr<DS_ABObj> object = description.CreateRenderObject();
-    if (!object) return;
     RecordingLight light;
-    for (int frame = 0; frame < 6; ++frame) {
-        object->Advance(static_cast<float>(frame) * 0.15f);
-        int layers = object->LayerCount();
-        object->DrawLayered(light, layers);
-    }
-    object->Restart();
-    object->Advance(0.05f);
-    SaveToBytes(*object->Description());
+    PlayObjectFrames(description, light, false);
 }
 
 }  // namespace
