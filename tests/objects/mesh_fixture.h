@@ -3,7 +3,10 @@
 // headless compositor that finds the shipped module, and a compositor that records the mesh
 // parts it is asked to draw.
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/archive/archive_reader.h"
@@ -62,6 +65,13 @@ inline void ExpectNearMatrix(const D3DXMATRIX& a, const D3DXMATRIX& b)
 {
     for (UINT r = 0; r < 4; ++r)
         for (UINT c = 0; c < 4; ++c) EXPECT_NEAR(a(r, c), b(r, c), 1e-3f) << r << "," << c;
+}
+
+// The bytes of a module mesh source (a text .x file of resources/module/meshes).
+inline std::vector<std::uint8_t> MeshSource(const char* file)
+{
+    std::ifstream in(std::string(MORVELIN_FIXTURES_DIR "/../../resources/module/meshes/") + file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Every mesh-part draw: the part's two-sided flag and its instances' cull flags.

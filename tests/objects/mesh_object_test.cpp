@@ -3,9 +3,6 @@
 // (path, id) of a document is loaded once.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "mesh_fixture.h"
 #include "objects/butterfly.h"
 #include "objects/clock.h"
@@ -124,13 +121,6 @@ TEST_F(MeshTest, TwoSidedPartsDrawTheirInstancesWithTheirCullFlags)
     ASSERT_EQ(recorder.draws[1].cullFlags.size(), 4u);
     // Each pair of wings culls opposite ways while they beat.
     EXPECT_NE(recorder.draws[1].cullFlags[0], recorder.draws[1].cullFlags[1]);
-}
-
-// The bytes of a module mesh source.
-std::vector<std::uint8_t> MeshSource(const char* file)
-{
-    std::ifstream in(std::string(MORVELIN_FIXTURES_DIR "/../../resources/module/meshes/") + file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST_F(MeshTest, MeshesTheProjectStoresDrawWithoutTheModuleAndNoMeshDrawsNothing)

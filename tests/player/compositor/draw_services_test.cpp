@@ -2,9 +2,11 @@
 // the right half is not. Effect draws are checked with and without blending and with no
 // effect; the fixed-function services with their own blending choices.
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/d3d9/draw_hook.h"
 #include "player/compositor/compositor_fixture.h"
 #include "player/compositor/draw_world_color_quad.h"
 #include "player/render/render_mesh.h"
@@ -268,6 +270,54 @@ TEST_F(DrawServices, MeshInstancesCullByTheirFlagAndBlendedNodesShowBothSides)
         instance.cullFlag = c.cullFlag;
         const D3DCOLOR covered = Run(false, [&] { light.DrawMeshInstances(node, {&instance}); }).first;
         EXPECT_TRUE(Near(covered, c.expected, 2, false)) << d3d9test::Hex(covered);
+    }
+}
+
+// Records the culling of every draw the device is asked for, and refuses the draw.
+class CullRecorder : public d3d9gl::DrawProgramSource {
+public:
+    explicit CullRecorder(IDirect3DDevice9* device) : device_(device) {}
+    const d3d9gl::FixedFunctionProgram* ProgramFor(const d3d9gl::FixedFunctionKey&) override
+    {
+        DWORD cull = 0;
+        device_->GetRenderState(D3DRS_CULLMODE, &cull);
+        culls.push_back(cull);
+        return nullptr;
+    }
+    std::vector<DWORD> culls;
+
+private:
+    IDirect3DDevice9* device_;
+};
+
+TEST_F(DrawServices, ABlendedMeshDrawsEachInstanceTwiceWithOppositeCulling)
+{
+    struct Case {
+        std::uint8_t blend;
+        std::vector<DWORD> expected;
+    };
+    // Instance a keeps counter-clockwise faces (flag 1), instance b clockwise ones (flag 0);
+    // a blended part draws all instances again with the culling turned round.
+    const Case cases[] = {
+        {0, {D3DCULL_CCW, D3DCULL_CW}},
+        {1, {D3DCULL_CCW, D3DCULL_CW, D3DCULL_CW, D3DCULL_CCW}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.blend));
+        TexturedMeshNode node;
+        MakeMeshNode(node, halfGreen.Get());
+        node.blend = c.blend;
+        TransformNode a, b;
+        a.cullFlag = 1;
+        b.cullFlag = 0;
+        CullRecorder recorder(device.Get());
+        ASSERT_EQ(d3d9gl::SetDrawProgramSource(device.Get(), &recorder), D3D_OK);
+        Run(false, [&] { light.DrawMeshInstances(node, {&a, &b}); });
+        d3d9gl::SetDrawProgramSource(device.Get(), nullptr);
+        EXPECT_EQ(recorder.culls, c.expected);
+        DWORD after = 0;
+        device->GetRenderState(D3DRS_CULLMODE, &after);
+        EXPECT_EQ(after, DWORD(D3DCULL_NONE));
     }
 }
 
