@@ -7,6 +7,7 @@
 #include "particles/classic/burst_presets.h"
 #include "particles/classic/classic_bytes.h"
 #include "particles/classic/motion_routines.h"
+#include "particles/classic/splash_presets.h"
 #include "platform/win32/crt_rand.h"
 #include "player/timing/time_line.h"
 
@@ -184,6 +185,28 @@ TEST(BurstEmission, DirectionsFollowAngleFocusAndTheme)
     EXPECT_EQ(smoke.params.flags & 1, 0);
     ASSERT_FALSE(s.routines.empty());
     EXPECT_NE(dynamic_cast<IPR_Wind*>(s.routines.front().Get()), nullptr);
+}
+
+TEST(BurstEmission, FountainsAndSpraysPreRollOnRestartWhileBurstsAndSplashesDoNot)
+{
+    // Five seconds of 0.1 s steps summed in single precision fall just short: one step more.
+    EXPECT_EQ(RestartSteps<ZQI_FontainPtclSys>(), 51);
+    EXPECT_EQ(RestartSteps<ZQI_SprayPtclSys>(), 51);
+    EXPECT_EQ(RestartSteps<ZQI_BurstPtclSys>(), 0);
+    EXPECT_EQ(RestartSteps<ZQI_SplashPtclSys>(), 0);
+}
+
+TEST(BurstEmission, AColourFadingBurstWithoutSpeedTakesTheFirstColourAtBirth)
+{
+    ZQI_BurstPtclSys burst;
+    burst.count.Set(10, nullptr);
+    burst.particleSpeed.Set(0, nullptr);
+    burst.distance.Set(200, nullptr);
+    burst.params.colour.mode.Set(1, nullptr);
+    burst.params.colour.colours.Assign({0x00112233u, 0x00FFFFFFu});
+    const CtrlParticleList born = burst.Emit(0.1f);
+    ASSERT_EQ(born.size(), 10u);
+    for (const CtrlParticleHolder& p : born) EXPECT_EQ(p->colour, 0x00112233u) << "lifetime 0: t = 0, no NaN";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "framework/archive/registration.h"
 #include "framework/paramblocks/block_io.h"
 #include "particles/classic/classic_readers.h"
+#include "particles/classic/ctrl_particle.h"
 #include "particles/classic/through_space.h"
 #include "particles/engine/stored_bytes.h"
 #include "player/player_readers.h"
@@ -131,6 +132,27 @@ inline Bytes TracerRecord(std::int32_t v, std::uint32_t firstAlphaStart = 13)
     b = Cat({b, Le32(40), Le32(25)});
     if (v < 4) b = Cat({b, Le32(9)});
     return b;
+}
+
+// A system whose emission steps are counted instead of made: what a restart's pre-roll runs.
+template <class System>
+class StepCounting : public System {
+public:
+    CtrlParticleList Emit(float) override
+    {
+        ++steps;
+        return {};
+    }
+    int steps = 0;
+};
+
+// The emission steps a fresh system's restart runs.
+template <class System>
+int RestartSteps()
+{
+    StepCounting<System> s;
+    s.Restart();
+    return s.steps;
 }
 
 }  // namespace classicbytes

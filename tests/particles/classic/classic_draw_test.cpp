@@ -8,8 +8,10 @@
 #include <string>
 
 #include "particles/classic/brown_quads.h"
+#include "particles/classic/burst_presets.h"
 #include "particles/classic/particle_system_ctrl.h"
 #include "particles/classic/particle_system_mech.h"
+#include "particles/classic/splash_presets.h"
 #include "player/compositor/compositor_fixture.h"
 #include "player/render/blur_surface.h"
 
@@ -80,6 +82,28 @@ protected:
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         int layers = 0;
         system->Draw(light, &layers);
+        device->EndScene();
+        return ReadBack();
+    }
+
+    // Plays a system of the test's own from its restart for frames of 0.1 s, with the
+    // fixture's picture, effect, size and colour, then draws it alone; the read-back frame.
+    d3d9gl::Image PlayAlone(ZQI_ParticleSystemCtrl& description, int frames)
+    {
+        description.params.effect = effect;
+        description.params.sets = system->params.sets;
+        description.params.particleSize.Assign(8);
+        description.params.colour.colours.Assign({0x0000FF});
+        std::unique_ptr<DS_ABObj> object = description.CreateRenderObject();
+        auto& played = static_cast<ZQI_ParticleSystemMech&>(*object).System();
+        played.params.effect = effect;
+        played.params.sets = system->params.sets;
+        for (int f = 1; f <= frames; ++f) object->Update(0.1f * float(f));
+        played.params.BuildQuads(played.particles, *played.mech, 8.0f, 0);
+        device->BeginScene();
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        object->Draw(light);
         device->EndScene();
         return ReadBack();
     }
@@ -225,6 +249,43 @@ TEST_F(ClassicDraw, GlowWithThePictureBelowSwitchesOnceAndLightsAroundTheParticl
     EXPECT_EQ(light.switches, 0);
     const D3DCOLOR normal = ReadBack().At(42, 24);
     EXPECT_GT((normal >> 8) & 0xFF, (kPictureColour >> 8) & 0xFF) << d3d9test::Hex(normal);
+}
+
+// Red pixels of the frame inside and outside the rectangle [x0, x1) x [y0, y1).
+std::pair<int, int> RedInsideAndOutside(const d3d9gl::Image& image, int x0, int y0, int x1, int y1)
+{
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            if (((image.At(x, y) >> 16) & 0xFF) < 0x80) continue;
+            const bool in = x >= x0 && x < x1 && y >= y0 && y < y1;
+            (in ? inside : outside) += 1;
+        }
+    return {inside, outside};
+}
+
+TEST_F(ClassicDraw, AFountainAndASplashDrawInsideTheirRegions)
+{
+    // A fountain at (16, 40) rising 4 px a second for two seconds: its particles stay in a
+    // column over the left half, 8 px quads about x 16, y 32..40.
+    ZQI_FontainPtclSys fountain;
+    fountain.emitter.point.Assign(D3DXVECTOR3(16, 40, 0));
+    fountain.counter.rate.Set(100, nullptr);
+    fountain.particleSpeed.Set(1, nullptr);
+    fountain.distance.Set(8, nullptr);
+    fountain.direction.Set(90, nullptr);
+    const auto [fountainIn, fountainOut] = RedInsideAndOutside(PlayAlone(fountain, 6), 8, 26, 25, 45);
+    EXPECT_GT(fountainIn, 20);
+    EXPECT_EQ(fountainOut, 0);
+
+    // A splash over a rectangle in the right half, its particles standing where they are born.
+    ZQI_SplashPtclSys splash;
+    splash.rectangle.quad.SetFromCentre(12, 12, D3DXVECTOR3(48, 24, 0));
+    splash.count.Set(40, nullptr);
+    splash.lifetime.Set(500, nullptr);
+    const auto [splashIn, splashOut] = RedInsideAndOutside(PlayAlone(splash, 3), 38, 14, 59, 35);
+    EXPECT_GT(splashIn, 40);
+    EXPECT_EQ(splashOut, 0);
 }
 
 }  // namespace

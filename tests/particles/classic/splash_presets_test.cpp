@@ -106,22 +106,10 @@ TEST(SplashRecord, EveryLevelSavesWhatItReadAndEveryCutFails)
     ExpectEveryCutFails(SprayRecord(1), readItem);
 }
 
-// Counts the pre-roll's steps.
-class CountingFog : public DS_PtclFog {
-public:
-    CtrlParticleList Emit(float) override
-    {
-        ++steps;
-        return {};
-    }
-    int steps = 0;
-};
-
 TEST(SplashEmission, TheFogPreRollsEightSecondsWithItsOwnScales)
 {
-    CountingFog fog;
-    fog.Restart();
-    EXPECT_EQ(fog.steps, 81) << "0.1 s steps summed in single precision";
+    EXPECT_EQ(RestartSteps<DS_PtclFog>(), 81) << "0.1 s steps summed in single precision";
+    DS_PtclFog fog;
     EXPECT_FLOAT_EQ(fog.params.spinSpeed.scale, 0.0005f);
     EXPECT_FLOAT_EQ(fog.particleSpeed.scale, 0.01f);
     EXPECT_FLOAT_EQ(fog.counter.rate.scale, 0.01f);
