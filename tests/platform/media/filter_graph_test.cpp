@@ -230,7 +230,8 @@ TEST_F(FilterGraphTest, EventsComeOutInOrderAndDelayedOnesAfterTheirDelay)
     Graph graph;
     graph.sink->Notify(EC_USER + 1, 7, 0);
     graph.sink->Notify(EC_COMPLETE, 0, 0);
-    ASSERT_EQ(NotifyGraphEventAfter(graph.sink.Get(), EC_USER + 2, 9, 50), S_OK);
+    // Long enough that a loaded machine cannot reach the empty-queue check after it is due.
+    ASSERT_EQ(NotifyGraphEventAfter(graph.sink.Get(), EC_USER + 2, 9, 1000), S_OK);
     long code = 0;
     LONG_PTR p1 = 0;
     LONG_PTR p2 = 0;
@@ -241,7 +242,7 @@ TEST_F(FilterGraphTest, EventsComeOutInOrderAndDelayedOnesAfterTheirDelay)
     EXPECT_EQ(code, EC_COMPLETE);
     EXPECT_EQ(graph.events->GetEvent(&code, &p1, &p2, 0), E_ABORT);
     HRESULT got = E_ABORT;
-    for (auto until = std::chrono::steady_clock::now() + 5s; got != S_OK && std::chrono::steady_clock::now() < until;) {
+    for (auto until = std::chrono::steady_clock::now() + 20s; got != S_OK && std::chrono::steady_clock::now() < until;) {
         std::this_thread::sleep_for(10ms);
         got = graph.events->GetEvent(&code, &p1, &p2, 0);
     }
