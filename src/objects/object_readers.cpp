@@ -4,6 +4,7 @@
 #include "objects/butterfly.h"
 #include "objects/clock.h"
 #include "objects/sprite_text.h"
+#include "objects/text_2d.h"
 
 void RegisterSceneObjectReaders()
 {
@@ -17,4 +18,7 @@ void RegisterSceneObjectReaders()
     RegisterReader<DS_StaticTextConstructor>(u"DS_StaticTextConstructor");
     RegisterReader<DS_ScrollingTextConstructor>(u"DS_ScrollingTextConstructor");
     RegisterReader<DS_TextLinkConstructor>(u"DS_TextLinkConstructor");
+
+    // 2D text
+    RegisterReader<ZQI_2DTex>(u"ZQI_2DTex");
 }

@@ -105,7 +105,7 @@ bool DS_StaticTextConstructor::WriteStaticLevel(DS_IOF_Archive& ar)
     ar.WriteInt(secondValue);
     ar.WriteWString(text);
     ar.WriteInt(font.size);
-    ar.WriteUInt(font.weight);
+    ar.WriteUInt(static_cast<std::uint32_t>(font.weight));
     ar.WriteInt(font.third);
     ar.WriteWString(font.face);
     ar.WriteGuid(pictureKey.id);
@@ -120,7 +120,7 @@ bool DS_StaticTextConstructor::Read(DS_IOF_Archive& ar, std::uint32_t version)
     secondValue = ar.ReadInt();
     text = ar.ReadWString();
     font.size = ar.ReadInt();
-    font.weight = ar.ReadUInt();
+    font.weight = static_cast<std::int32_t>(ar.ReadUInt());
     font.third = ar.ReadInt();
     font.face = ar.ReadWString();
     if (version >= 3) {

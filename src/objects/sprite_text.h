@@ -6,15 +6,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "framework/paramblocks/text_params.h"
 #include "player/resources/guid_image_key.h"
 #include "sprites/fx_controls.h"
-
-struct FontData {
-    std::int32_t size = 32;
-    std::uint32_t weight = 700;
-    std::int32_t third = 0;
-    zqi_string face = u"Arial";
-};
 
 class DS_StaticTextConstructor : public DS_StatBaseFXCtrl {
 public:

@@ -2,9 +2,6 @@
 
 #include "framework/archive/archive.h"
 
-namespace {
-
-// The colour is stored straight in; the translucency goes through Set so its byte follows.
 void ReadColourTranslucency(DS_IOF_Archive& ar, ColorTranslucency& c)
 {
     ar.ReadDword(c.colour.value);
@@ -16,8 +13,6 @@ void WriteColourTranslucency(DS_IOF_Archive& ar, const ColorTranslucency& c)
     ar.WriteDword(c.colour.value);
     ar.WriteUInt(c.translucency.value);
 }
-
-}  // namespace
 
 void WriteTextStyleParams(DS_IOF_Archive& ar, const TextStyleParams& style)
 {

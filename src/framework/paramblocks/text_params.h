@@ -58,6 +58,10 @@ struct TextDecorParams {
     MediaParamT<unsigned int> amount;
 };
 
+// The colour is stored straight in; the translucency goes through Set so its byte follows.
+void ReadColourTranslucency(DS_IOF_Archive& ar, ColorTranslucency& c);
+void WriteColourTranslucency(DS_IOF_Archive& ar, const ColorTranslucency& c);
+
 // Version 1, face, size, the two style values, colour, translucency percent.
 void WriteTextStyleParams(DS_IOF_Archive& ar, const TextStyleParams& style);
 // The version is dropped; values are stored without announcing them, except the
