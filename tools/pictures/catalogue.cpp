@@ -235,6 +235,30 @@ Canvas GlyphRows()
     return c;
 }
 
+Canvas Fern()
+{
+    // A fern frond: a stem curving from the middle of the bottom row to the top, with
+    // leaflets on both sides that shorten towards the tip.
+    Canvas c(128, 256);
+    auto stemX = [](float t) { return 0.25f * t * t; };  // t: 0 at the base, 1 at the tip
+    c.Fill([&](float u, float v) {
+        const float t = (1 - v) / 2;
+        float d = std::fabs(u - stemX(t)) - 0.035f * (1 - t) - 0.01f;
+        for (int i = 1; i < 14; ++i) {
+            const float ti = float(i) / 14.0f;
+            const float ax = stemX(ti), ay = 1 - 2 * ti;
+            const float reach = 0.75f * (1 - ti) + 0.08f;
+            for (float side : {-1.0f, 1.0f}) {
+                const float bx = ax + side * reach, by = ay - 0.25f * reach;
+                d = std::min(d, SegmentDistance(u, v, ax, ay, bx, by) - 0.06f * (1 - ti) - 0.02f);
+            }
+        }
+        const float shade = 0.55f + 0.45f * t;
+        return Rgba{0.15f * shade, 0.6f * shade, 0.2f * shade, Coverage(d, 0.03f)};
+    });
+    return c;
+}
+
 Canvas Stand()
 {
     Canvas c(256, 128);
@@ -331,6 +355,33 @@ std::vector<NamedPicture> Catalogue()
         {"sparkle", [] { return Sprite(128, [](float u, float v) {
              return Clamp01(Rays(u, v, 4, 80) + 0.6f * Rays(u * 2 - 0.6f, v * 2 + 0.6f, 4, 60));
          }); }},
+        // A twinkling star: four long thin rays, four short ones between them, a soft core.
+        {"twinkle_star", [] { return Sprite(128, [](float u, float v) {
+             const float c = 0.70710678f;
+             return Clamp01(Rays(u, v, 4, 120) + 0.5f * Rays((u + v) * c * 1.8f, (v - u) * c * 1.8f, 4, 90));
+         }); }},
+        // An aurora band: bright green at its lower edge fading upwards to nothing, soft at
+        // both sides so neighbouring bands merge.
+        {"aurora_band", [] {
+             Canvas c(32, 128);
+             c.Fill([](float u, float v) {
+                 const float up = (1 - v) / 2;  // 0 at the lower edge, 1 at the top
+                 Rgba colour = Mix({0.35f, 1, 0.55f, 1}, {0.5f, 0.3f, 1, 1}, Clamp01(up * 1.4f));
+                 colour.a = (1 - SmoothStep(0.05f, 1, up)) * SmoothStep(0, 0.04f, up) * (1 - SmoothStep(0.3f, 1, std::fabs(u)));
+                 return colour;
+             });
+             return c;
+         }},
+        // A ray: brightest at its anchor (left) end, fading along, soft across.
+        {"ray_strip", [] {
+             Canvas c(128, 32);
+             c.Fill([](float u, float v) {
+                 const float along = (u + 1) / 2;
+                 return Rgba{1, 1, 0.9f, Clamp01(std::pow(1 - along, 1.5f) * std::exp(-v * v * 3) * (1 - SmoothStep(0.7f, 1, std::fabs(v))))};
+             });
+             return c;
+         }},
+        {"fern", Fern},
     };
     return all;
 }

@@ -33,6 +33,12 @@ void WriteFileLink(DS_IOF_Archive& ar, const DS_FileLink3& link)
     WriteLinkValues(ar, link);
 }
 
+void WriteImageFileLink(DS_IOF_Archive& ar, const DS_ImageFileLink& link)
+{
+    if (DS_DocResManager* document = GetCurrentDocResManager()) document->AddImageLinkToSaveTables(link);
+    WriteLinkValues(ar, link);
+}
+
 void ReadImageFileLinkVector(DS_IOF_Archive& ar, std::vector<DS_ImageFileLink>& links)
 {
     links.clear();
@@ -47,11 +53,7 @@ void ReadImageFileLinkVector(DS_IOF_Archive& ar, std::vector<DS_ImageFileLink>& 
 void WriteImageFileLinkVector(DS_IOF_Archive& ar, const std::vector<DS_ImageFileLink>& links)
 {
     ar.WriteInt(static_cast<std::int32_t>(links.size()));
-    DS_DocResManager* document = GetCurrentDocResManager();
-    for (const DS_ImageFileLink& link : links) {
-        if (document) document->AddImageLinkToSaveTables(link);
-        WriteLinkValues(ar, link);
-    }
+    for (const DS_ImageFileLink& link : links) WriteImageFileLink(ar, link);
 }
 
 void ReadNamedFileLinkData(DS_IOF_Archive& ar, DS_NamedFileLinkData& data)

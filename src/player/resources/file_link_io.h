@@ -12,6 +12,8 @@ void ReadFileLink(DS_IOF_Archive& ar, DS_FileLink3& link);
 void ReadImageFileLink(DS_IOF_Archive& ar, DS_ImageFileLink& link);
 // The current document first keeps the link's records for saving (non-empty paths).
 void WriteFileLink(DS_IOF_Archive& ar, const DS_FileLink3& link);
+// The current document first keeps what the image link resolved to, then path and id.
+void WriteImageFileLink(DS_IOF_Archive& ar, const DS_ImageFileLink& link);
 
 // The old links go; a count, then that many links, each a new link with its own undo control.
 void ReadImageFileLinkVector(DS_IOF_Archive& ar, std::vector<DS_ImageFileLink>& links);

@@ -42,7 +42,9 @@ void DS_TexParticleGenerator::DrawBlendMasked(DS_ABRender& renderer, DS_Particle
     DS_2D_Light& c = Compositor(renderer);
     const int count = static_cast<int>(object.QuadCount(0));
     if (!CanComposite()) {
-        // No mask to composite: the particles straight onto the layer.
+        // No mask to composite: the particles straight onto the layer; without a picture
+        // there is nothing to draw.
+        if (!texture) return;
         if (IDirect3DDevice9* d = GetRenderDevice()) d->SetTexture(0, texture);
         c.DrawIndexedQuads(object.Batch(0), nullptr, 0, count);
         return;

@@ -39,7 +39,8 @@ public:
     // The document's chain for this generator's GUID, at the back buffer's size.
     void CreateMaskTarget();
     // Batch 0 with the texture into the mask, composited by the blend mode; without an
-    // effect or mask target, plain quads straight onto the layer.
+    // effect or mask target, plain quads straight onto the layer. Without a texture the
+    // particles draw nothing.
     void DrawBlendMasked(DS_ABRender& renderer, DS_ParticlesObj& object, IDirect3DTexture9* texture);
     // Batches 0..k, each with its set's current texture, into the mask cleared to white
     // with alpha 0; the caller composites.
