@@ -67,6 +67,8 @@ Coverage Render(const std::string& text, int pixels)
     return out;
 }
 
+}  // namespace
+
 std::vector<std::uint8_t> PngBytes(int width, int height, const std::vector<std::uint8_t>& rgba)
 {
     const std::filesystem::path path =
@@ -78,9 +80,9 @@ std::vector<std::uint8_t> PngBytes(int width, int height, const std::vector<std:
     return bytes;
 }
 
-}  // namespace
+TextPicture DrawTextPicture(const std::string& text, int pixels) { return DrawTextPicture(text, pixels, 1.0f, 1.0f, 1.0f); }
 
-TextPicture DrawTextPicture(const std::string& text, int pixels)
+TextPicture DrawTextPicture(const std::string& text, int pixels, float red, float green, float blue)
 {
     const Coverage c = Render(text, pixels);
     std::vector<std::uint8_t> rgba(std::size_t(c.width) * std::size_t(c.height) * 4, 0);
@@ -90,11 +92,13 @@ TextPicture DrawTextPicture(const std::string& text, int pixels)
             const int sx = x - kShadow, sy = y - kShadow;
             const float shadow =
                 sx >= 0 && sy >= 0 ? 0.7f * c.alpha[std::size_t(sy) * std::size_t(c.width) + std::size_t(sx)] / 255.0f : 0.0f;
-            // White letters over their black shadow.
+            // Coloured letters over their black shadow.
             const float a = text + shadow * (1.0f - text);
-            const float grey = a > 0.0f ? text / a : 0.0f;
+            const float lit = a > 0.0f ? text / a : 0.0f;
             std::uint8_t* p = &rgba[(std::size_t(y) * std::size_t(c.width) + std::size_t(x)) * 4];
-            p[0] = p[1] = p[2] = static_cast<std::uint8_t>(grey * 255.0f + 0.5f);
+            p[0] = static_cast<std::uint8_t>(lit * red * 255.0f + 0.5f);
+            p[1] = static_cast<std::uint8_t>(lit * green * 255.0f + 0.5f);
+            p[2] = static_cast<std::uint8_t>(lit * blue * 255.0f + 0.5f);
             p[3] = static_cast<std::uint8_t>(a * 255.0f + 0.5f);
         }
     }

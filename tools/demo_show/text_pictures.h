@@ -14,3 +14,8 @@ struct TextPicture {
 // One line of Latin text in DejaVu Sans Bold, `pixels` high; stops the tool with a message
 // naming the font file when it is missing.
 TextPicture DrawTextPicture(const std::string& text, int pixels);
+// The same in letters of the colour (0..1 a channel) over their shadow.
+TextPicture DrawTextPicture(const std::string& text, int pixels, float red, float green, float blue);
+
+// Straight RGBA bytes, top row first, as PNG bytes.
+std::vector<std::uint8_t> PngBytes(int width, int height, const std::vector<std::uint8_t>& rgba);
