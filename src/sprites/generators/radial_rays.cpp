@@ -66,7 +66,8 @@ void DS_RadialRays::BuildRays()
                 L *= k;
                 W *= k;
             } else if (timing.mode.value == 1) {
-                a = static_cast<int>(float(a) * k);
+                // A stored influence far outside 0..100 makes k any size: the alpha stays a byte.
+                a = static_cast<int>(std::clamp(float(a) * k, 0.0f, 255.0f));
             }
             D3DXVECTOR3 p;
             const D3DXVECTOR3 first(L, 0.0f, 0.0f);

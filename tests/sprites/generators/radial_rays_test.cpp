@@ -191,7 +191,7 @@ TEST_F(RaysQuads, FullLevelInfluenceAtHalfLevelHalvesSizeOrAlphaByTimeLineMode)
         DS_RadialRays rays;
         Even(rays, 4);
         rays.levelInfluence.Set(100u, nullptr);
-        rays.timing.mode.Set(c.mode, nullptr);
+        rays.timing.mode.value = c.mode;
         rays.timing.Current()->level = 0.5f;
         const auto v = Vertices(*Build(rays), 0);
         rays.timing.Current()->level = 1.0f;
@@ -200,6 +200,16 @@ TEST_F(RaysQuads, FullLevelInfluenceAtHalfLevelHalvesSizeOrAlphaByTimeLineMode)
         EXPECT_NEAR(EdgeV(v, 0), c.width, 1e-3f);
         EXPECT_EQ(Alpha(v[0]), c.alpha);
     }
+    // An influence far past 100 makes k = -2e7 at level 0.5: the alpha stays a byte, 0.
+    DS_RadialRays far;
+    Even(far, 4);
+    far.levelInfluence.Set(4000000000u, nullptr);
+    far.timing.mode.value = 1;
+    far.timing.Current()->level = 0.5f;
+    const auto v = Vertices(*Build(far), 0);
+    far.timing.Current()->level = 1.0f;
+    ASSERT_EQ(v.size(), 16u);
+    EXPECT_EQ(Alpha(v[0]), 0u);
 }
 
 TEST_F(RaysQuads, ARayOfNoLengthIsSkippedAndTheNextKeepsItsAngle)
