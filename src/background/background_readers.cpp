@@ -21,6 +21,7 @@
 #include "background/effects/waterfall_fx.h"
 #include "background/effects/waves_fx.h"
 #include "background/lights/fake_undervater.h"
+#include "background/lights/matrix_code_light.h"
 #include "framework/archive/registration.h"
 
 void RegisterBackgroundReaders()
@@ -29,6 +30,7 @@ void RegisterBackgroundReaders()
 
     // DS_2D_Light
     RegisterReader<FakeUndervater, DS_2D_Light>(u"FakeUndervater");
+    RegisterReader<DS_MatrixCodeLight, DS_2D_Light>(u"DS_MatrixCodeLight");
 
     // DS_IOF_Item
     RegisterReader<DS_BendFX>(u"DS_BendFX");

@@ -1,9 +1,9 @@
 #include "background/lights/fake_undervater.h"
 
+#include "background/lights/light_covered_rect.h"
 #include "framework/archive/archive.h"
 #include "framework/params/param_io.h"
 #include "player/render/render_context.h"
-#include "player/resources/doc_canvas.h"
 
 bool FakeUndervater::Save(DS_IOF_Archive& ar)
 {
@@ -49,9 +49,4 @@ void FakeUndervater::DrawBorders(int arg)
     if (const RenderContext* context = GetThreadRenderContext()) context->DrawBorderQuads();
 }
 
-bool FakeUndervater::AddCoveredRect(CoveredRectList& rects)
-{
-    const DocCanvas& canvas = GetCurrentDocCanvas();
-    rects.push_back({0.0f, 0.0f, float(canvas.width), float(canvas.height)});
-    return true;
-}
+bool FakeUndervater::AddCoveredRect(CoveredRectList& rects) { return AddWholeCanvasRect(rects); }
