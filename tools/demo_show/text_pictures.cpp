@@ -104,3 +104,11 @@ TextPicture DrawTextPicture(const std::string& text, int pixels, float red, floa
     }
     return {c.width, c.height, PngBytes(c.width, c.height, rgba)};
 }
+
+TextPicture DrawLetters(const std::string& text, int pixels)
+{
+    const Coverage c = Render(text, pixels);
+    std::vector<std::uint8_t> rgba(std::size_t(c.width) * std::size_t(c.height) * 4, 255);
+    for (std::size_t i = 0; i < c.alpha.size(); ++i) rgba[i * 4 + 3] = c.alpha[i];
+    return {c.width, c.height, PngBytes(c.width, c.height, rgba)};
+}

@@ -17,5 +17,8 @@ TextPicture DrawTextPicture(const std::string& text, int pixels);
 // The same in letters of the colour (0..1 a channel) over their shadow.
 TextPicture DrawTextPicture(const std::string& text, int pixels, float red, float green, float blue);
 
+// The same line as white letters alone, for objects that draw their own shadow.
+TextPicture DrawLetters(const std::string& text, int pixels);
+
 // Straight RGBA bytes, top row first, as PNG bytes.
 std::vector<std::uint8_t> PngBytes(int width, int height, const std::vector<std::uint8_t>& rgba);
