@@ -6,15 +6,13 @@
 #include "player/resources/file_link_io.h"
 #include "sprites/fx_objects.h"
 
-namespace {
-
-ComPtr<IDirect3DTexture9> CurrentTextureOf(DS_DocResManager& document, const DS_ImageFileLink& link)
+ComPtr<IDirect3DTexture9> CurrentLinkTexture(const DS_ImageFileLink& link)
 {
-    const LinkTextureSet& set = document.GetLinkTextures(link);
+    DS_DocResManager* document = GetCurrentDocResManager();
+    if (!document) return {};
+    const LinkTextureSet& set = document->GetLinkTextures(link);
     return set.currentFrame < set.frames.size() ? set.frames[set.currentFrame] : ComPtr<IDirect3DTexture9>();
 }
-
-}  // namespace
 
 DS_FXParticleSystemCtrl::DS_FXParticleSystemCtrl(const DS_FXParticleSystemCtrl& other)
     : DS_ParticleSystemCtrl(other), effectLink(other.effectLink), effect(other.effect)
@@ -66,10 +64,13 @@ std::unique_ptr<DS_ABObj> DS_GlowEffectCtrl::CreateRenderObject()
 void DS_GlowEffectCtrl::LoadEffect()
 {
     DS_FXParticleSystemCtrl::LoadEffect();
-    DS_DocResManager* document = GetCurrentDocResManager();
-    if (!document) return;
-    glowTexture = CurrentTextureOf(*document, secondImage);
-    spriteTexture = CurrentTextureOf(*document, image);
+    LoadGlowTextures();
+}
+
+void DS_GlowEffectCtrl::LoadGlowTextures()
+{
+    glowTexture = CurrentLinkTexture(secondImage);
+    spriteTexture = CurrentLinkTexture(image);
 }
 
 bool DS_GlowEffectCtrl::WriteGlowLevel(DS_IOF_Archive& ar)

@@ -11,6 +11,9 @@
 class DS_ABRender;
 class ParticleGeomArray;
 
+// The current texture of the link's set in the current document; none without one.
+ComPtr<IDirect3DTexture9> CurrentLinkTexture(const DS_ImageFileLink& link);
+
 class DS_FXParticleSystemCtrl : public DS_ParticleSystemCtrl {
 public:
     DS_FXParticleSystemCtrl() = default;
@@ -43,6 +46,8 @@ public:
     // The effect, then the glow texture from the second image and the sprite texture from
     // the image.
     void LoadEffect() override;
+    // The glow texture from the second image and the sprite texture from the image.
+    void LoadGlowTextures();
     // Before every step of the glowing object.
     virtual void UpdateEffectState() {}
 

@@ -6,6 +6,7 @@
 #include "player/render/render_device.h"
 #include "player/resources/doc_res_manager.h"
 #include "sprites/fx_controls.h"
+#include "sprites/sprite_texture_report.h"
 
 DS_FXObj::DS_FXObj(std::unique_ptr<DS_ParticleSystemCtrl> clone, DS_StatBaseFXCtrl* control)
     : DS_ABObj(std::move(clone)), control_(control)
@@ -61,13 +62,14 @@ void DS_GlowingObj::Draw(DS_ABRender& renderer)
                                   static_cast<float>((glow >> 8) & 0xFFu) / 255.0f,
                                   static_cast<float>((glow >> 16) & 0xFFu) / 255.0f, c.glowStrength.result * level);
 
-    // The glow pass, alone in the object's own target.
+    // The glow pass, alone in the object's own target; without a glow picture the target
+    // stays clear and the composite adds nothing.
     effect->SetTexture("Texture1", c.glowTexture.Get());
     effect->SetTechnique("Blend_Max");
     chain_->BeginDraw();
     light.PushViewport(chain_->Width(), chain_->Height(), 3);
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000, 1.0f, 0);
-    light.DrawColoredMeshWithEffect(array, &effect);
+    if (c.glowTexture) light.DrawColoredMeshWithEffect(array, &effect);
     chain_->EndDraw(false);
     light.PopViewport();
 
@@ -78,7 +80,11 @@ void DS_GlowingObj::Draw(DS_ABRender& renderer)
     effect->SetTexture("Texture2", chain_->Current());
     light.DrawQuadWithEffect(light.GetBackgroundQuad(), &effect);
 
-    // The sprites themselves.
+    // The sprites themselves; without their picture they would be untextured boxes.
+    if (!c.spriteTexture) {
+        ReportSpriteTextureMissing(c.image.Key());
+        return;
+    }
     effect->SetTechnique("Common");
     effect->SetTexture("Texture1", c.spriteTexture.Get());
     light.DrawColoredMeshWithEffect(array, &effect);

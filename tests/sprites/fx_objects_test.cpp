@@ -287,3 +287,27 @@ TEST_F(EffectSprites, TheGlowTintsThePictureBelowWhereItsSpritesAre)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EffectSprites, WithoutItsPicturesAGlowingObjectOnlyRedrawsThePictureBelow)
+{
+    TestGlow glow;
+    glow.blend.Assign(1);
+    std::unique_ptr<DS_ABObj> object = glow.CreateRenderObject();
+    auto& clone = static_cast<TestGlow&>(*object->Description());
+    ComPtr<RecordingEffect> effect = ComPtr<RecordingEffect>::Attach(
+        new RecordingEffect([this](IUnknown* t) { return NameOf(t); }, [this] { return Target(); }));
+    clone.effect = ComPtr<ID3DXEffect>::Share(effect.Get());
+    object->Update(0.1f);
+    RunFrame(light, {DS_SafePtr<DS_ABObj>(object.release())});
+    // The glow target is cleared but nothing is drawn into it, and no untextured sprites follow
+    // the composite, which the cleared layer needs.
+    const std::vector<std::string> expected = {
+        "Texture1=none", "technique Blend_Max", "technique Blend_Screen", "BlendColor", "Texture1=A",
+        "Texture2=?",    "draw into back buffer",
+    };
+    EXPECT_EQ(effect->log, expected);
+}
+
+}  // namespace

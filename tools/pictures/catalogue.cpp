@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "pictures/backgrounds.h"
+#include "pictures/discharge_pictures.h"
 #include "pictures/mesh_pictures.h"
 #include "pictures/noise.h"
 #include "pictures/shapes.h"
@@ -382,6 +383,10 @@ std::vector<NamedPicture> Catalogue()
              return c;
          }},
         {"fern", Fern},
+        {"discharge_thin", DischargeThin},
+        {"discharge_thick", DischargeThick},
+        {"fire_gradient", FireGradient},
+        {"fire_noise", FireNoise},
     };
     return all;
 }
