@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "player/resources/doc_res_manager.h"
 #include "player/slides/compositor_root_layer.h"
 
 namespace {
@@ -48,4 +49,13 @@ void SetDemoBackground(DS_SlideContainer& slide, std::int64_t id)
     DS_ImageFileLink& link = DemoRootLight(slide).backgroundLink;
     link.path = u"vantorix.dll";
     link.id = id;
+}
+
+void UseDemoPictureCanvas()
+{
+    DS_DocResManager* document = GetCurrentDocResManager();
+    if (!document) return;
+    const TextureRef picture = document->GetLinkTextures(DS_2D_Light().backgroundLink).GetFirstTexture();
+    document->Canvas().width = static_cast<std::int32_t>(picture.width);
+    document->Canvas().height = static_cast<std::int32_t>(picture.height);
 }

@@ -60,3 +60,6 @@ constexpr std::int64_t kDemoSeascape = 1000;
 constexpr std::int64_t kDemoNightSky = 1001;
 // The slide's background becomes the module's picture id.
 void SetDemoBackground(DS_SlideContainer& slide, std::int64_t id);
+// The current document's canvas becomes the size of the default background picture, as the
+// build of a slide over it makes it: descriptions made on it write what their clones write.
+void UseDemoPictureCanvas();

@@ -1,22 +1,8 @@
 // Slides of the sprite objects: rain and snow falling over the landscape.
 #include "demo_show/demo_slides.h"
-#include "player/compositor/ds_2d_light.h"
-#include "player/resources/doc_res_manager.h"
 #include "sprites/flow_constructor.h"
 
 namespace {
-
-// A built object's pixel edges follow the canvas of its slide, which the build takes from the
-// background picture: the descriptions are made on the same canvas, so they write what their
-// clones write.
-void UsePictureCanvas()
-{
-    DS_DocResManager* document = GetCurrentDocResManager();
-    if (!document) return;
-    const TextureRef picture = document->GetLinkTextures(DS_2D_Light().backgroundLink).GetFirstTexture();
-    document->Canvas().width = static_cast<std::int32_t>(picture.width);
-    document->Canvas().height = static_cast<std::int32_t>(picture.height);
-}
 
 std::unique_ptr<DS_RainConstructor> Rain()
 {
@@ -54,7 +40,7 @@ std::unique_ptr<DS_FlowConstructor> Snow()
 
 const DemoSlideRegistration kRainAndSnow("60-sprites-rain-snow", [] {
     auto slide = MakeDemoSlide(1.0f, 6.0f, 1.0f, 0);
-    UsePictureCanvas();
+    UseDemoPictureCanvas();
     auto rain = Rain();
     auto snow = Snow();
     rain->PushPixelRect();
