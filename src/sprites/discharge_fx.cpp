@@ -90,14 +90,18 @@ void DS_DischargeFXConstructor::BuildPath(std::vector<DischargeSegment>& path) c
     }
 }
 
+void DS_DischargeFXConstructor::MakePendingPaths()
+{
+    if (!pathsPending_) return;
+    pathsPending_ = false;
+    BuildPath(currentPath);
+    BuildPath(nextPath);
+}
+
 void DS_DischargeFXConstructor::StepPaths()
 {
     segmentCounter = 0;
-    if (pathsPending_) {
-        pathsPending_ = false;
-        BuildPath(currentPath);
-        BuildPath(nextPath);
-    }
+    MakePendingPaths();
     if (viewTime - lastSwitch > kSwitchPeriod) {
         lastSwitch = viewTime;
         currentPath = nextPath;
@@ -107,11 +111,7 @@ void DS_DischargeFXConstructor::StepPaths()
 
 void DS_DischargeFXConstructor::UpdateSprite(SpriteParticle& s)
 {
-    if (pathsPending_) {
-        pathsPending_ = false;
-        BuildPath(currentPath);
-        BuildPath(nextPath);
-    }
+    MakePendingPaths();
     const std::uint32_t i = segmentCounter++;
     if (i >= currentPath.size() || i >= nextPath.size()) return;
     const DischargeSegment& from = currentPath[i];

@@ -83,6 +83,9 @@ public:
     float lastSwitch = 0.0f;
 
 private:
+    // Both paths, when new sprites left them to be made.
+    void MakePendingPaths();
+
     // New sprites leave both paths to be made once, before the next update.
     bool pathsPending_ = false;
 };
