@@ -6,8 +6,11 @@
 #include "sprites/generators/bling.h"
 #include "sprites/generators/custom_air_brush.h"
 #include "sprites/generators/falling_stars.h"
+#include "sprites/generators/firework.h"
+#include "sprites/generators/lightning.h"
 #include "sprites/generators/plant.h"
 #include "sprites/generators/radial_rays.h"
+#include "sprites/generators/smoke.h"
 #include "sprites/generators/twinkling_stars.h"
 
 void RegisterGeneratorReaders()
@@ -27,4 +30,9 @@ void RegisterGeneratorReaders()
     RegisterReader<DS_AnimatedFont>(u"DS_AnimatedFont");
     RegisterReader<DS_Plant>(u"DS_Plant");
     RegisterReader<DS_RadialRays>(u"DS_RadialRays");
+
+    // Origin and string generators (their branch levels are never stored alone)
+    RegisterReader<DS_Smoke>(u"DS_Smoke");
+    RegisterReader<DS_FireworkSimple>(u"DS_FireworkSimple");
+    RegisterReader<DS_LightningGN>(u"DS_LightningGN");
 }

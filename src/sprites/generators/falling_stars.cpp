@@ -5,8 +5,6 @@
 #include "framework/archive/archive.h"
 #include "framework/params/param_io.h"
 #include "platform/win32/crt_rand.h"
-#include "player/compositor/ds_2d_light.h"
-#include "player/render/render_device.h"
 #include "sprites/generators/particles_obj.h"
 
 namespace {
@@ -113,38 +111,8 @@ void DS_FallingStars::BuildQuads(DS_ParticlesObj& object)
 
 void DS_FallingStars::Draw(DS_ABRender& renderer, DS_ParticlesObj& object)
 {
-    if (!CanComposite() || object.BatchCount() < 4) return;
-    DS_2D_Light& c = Compositor(renderer);
-    ID3DXEffect* e = effect.Get();
-    RenderTargetChain& mask = *maskTarget;
-    IDirect3DDevice9* device = GetRenderDevice();
-    // A batch whose picture is missing is left out.
-    auto drawBatch = [&](std::size_t batch, std::size_t set) {
-        IDirect3DTexture9* texture = CurrentTexture(set);
-        if (!texture) return;
-        e->SetTexture("Texture1", texture);
-        c.DrawIndexedQuads(object.Batch(batch), &e, 0, static_cast<int>(object.QuadCount(batch)));
-    };
-
-    e->SetTechnique("BlendMask_Max");
-    mask.BeginDraw();
-    c.PushViewport(mask.Width(), mask.Height(), 3);
-    if (device) ClearTargetColour(device, 0x00000000);
-    drawBatch(0, 0);
-    drawBatch(1, 1);
-    IDirect3DTexture9* sprites = mask.Current();
-    mask.SelectTarget((mask.Index() + 1) % 2);
-    if (device) ClearTargetColour(device, 0x00000000);
-    drawBatch(3, 3);
-    drawBatch(2, 2);
-    IDirect3DTexture9* glows = mask.EndDraw(false);
-    c.PopViewport();
-
-    e->SetTechnique("Main");
-    e->SetTexture("Texture1", c.GetBackgroundInput());
-    e->SetTexture("Texture2", glows);
-    e->SetTexture("Texture3", sprites);
-    c.DrawQuadWithEffect(c.GetBackgroundQuad(), &e);
+    // Stars and trails, then trail glows and star glows.
+    DrawSpritesAndGlows(renderer, object, {{0, 0}, {1, 1}}, {{3, 3}, {2, 2}});
 }
 
 bool DS_FallingStars::Save(DS_IOF_Archive& ar)

@@ -4,6 +4,7 @@
 // and the mask target of the document into which the mask draws render particles before
 // they are composited over the layer by the blend mode.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,17 @@ public:
     // The mask over the picture below by the blend mode: 0 alpha, 1 screen, 2 colour dodge,
     // 3 add; any other mode as 0.
     void CompositeMask(DS_ABRender& renderer);
+    // A batch and the texture set it is drawn with.
+    struct BatchPicture {
+        std::size_t batch;
+        std::size_t set;
+    };
+    // The sprite batches into one target of the mask chain and the glow batches into the
+    // other, each through "BlendMask_Max" with its set's current texture (a batch whose
+    // picture is missing is left out); then "Main" lays both layers over the picture below.
+    // Nothing without an effect, a mask target or the batches.
+    void DrawSpritesAndGlows(DS_ABRender& renderer, DS_ParticlesObj& object, std::initializer_list<BatchPicture> sprites,
+                             std::initializer_list<BatchPicture> glows);
     // Whether an effect and a mask target are there to composite with.
     bool CanComposite() const { return effect && maskTarget && maskTarget->Current(); }
     // The current texture of set i; none for a set beyond the pictures or without frames.
