@@ -77,6 +77,27 @@ Canvas Smoke(std::uint32_t seed)
     });
 }
 
+// A grey puff for the smoke generator: a soft disc broken up by noise.
+Canvas SmokePuff()
+{
+    Canvas c(128, 128);
+    c.Fill([](float u, float v) {
+        const float n = FractalNoise((u + 2) * 2.5f, (v + 2) * 2.5f, 5, 0.5f, 0, 1130);
+        const float grey = 0.62f + 0.25f * n;
+        return Rgba{grey, grey, grey, Clamp01(SoftDisc(u, v, 1.2f) * (0.35f + 0.9f * n))};
+    });
+    return c;
+}
+
+// The lightning's core strip: a bright line along u fading to both edges along v, the same in
+// every column so that it tiles along the bolt.
+Canvas BoltCore()
+{
+    Canvas c(64, 64);
+    c.Fill([](float, float v) { return Rgba{1, 1, 1, Clamp01(std::exp(-v * v * 40) + 0.35f * std::exp(-v * v * 5))}; });
+    return c;
+}
+
 Canvas SoundIcon()
 {
     Canvas c(128, 128);
@@ -353,6 +374,9 @@ std::vector<NamedPicture> Catalogue()
         {"dust", [] { return Sprite(128, [](float u, float v) {
              return SmoothStep(0.82f, 0.9f, FractalNoise((u + 1) * 20, (v + 1) * 20, 1, 0.5f, 0, 2034)) * SoftDisc(u, v, 1);
          }); }},
+        {"smoke_puff", SmokePuff},
+        {"spark_dot", [] { return Sprite(64, [](float u, float v) { return std::exp(-(u * u + v * v) * 9); }); }},
+        {"bolt_core", BoltCore},
         {"sparkle", [] { return Sprite(128, [](float u, float v) {
              return Clamp01(Rays(u, v, 4, 80) + 0.6f * Rays(u * 2 - 0.6f, v * 2 + 0.6f, 4, 60));
          }); }},
