@@ -22,6 +22,7 @@
 #include "background/effects/waves_fx.h"
 #include "background/lights/fake_undervater.h"
 #include "background/lights/matrix_code_light.h"
+#include "background/lights/water_ring_light.h"
 #include "framework/archive/registration.h"
 
 void RegisterBackgroundReaders()
@@ -31,6 +32,7 @@ void RegisterBackgroundReaders()
     // DS_2D_Light
     RegisterReader<FakeUndervater, DS_2D_Light>(u"FakeUndervater");
     RegisterReader<DS_MatrixCodeLight, DS_2D_Light>(u"DS_MatrixCodeLight");
+    RegisterReader<DS_WaterRingLight, DS_2D_Light>(u"DS_WaterRingLight");
 
     // DS_IOF_Item
     RegisterReader<DS_BendFX>(u"DS_BendFX");

@@ -231,26 +231,28 @@ Canvas FlamePattern()
     });
 }
 
-// Rows of procedural glyphs on black: each glyph a few strokes on a 3 x 5 grid.
+// The falling-code light's glyphs, stacked in one column: a picture w wide and h high holds
+// h / w + 2 glyph rows, so 32 x 960 gives 32 bands of 30 pixels. Each glyph is a few strokes
+// on a 3 x 5 grid in white, its coverage in alpha, so the light's colours tint it and the
+// cell around it stays clear.
 Canvas GlyphRows()
 {
-    const int cell = 32, columns = 8, rows = 8;
-    Canvas c(cell * columns, cell * rows);
-    c.Fill([](float, float) { return Rgba{0, 0, 0, 1}; });
-    for (int g = 0; g < columns * rows; ++g) {
+    const int width = 32, glyphs = 32, band = width * (glyphs - 2) / glyphs;
+    Canvas c(width, band * glyphs);
+    c.Fill([](float, float) { return Rgba{1, 1, 1, 0}; });
+    for (int g = 0; g < glyphs; ++g) {
         std::uint32_t bits = std::uint32_t(g + 1) * 2654435761u;
-        const int ox = (g % columns) * cell, oy = (g / columns) * cell;
-        for (int y = 0; y < cell; ++y) {
-            for (int x = 0; x < cell; ++x) {
-                const float gx = (float(x) + 0.5f - 6) / 10, gy = (float(y) + 0.5f - 4) / 6;  // grid units
+        const int oy = g * band;
+        for (int y = 0; y < band; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const float gx = (float(x) + 0.5f - 6) / 10, gy = (float(y) + 0.5f - 3) / 6;  // grid units
                 float d = 10;
                 for (int s = 0; s < 6; ++s) {
                     if (!((bits >> (s * 5)) & 1)) continue;
                     const int a = int((bits >> (s * 5 + 1)) % 15), b = int((bits >> (s * 5 + 3)) % 15);
                     d = std::min(d, SegmentDistance(gx, gy, float(a % 3), float(a / 3), float(b % 3), float(b / 3)));
                 }
-                const float ink = Coverage(d - 0.12f, 0.1f);
-                c.At(ox + x, oy + y) = Rgba{ink * 0.6f, ink, ink * 0.6f, 1};
+                c.At(x, oy + y) = Rgba{1, 1, 1, Coverage(d - 0.12f, 0.1f)};
             }
         }
     }

@@ -34,6 +34,8 @@ struct RenderContext : RenderContextView {
     void FitViewport(const RectF& vp, const RectF& frame, int mode);
     // Device world for drawing with M as the object's local matrix.
     void SetWorldTransform(const D3DXMATRIX& M) const;
+    // The device world for M, times view: where M puts a point on the render target.
+    D3DXMATRIX WorldView(const D3DXMATRIX& M) const { return World(M) * view; }
     // world x view x projection for M.
     D3DXMATRIX* GetWorldViewProj(D3DXMATRIX* out, const D3DXMATRIX& M) const;
     // The four black bands top, left, bottom, right; bands without a buffer draw nothing.
