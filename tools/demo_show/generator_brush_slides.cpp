@@ -75,7 +75,7 @@ std::unique_ptr<T> Generator(const char16_t* name, std::vector<DS_ImageFileLink>
 
 std::unique_ptr<DS_Aurora> Aurora()
 {
-    auto aurora = Generator<DS_Aurora>(u"aurora", {ModulePicture(1118)}, 3);
+    auto aurora = Generator<DS_Aurora>(u"aurora", {ModulePicture(1118)}, 0);
     aurora->brushSize.Set(48u, nullptr);
     aurora->bandHeight.Set(220u, nullptr);
     aurora->waveSpeed1.Set(20u, nullptr);
@@ -88,7 +88,7 @@ std::unique_ptr<DS_Aurora> Aurora()
     aurora->swayAmplitude.Set(24u, nullptr);
     aurora->swayWavelength.Set(4u, nullptr);
     aurora->swayDirection.Set(90u, nullptr);
-    aurora->firstColour.translucency.Set(30u, nullptr);
+    aurora->firstColour.translucency.Set(55u, nullptr);
     for (int i = 0; i < 48; ++i) {
         const float x = 20.0f + 26.0f * float(i);
         aurora->AddStrokePoint(D3DXVECTOR3(x, 150.0f + 40.0f * std::sin(x / 230.0f), 0.0f), 1.0f, 0.8f, 0.0f,
@@ -112,12 +112,12 @@ std::unique_ptr<DS_TwinklingStars> Stars()
 std::unique_ptr<DS_Bling> Sparkles()
 {
     auto bling = Generator<DS_Bling>(u"bling", {ModulePicture(1116), ModulePicture(1117)}, 3);
-    bling->brushSize.Set(70u, nullptr);
+    bling->brushSize.Set(120u, nullptr);
     bling->growTime.Set(40u, nullptr);
     bling->shrinkTime.Set(90u, nullptr);
     bling->lifeSpeed.Set(50u, nullptr);
     bling->spinSpeed.Set(15u, nullptr);
-    bling->minimumSize.Set(10u, nullptr);
+    bling->minimumSize.Set(30u, nullptr);
     bling->secondColour.colour.Set(0x60C0FFu, nullptr);
     const float spots[8][2] = {{860, 330}, {930, 390}, {1010, 350}, {1080, 420},
                                {900, 470}, {990, 500}, {1120, 340}, {1060, 520}};
@@ -161,8 +161,8 @@ std::unique_ptr<DS_CustomAirBrush> DabStroke()
     brush->customImage = StoreFrames("dab", DabFrames(), 0.18f);
     brush->frameSpeed.Set(100u, nullptr);
     brush->brushSize.Set(40u, nullptr);
-    for (int i = 0; i < 24; ++i) {
-        const float t = float(i) / 23.0f;
+    for (int i = 0; i < 12; ++i) {
+        const float t = float(i) / 11.0f;
         brush->AddStrokePoint(D3DXVECTOR3(300.0f + 360.0f * t, 640.0f - 50.0f * std::sin(t * kPi), 0.0f), 0, 0, 0, 0);
     }
     for (GeneratorParticle& p : brush->strokePoints) p.channels[GeneratorParticle::kAngle] = p.position.x / 60.0f;
