@@ -5,6 +5,7 @@
 // along its length while fading in. Core ribbons with their caps and glow ribbons go into two
 // layers of the mask chain, drawn as the fireworks draw.
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -113,4 +114,7 @@ private:
     float TextureAspect() const;
 
     QuadCursor cursor_;
+    // The flicker noise of the last time it was taken for.
+    mutable float noiseTime_ = std::numeric_limits<float>::quiet_NaN();
+    mutable float noise_ = 0.0f;
 };

@@ -60,7 +60,12 @@ float DS_LightningGN::NodeBrightness(float ramp) const
     case ZQI_Timing::kFadingOut:
         return level * level;
     case ZQI_Timing::kOn:
-        return 1.0f - (float(OctaveNoise1D(4, double(lastTime) * 1000.0, 75.0, 0.5)) + 1.0f) * flicker.result * 0.5f;
+        // Every node of a frame flickers alike: the noise is taken once per time.
+        if (!(noiseTime_ == lastTime)) {
+            noise_ = float(OctaveNoise1D(4, double(lastTime) * 1000.0, 75.0, 0.5));
+            noiseTime_ = lastTime;
+        }
+        return 1.0f - (noise_ + 1.0f) * flicker.result * 0.5f;
     case ZQI_Timing::kFadingIn:
         // The start of the main bolt lights first, then the light runs out along it.
         return level > 1.0f - ramp ? 1.0f : (level + ramp - 0.666f) * 3.0f;
@@ -94,7 +99,8 @@ void DS_LightningGN::FillQuads(const std::vector<LightningNode>& nodes, float u0
         GeneratorQuad glow;
         const float side = node->width * gw;
         SetQuadVerticesPCT(glow, node->point, side, side);
-        for (DX_V::PCT& v : glow) v.colour = Coloured(secondColour, NodeBrightness(node->ramp));
+        const std::uint32_t colour = Coloured(secondColour, NodeBrightness(node->ramp));
+        for (DX_V::PCT& v : glow) v.colour = colour;
         Put(kEndGlowBatch, glow);
     }
 
@@ -130,8 +136,11 @@ void DS_LightningGN::FillQuads(const std::vector<LightningNode>& nodes, float u0
         if (!std::isfinite(m)) m = 0.0f;
         const float du = k * m;
         for (GeneratorQuad* quad : {&q.core, &q.glow}) SetUV(*quad, {u, u, u + du, u + du}, {1.0f, 0.0f, 1.0f, 0.0f});
-        for (DX_V::PCT& v : q.core) v.colour = Coloured(firstColour, NodeBrightness(a.ramp));
-        for (DX_V::PCT& v : q.glow) v.colour = Coloured(secondColour, NodeBrightness(a.ramp));
+        const float brightness = NodeBrightness(a.ramp);
+        const std::uint32_t coreColour = Coloured(firstColour, brightness);
+        const std::uint32_t glowColour = Coloured(secondColour, brightness);
+        for (DX_V::PCT& v : q.core) v.colour = coreColour;
+        for (DX_V::PCT& v : q.glow) v.colour = glowColour;
         q.made = true;
         u += du;
     }
