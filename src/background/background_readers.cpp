@@ -20,7 +20,10 @@
 #include "background/effects/water_fx.h"
 #include "background/effects/waterfall_fx.h"
 #include "background/effects/waves_fx.h"
+#include "background/lights/fake_lake.h"
 #include "background/lights/fake_undervater.h"
+#include "background/lights/flame_light.h"
+#include "background/lights/glass_ball_light.h"
 #include "background/lights/matrix_code_light.h"
 #include "background/lights/water_ring_light.h"
 #include "framework/archive/registration.h"
@@ -33,6 +36,9 @@ void RegisterBackgroundReaders()
     RegisterReader<FakeUndervater, DS_2D_Light>(u"FakeUndervater");
     RegisterReader<DS_MatrixCodeLight, DS_2D_Light>(u"DS_MatrixCodeLight");
     RegisterReader<DS_WaterRingLight, DS_2D_Light>(u"DS_WaterRingLight");
+    RegisterReader<DS_FlameLight, DS_2D_Light>(u"DS_FlameLight");
+    RegisterReader<DS_GlassBallLight, DS_2D_Light>(u"DS_GlassBallLight");
+    RegisterReader<FakeLake2D, DS_2D_Light>(u"FakeLake2D");
 
     // DS_IOF_Item
     RegisterReader<DS_BendFX>(u"DS_BendFX");
