@@ -254,17 +254,9 @@ void FakeLake2D::SetDefaultRenderStates()
         D3DXMatrixIdentity(&identity);
         d->SetTransform(D3DTS_WORLD, &identity);
         d->SetRenderState(D3DRS_LIGHTING, FALSE);
-        d->SetRenderState(D3DRS_AMBIENT, 0xFFFFFFFF);
-        d->SetRenderState(D3DRS_DITHERENABLE, TRUE);
-        d->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
-        d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
         for (DWORD s = 0; s < 2; ++s) {
             d->SetSamplerState(s, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
             d->SetSamplerState(s, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-        }
-        for (DWORD s = 0; s < 2; ++s) {
             d->SetSamplerState(s, D3DSAMP_ADDRESSU, D3DTADDRESS_MIRROR);
             d->SetSamplerState(s, D3DSAMP_ADDRESSV, D3DTADDRESS_MIRROR);
         }
@@ -276,6 +268,7 @@ void FakeLake2D::SetDefaultRenderStates()
         d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
         d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
         BindLakeStages();
+        // The plain stage the slide's objects draw with.
         d->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
         d->SetRenderState(D3DRS_AMBIENT, 0xFFFFFFFF);
         d->SetRenderState(D3DRS_DITHERENABLE, TRUE);
