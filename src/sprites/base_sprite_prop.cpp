@@ -79,6 +79,24 @@ std::uint32_t DS_BaseSpriteProp::FadeColor(std::uint32_t argb)
     return (ByteOf(a) << 24) | (argb & 0x00FFFFFFu);
 }
 
+std::uint32_t DS_BaseSpriteProp::FadeColorInTimingModeOne(std::uint32_t argb)
+{
+    return timing.mode.value == 1 ? DS_BaseSpriteProp::FadeColor(argb) : argb;
+}
+
+void DS_BaseSpriteProp::PulseAlpha(SpriteParticle& s, float from, bool restartBelow)
+{
+    s.alpha = from + viewStep * s.speed;
+    if (s.alpha < kindValueA) {
+        if (restartBelow) InitSprite(s);
+        s.alpha = kindValueA;
+        s.speed = -s.speed;
+    } else if (s.alpha > kindValueB) {
+        s.alpha = kindValueB;
+        s.speed = -s.speed;
+    }
+}
+
 std::uint32_t DS_BaseSpriteProp::SpriteColour(float alpha) const
 {
     const std::uint32_t c = colour.value;

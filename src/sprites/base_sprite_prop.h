@@ -37,6 +37,8 @@ public:
     virtual std::uint32_t GetDrawCount() { return count.value; }
     // The colour with its alpha byte scaled by the time line's level.
     virtual std::uint32_t FadeColor(std::uint32_t argb);
+    // The fade of the kinds that follow their time line only in timing mode 1.
+    std::uint32_t FadeColorInTimingModeOne(std::uint32_t argb);
 
     // "DS_BaseSpriteProp", 7, the whole view level, then this level's fields.
     bool WriteSpriteLevel(DS_IOF_Archive& ar);
@@ -55,6 +57,9 @@ public:
     std::uint32_t SpriteColour(float alpha) const;
     // Half sizes of size x size factor x 0.5 over the sprite's aspect.
     void ApplyHalfSizes(SpriteParticle& s) const;
+    // alpha = from + view step x the sprite's signed speed, turned back at kind values A and
+    // B; below A a pulsing kind that restarts is initialised again before it takes A.
+    void PulseAlpha(SpriteParticle& s, float from, bool restartBelow);
     // A new sprite's values before InitSprite: size factor, aspect, half sizes, colour and
     // a speed with a random sign.
     void PrepareNewSprite(SpriteParticle& s) const;

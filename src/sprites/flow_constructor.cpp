@@ -5,20 +5,8 @@
 #include "framework/archive/archive.h"
 #include "framework/helpers/math_helpers.h"
 #include "platform/win32/crt_rand.h"
+#include "sprites/sprite_geometry.h"
 #include "sprites/sprite_particle.h"
-
-namespace {
-
-constexpr float kDegrees = 3.14159265358979f / 180.0f;
-
-D3DXVECTOR3 Turned(const D3DXVECTOR3& v, const D3DXMATRIX& m)
-{
-    D3DXVECTOR3 out;
-    D3DXVec3TransformNormal(&out, &v, &m);
-    return out;
-}
-
-}  // namespace
 
 DS_FlowConstructor::DS_FlowConstructor()
 {
@@ -52,7 +40,7 @@ void DS_FlowConstructor::WatchDirection()
 
 void DS_FlowConstructor::OnDirectionChanged(std::uint32_t degrees)
 {
-    D3DXMatrixRotationZ(&directionMatrix, (360.0f - static_cast<float>(degrees)) * kDegrees);
+    D3DXMatrixRotationZ(&directionMatrix, (360.0f - static_cast<float>(degrees)) * kSpriteDegrees);
     const D3DXVECTOR4 along(flowSpeed, 0.0f, 0.0f, 0.0f), across(0.0f, 1.0f, 0.0f, 0.0f);
     D3DXVec4Transform(&flowVector, &along, &directionMatrix);
     D3DXVec4Transform(&acrossVector, &across, &directionMatrix);
@@ -63,8 +51,8 @@ void DS_FlowConstructor::ApplyLook(SpriteParticle& s) const
     ApplyHalfSizes(s);
     s.colour = SpriteColour(s.alpha);
     if (orientation.value == 1) {
-        s.axisX = Turned({1.0f, 0.0f, 0.0f}, directionMatrix);
-        s.axisY = Turned({0.0f, 1.0f, 0.0f}, directionMatrix);
+        s.axisX = TurnedBy({1.0f, 0.0f, 0.0f}, directionMatrix);
+        s.axisY = TurnedBy({0.0f, 1.0f, 0.0f}, directionMatrix);
     } else if (orientation.value == 0) {
         s.axisX = {1.0f, 0.0f, 0.0f};
         s.axisY = {0.0f, 1.0f, 0.0f};
@@ -120,7 +108,7 @@ std::uint32_t DS_FlowConstructor::GetDrawCount()
 
 std::uint32_t DS_FlowConstructor::FadeColor(std::uint32_t argb)
 {
-    return timing.mode.value == 1 ? DS_BaseSpriteProp::FadeColor(argb) : argb;
+    return FadeColorInTimingModeOne(argb);
 }
 
 bool DS_FlowConstructor::WriteFlowLevel(DS_IOF_Archive& ar)
@@ -183,8 +171,8 @@ void DS_RainConstructor::InitSprite(SpriteParticle& s)
     s.alpha = RandomUnit();
     ApplyLook(s);
     if (orientation.value == 1) {
-        s.axisX = Turned(s.axisX, fixedRotation);
-        s.axisY = Turned(s.axisY, fixedRotation);
+        s.axisX = TurnedBy(s.axisX, fixedRotation);
+        s.axisY = TurnedBy(s.axisY, fixedRotation);
     }
 }
 
@@ -194,14 +182,6 @@ void DS_RainConstructor::UpdateSprite(SpriteParticle& s)
     // The edge rules see alpha 1: their fades never show on rain.
     s.alpha = 1.0f;
     DS_FlowConstructor::UpdateSprite(s);
-    s.alpha = a + viewStep * s.speed;
-    if (s.alpha < kindValueA) {
-        InitSprite(s);
-        s.alpha = kindValueA;
-        s.speed = -s.speed;
-    } else if (s.alpha > kindValueB) {
-        s.alpha = kindValueB;
-        s.speed = -s.speed;
-    }
+    PulseAlpha(s, a, true);
     s.colour = SpriteColour(s.alpha);
 }

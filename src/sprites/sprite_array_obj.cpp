@@ -112,6 +112,7 @@ void DS_SpriteArrayObj::ClearSpriteState()
     for (SpriteParticle& s : array.sprites) {
         s.kindTime = 0.0f;
         s.kindWord = 0;
+        s.pause = 0.0f;
         s.due = 0.0f;
         s.elapsed = 0.0f;
     }

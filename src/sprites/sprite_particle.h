@@ -34,6 +34,8 @@ struct SpriteParticle {
     // Flow: view time of the last lateral draw.
     float kindTime = 0.0f;
     int kindWord = 0;
+    // Flash: seconds to wait after a flash, to the hundredth (an int word would drop them).
+    float pause = 0.0f;
     // The edge whose rule is in progress, -1 none.
     int edgeState = -1;
     // Wrap: waiting to fade in after a wrap.
