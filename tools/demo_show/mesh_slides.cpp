@@ -7,17 +7,6 @@
 
 namespace {
 
-// The descriptions are made on the canvas the build takes from the slide's picture, so that
-// their pixel edges are what their clones write.
-void UseLandscapeCanvas()
-{
-    DS_DocResManager* document = GetCurrentDocResManager();
-    if (!document) return;
-    const TextureRef picture = document->GetLinkTextures(DS_2D_Light().backgroundLink).GetFirstTexture();
-    document->Canvas().width = static_cast<std::int32_t>(picture.width);
-    document->Canvas().height = static_cast<std::int32_t>(picture.height);
-}
-
 std::unique_ptr<DS_ButterflyConstructor> Butterflies()
 {
     auto butterflies = std::make_unique<DS_ButterflyConstructor>();
@@ -52,7 +41,7 @@ std::unique_ptr<DS_ClockConstructor> Clock()
 
 const DemoSlideRegistration kButterfliesAndClock("80-meshes-butterflies-clock", [] {
     auto slide = MakeDemoSlide(1.0f, 8.0f, 1.0f, 0);
-    UseLandscapeCanvas();
+    UseDemoPictureCanvas();
     // The first description is drawn last: the butterflies fly in front of the clock.
     slide->visualDescriptions.push_back(Butterflies());
     slide->visualDescriptions.push_back(Clock());

@@ -7,6 +7,7 @@
 #include "pictures/mesh_pictures.h"
 #include "pictures/noise.h"
 #include "pictures/shapes.h"
+#include "pictures/sprite_kind_pictures.h"
 
 namespace pictures {
 namespace {
@@ -413,6 +414,15 @@ std::vector<NamedPicture> Catalogue()
         {"discharge_thick", DischargeThick},
         {"fire_gradient", FireGradient},
         {"fire_noise", FireNoise},
+        // The drifting, swimming, flashing and anchored sprite kinds.
+        {"god_ray", GodRayBand},
+        {"fish", FishSide},
+        {"ghost", GhostSheet},
+        {"bird", BirdSpread},
+        {"lightning_flash", LightningBolt},
+        {"grass_blade", GrassBlade},
+        {"flower", FlowerBloom},
+        {"discharge_strip", DischargeStrip},
     };
     return all;
 }
