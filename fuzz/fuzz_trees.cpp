@@ -1,5 +1,5 @@
 // Builder-tree descriptions and nodes read by class name from hostile bytes: every read ends in
-// DS_Error or in a tree that builds its runtime object, steps, draws into a recording renderer,
+// DS_Error or in a tree that builds its runtime object, steps, draws into a recording compositor,
 // restarts and saves without a read past the end, an unchecked allocation or undefined
 // arithmetic. The first byte chooses a description (even) or a node (odd), which goes under a
 // default root unless it is a root itself.
@@ -13,19 +13,23 @@
 #include "particles/engine/particle/live_particle_count.h"
 #include "particles/engine/particle/spawn_budget.h"
 #include "particles/trees/builder_tree.h"
+#include "player/compositor/ds_2d_light.h"
+#include "player/render/render_context.h"
 #include "scene/scene_readers.h"
 
 namespace {
 
-// Counts the layer switches the tree asks for.
-class RecordingRender : public DS_ABRender {
+// Counts the layer switches the tree asks for and the quads it would draw through effects.
+class RecordingRender : public DS_2D_Light {
 public:
     void SwitchLayer(int& layersLeft, bool) override
     {
         ++switches;
         if (layersLeft > 0) --layersLeft;
     }
+    void DrawQuadWithEffect(SimpleMesh&, ID3DXEffect**) override { ++effectDraws; }
     int switches = 0;
+    int effectDraws = 0;
 };
 
 void Run(ZQI_PtclSys_Constructor& description)
@@ -57,6 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)registered;
     static const std::vector<LiveParticleToken> taken(kMaxLiveParticles - kFuzzParticles);
     (void)taken;
+    // Pictures take their stage-1 coordinates against the render context's picture.
+    static RenderContext context;
+    context.pictureWidth = 64.0f;
+    context.pictureHeight = 48.0f;
+    SetThreadRenderContext(&context);
     if (size < 1) return 0;
     const bool node = (data[0] & 1) != 0;
     // An exactly sized copy, so that a read past the end shows under the address sanitizer.

@@ -18,6 +18,7 @@
 #include "player/slides/slide_show.h"
 #include "sprites/flow_constructor.h"
 #include "sprites/sprite_readers.h"
+#include "test_support/captured_frames.h"
 #include "test_support/unique_temp_folder.h"
 
 namespace {
@@ -64,12 +65,6 @@ std::unique_ptr<DS_ABObj_Constructor> Snow()
     return snow;
 }
 
-std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 // Plays the project for three frames a tenth of a second apart; the pixels that differ
 // between the second and the third frame, or -1 when the player or its frames failed.
 long ChangedPixels(const std::filesystem::path& project, const UniqueTempFolder& folder)
@@ -80,18 +75,7 @@ long ChangedPixels(const std::filesystem::path& project, const UniqueTempFolder&
                                 "' >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    win32::RgbaImage a, b;
-    if (!win32::DecodePng(ReadAll(frames / "frame_00001.png"), a) ||
-        !win32::DecodePng(ReadAll(frames / "frame_00002.png"), b) || a.pixels.size() != b.pixels.size())
-        return -1;
-    long changed = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); i += 4)
-        for (std::size_t c = 0; c < 3; ++c)
-            if (std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c])) > 8) {
-                ++changed;
-                break;
-            }
-    return changed;
+    return DifferingPixels(frames / "frame_00001.png", frames / "frame_00002.png");
 }
 
 TEST(SpriteBinary, RainAndSnowMoveBetweenTwoFramesOverAStillPicture)

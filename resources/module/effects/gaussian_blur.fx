@@ -81,3 +81,111 @@ technique GaussianBlurV
         PixelShader = compile ps_2_0 Blur(float2(0, 1));
     }
 }
+
+// The glows of the builder tree's pictures and their shadows: the blurred drawing
+// ("GlowTexture", premultiplied) gives the coverage, tinted by GlowColor and scaled by
+// GlowBrightness, never beyond full. The normal glow lays that light over the target as a
+// premultiplied colour (a black light darkens: the shadow). The others combine it with the
+// picture below ("Background") and write the whole picture without blending, since after a
+// layer switch the target does not hold that picture: screen, colour dodge and linear dodge.
+texture GlowTexture;
+texture Background;
+float3 GlowColor = float3(1, 1, 0);
+float GlowBrightness = 2.0;
+
+sampler Glow = sampler_state
+{
+    Texture = <GlowTexture>;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = None;
+    AddressU = Clamp;
+    AddressV = Clamp;
+};
+
+sampler Below = sampler_state
+{
+    Texture = <Background>;
+    MinFilter = Point;
+    MagFilter = Point;
+    MipFilter = None;
+    AddressU = Clamp;
+    AddressV = Clamp;
+};
+
+// The glow's light as a premultiplied colour: its coverage in alpha.
+float4 GlowLight(float2 uv)
+{
+    float coverage = saturate(tex2D(Glow, uv).a * GlowBrightness);
+    return float4(saturate(GlowColor) * coverage, coverage);
+}
+
+float4 GlowNormal(float2 uv : TEXCOORD0) : COLOR
+{
+    return GlowLight(uv);
+}
+
+float4 GlowScreen(float2 uv : TEXCOORD0) : COLOR
+{
+    float4 below = tex2D(Below, uv);
+    float4 light = GlowLight(uv);
+    return below + light - below * light;
+}
+
+float4 GlowColorDodge(float2 uv : TEXCOORD0) : COLOR
+{
+    float4 below = tex2D(Below, uv);
+    float4 light = GlowLight(uv);
+    float3 dodged = saturate(below.rgb / max(1 - light.rgb, 0.001));
+    return float4(dodged, below.a + light.a - below.a * light.a);
+}
+
+float4 GlowLinearDodge(float2 uv : TEXCOORD0) : COLOR
+{
+    return saturate(tex2D(Below, uv) + GlowLight(uv));
+}
+
+technique DrawGlowNormal
+{
+    pass P0
+    {
+        CullMode = None; ZEnable = false; AlphaTestEnable = false; StencilEnable = false;
+        ColorWriteEnable = Red | Green | Blue | Alpha;
+        AlphaBlendEnable = true; BlendOp = Add; SrcBlend = One; DestBlend = InvSrcAlpha;
+        SeparateAlphaBlendEnable = false;
+        PixelShader = compile ps_2_0 GlowNormal();
+    }
+}
+
+technique DrawGlowScreen
+{
+    pass P0
+    {
+        CullMode = None; ZEnable = false; AlphaTestEnable = false; StencilEnable = false;
+        ColorWriteEnable = Red | Green | Blue | Alpha;
+        AlphaBlendEnable = false;
+        PixelShader = compile ps_2_0 GlowScreen();
+    }
+}
+
+technique DrawGlowColorDodge
+{
+    pass P0
+    {
+        CullMode = None; ZEnable = false; AlphaTestEnable = false; StencilEnable = false;
+        ColorWriteEnable = Red | Green | Blue | Alpha;
+        AlphaBlendEnable = false;
+        PixelShader = compile ps_2_0 GlowColorDodge();
+    }
+}
+
+technique DrawGlowLinearDodge
+{
+    pass P0
+    {
+        CullMode = None; ZEnable = false; AlphaTestEnable = false; StencilEnable = false;
+        ColorWriteEnable = Red | Green | Blue | Alpha;
+        AlphaBlendEnable = false;
+        PixelShader = compile ps_2_0 GlowLinearDodge();
+    }
+}

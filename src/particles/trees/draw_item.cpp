@@ -81,6 +81,17 @@ void PtclDrawItem::Allocate(int quads)
     });
 }
 
+int PtclDrawItem::PrepareQuads(std::uint64_t particles)
+{
+    const int quads = static_cast<int>(ParticlesThatFit(particles, 4));
+    if (indexCapacity < 2 * quads || triangleCount != 2 * quads) {
+        vertices.Release();
+        Allocate(quads);
+    }
+    triangleCount = 2 * quads;
+    return quads;
+}
+
 void PtclDrawItem::Grow(int vertexCount, int triangles, UINT stride, DWORD fvf)
 {
     if (vertexCount < 0 || triangles < 0 || std::uint64_t(vertexCount) > kMaxVertices ||

@@ -58,6 +58,9 @@ public:
     // n quads in the quad layout with their six indices each; the caller sets the triangle
     // count. 0 quads, or more than an item holds, leave no buffers.
     void Allocate(int quads);
+    // Quads for this many particles, at most an item's worth: the buffers are made again when
+    // the count changed, and the triangle count follows. Returns the quads to fill.
+    int PrepareQuads(std::uint64_t particles);
     // For kinds that fill their own indices: the index buffer is made again when the
     // triangles outgrow it (or the vertices need wider indices), the vertex buffer when the
     // vertices outgrow it. Counts beyond an item's size leave the item empty.

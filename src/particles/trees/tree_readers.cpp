@@ -3,6 +3,7 @@
 #include "framework/archive/registration.h"
 #include "particles/engine/engine_readers.h"
 #include "particles/trees/builder_tree.h"
+#include "particles/trees/picture_node.h"
 #include "particles/trees/tree_nodes.h"
 
 void RegisterTreeParticleReaders()
@@ -19,4 +20,8 @@ void RegisterTreeParticleReaders()
     RegisterReader<ZQI_PtclSysNode_Root, ZQI_IOF_Item>(u"ZQI_PtclSysNode_Root");
     RegisterReader<ZQI_PtclSysNode_Emitter, ZQI_IOF_Item>(u"ZQI_PtclSysNode_Emitter");
     RegisterReader<ZQI_PtclSysNode_Track, ZQI_IOF_Item>(u"ZQI_PtclSysNode_Track");
+
+    // Builder-tree drawing nodes
+    RegisterReader<ZQI_PtclSysNode_Picture, ZQI_IOF_Item>(u"ZQI_PtclSysNode_Picture");
+    RegisterReader<ZQI_PtclSysNode_Blank, ZQI_IOF_Item>(u"ZQI_PtclSysNode_Blank");
 }

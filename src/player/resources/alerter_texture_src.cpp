@@ -79,3 +79,29 @@ void ReadAlerterTextureSRC(DS_IOF_Archive& ar, ZQI_AlerterTextureSRC& param)
     param.frameSpeed.Set(ar.ReadUInt(), nullptr);
     param.direction.value = ar.ReadInt();
 }
+
+void WriteTextureSource(DS_IOF_Archive& ar, ZQI_TextureSRC* source)
+{
+    if (source) {
+        source->Save(ar);
+        return;
+    }
+    ZQI_CustomTexure none;
+    none.Save(ar);
+}
+
+void WriteAlerterTextureSRC(DS_IOF_Archive& ar, const ZQI_AlerterTextureSRC& param)
+{
+    WriteTextureSource(ar, param.value.Get());
+    ar.WriteUInt(param.frameSpeed.value);
+    ar.WriteInt(param.direction.value);
+}
+
+IDirect3DTexture9* CurrentFrameOf(const ZQI_AlerterTextureSRC& param)
+{
+    if (param.frames.empty()) return nullptr;
+    const TextureFrameSet& set = param.frames.front();
+    if (set.frames.empty()) return nullptr;
+    const std::size_t i = set.currentFrame < set.frames.size() ? set.currentFrame : 0;
+    return set.frames[i].Get();
+}

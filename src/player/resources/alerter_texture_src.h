@@ -35,6 +35,12 @@ public:
 // The source as an object record of its kind, then frame speed (announced when it changes)
 // and direction (not announced).
 void ReadAlerterTextureSRC(DS_IOF_Archive& ar, ZQI_AlerterTextureSRC& param);
+// The source written whole (an empty custom source stands for none, so the record reads
+// back), then frame speed and direction.
+void WriteAlerterTextureSRC(DS_IOF_Archive& ar, const ZQI_AlerterTextureSRC& param);
+void WriteTextureSource(DS_IOF_Archive& ar, ZQI_TextureSRC* source);
+// The current frame of the first frame set, or null without one.
+IDirect3DTexture9* CurrentFrameOf(const ZQI_AlerterTextureSRC& param);
 
 // The private-data tag of a texture whose colours are premultiplied: 2 bytes, value 1.
 inline constexpr GUID kPremultipliedTag{
