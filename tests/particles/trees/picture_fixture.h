@@ -74,8 +74,10 @@ protected:
     }
     void TearDown() override
     {
+        // The trees' offscreen surfaces leave the document's registry before it goes.
         holder = DS_SafePtr<DS_ABObj>();
         object = nullptr;
+        description.reset();
         SetThreadDocResManager(nullptr);
         document.reset();
         CompositorTest::TearDown();
