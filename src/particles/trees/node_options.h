@@ -106,7 +106,8 @@ public:
     void OnSourceChanged();
     // One quad of scale x size per particle into items[drawIndex] (taken when on).
     void BuildDrawItems(PtclDrawItem& item, const ParticleList& particles, float pictureSize) const;
-    const char* Technique() const { return blend.value == 1 ? "BlendSum" : "BlendNormal_AlphaPM"; }
+    // Blends outside 0..1 are taken as the nearer of the two.
+    const char* Technique() const { return blend.value >= 1 ? "BlendSum" : "BlendNormal_AlphaPM"; }
     // The current frame of the first frame set, or null.
     IDirect3DTexture9* CurrentFrame() const;
 

@@ -3,6 +3,7 @@
 // layer switches the options make against the count the object announces, the techniques with
 // and without a picture below, the glow without work targets, the shadow's offset, and the
 // items both walks take whatever the children's place or a missing frame.
+#include <algorithm>
 #include <cmath>
 
 #include "picture_fixture.h"
@@ -127,6 +128,35 @@ TEST_F(PictureTest, TheRadialGlowDrawsHalfThePictureSizeCentredOnEachParticle)
     ExpectCorners(v, x, y, u, vv);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(v[i].colour, 0x80FFFFFFu) << i;
     item.vertices.Unlock();
+}
+
+TEST(PictureOptions, RadialGlowBlendsOutsideTheTableAreClamped)
+{
+    ZQI_PtclSysOption_RadialGlow glow;
+    struct Case {
+        int blend;
+        const char* technique;
+    };
+    for (const Case& c : {Case{-3, "BlendNormal_AlphaPM"}, Case{0, "BlendNormal_AlphaPM"}, Case{1, "BlendSum"},
+                          Case{7, "BlendSum"}}) {
+        glow.blend.Assign(c.blend);
+        EXPECT_STREQ(glow.Technique(), c.technique) << c.blend;
+    }
+}
+
+TEST_F(PictureTest, AStoredHugeIterationCountBlursWithABoundedNumberOfPasses)
+{
+    Record(306);
+    auto blur = Record(202);
+    ZQI_PtclSysNode_Picture& node = NewPicture();
+    node.texture.Assign(Source(SolidTexture(4, 4, 0xFFFFFFFF)));
+    node.glow.enabled.Assign(1);
+    node.glow.mode.Assign(0);
+    node.glow.iterations.Assign(2000000000);
+    Place(node, 20.0f, 20.0f);
+    Build();
+    (void)Frame(0xFF0000FF);
+    EXPECT_EQ(std::count(blur->order.begin(), blur->order.end(), "technique GaussianBlurV"), 16);
 }
 
 TEST_F(PictureTest, TheShadowLiesItsDistanceAlongItsAngle)
