@@ -65,6 +65,15 @@ TEST_F(Waves, DirectionsAndChoicesGiveTheTravelAndDisplacementVectors)
         ExpectFloats(recorder->floats["direction"], c.travel);
         ExpectFloats(recorder->floats["direction_n"], c.displacement);
     }
+    // Any stored degrees turn the travel vector, the largest ones included.
+    for (std::uint32_t degrees : {0x80000000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(degrees);
+        DS_WavesFX waves;
+        waves.direction.Set(degrees, nullptr);
+        const std::vector<float> travel = Uploads(waves)->floats["direction"];
+        ASSERT_GE(travel.size(), 2u);
+        EXPECT_NEAR(travel[0] * travel[0] + travel[1] * travel[1], 1.0f, 1e-4f);
+    }
 }
 
 TEST_F(Waves, DefaultsUploadTheirFactorsAndTheAmplitudeFollowsTheLevel)

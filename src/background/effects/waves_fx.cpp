@@ -37,7 +37,8 @@ void DS_WavesFX::Watch()
 
 void DS_WavesFX::UpdateDirection()
 {
-    const int degrees = 360 - static_cast<int>(direction.value);
+    // Stored degrees may be any 32-bit value: the subtraction wraps as the integers do.
+    const int degrees = static_cast<int>(360u - direction.value);
     D3DXMATRIX m;
     D3DXMatrixRotationZ(&m, static_cast<float>(degrees) * 3.1415927f / 180.0f);
     const D3DXVECTOR4 unit(1.0f, 0.0f, 0.0f, 0.0f);
