@@ -10,14 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "headless_device.h"
-#include "platform/d3d9/draw_hook.h"
-#include "platform/d3d9/gl_api.h"
-#include "platform/win32/windows_paths.h"
-#include "player/compositor/ds_2d_light.h"
-#include "player/render/render_context.h"
-#include "player/render/render_device.h"
 #include "player/resources/doc_res_manager.h"
+#include "slide_scene.h"
 #include "player/resources/zqi_doc_res_manager.h"
 #include "sprites/generators/particles_obj.h"
 #include "sprites/generators/tex_particle_generator.h"
@@ -53,39 +47,9 @@ public:
     std::unique_ptr<DS_ParticleGenerator> Clone() const override { return std::make_unique<BenchGenerator>(*this); }
 };
 
-struct Scene {
-    ComPtr<IDirect3D9> d3d;
-    ComPtr<IDirect3DDevice9> device;
-    RenderContext context;
-    std::unique_ptr<DS_DocResManager> document;
-    DS_2D_Light light;
-    ComPtr<IDirect3DTexture9> picture;
-
-    Scene()
-    {
-        device = CreateHeadlessBenchDevice(d3d, kWidth, kHeight);
-        if (!device) return;
-        // The module the build writes beside the player holds the generator effect.
-        win32::SetProjectFolder(win32::ExecutableFolder().parent_path() / "src");
-        SetRenderDevice(device.Get());
-        SetThreadRenderContext(&context);
-        document = std::make_unique<DS_DocResManager>();
-        SetThreadDocResManager(document.get());
-        device->CreateTexture(kWidth, kHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, picture.ReleaseAndGetAddressOf(),
-                              nullptr);
-        light.InitDeviceObjects();
-        TextureRef ref;
-        ref.texture = picture;
-        ref.width = kWidth;
-        ref.height = kHeight;
-        ref.aspect = float(kHeight) / float(kWidth);
-        light.backgroundQuad.pictureRef = ref;
-        light.backgroundQuad.FitToImage(ref);
-        light.SetDefaultRenderStates();
-        QuadGeometry screen;
-        screen.SetToBackBuffer();
-        light.UpdateViewport(screen);
-    }
+// The slide of the shared benchmark scene, with generators made over its picture.
+struct Scene : BenchSlideScene {
+    Scene() : BenchSlideScene(kWidth, kHeight) {}
 
     // A generator of count particles spread over the picture, each ageing, fading and moving.
     std::unique_ptr<DS_ParticlesObj> Generator(int count, int blend)
@@ -106,24 +70,6 @@ struct Scene {
         }
         object->Update(0.0f);
         return object;
-    }
-
-    // One frame of the picture and the objects, finished on the device.
-    void Frame(const std::vector<DS_SafePtr<DS_ABObj>>& objects)
-    {
-        int layersLeft = 0;
-        for (const auto& o : objects) layersLeft += o->LayerCount();
-        device->BeginScene();
-        if (layersLeft > 0) {
-            device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000, 1.0f, 0);
-            light.BeginDraw();
-        }
-        light.DrawBackground(0);
-        light.Composite(objects, layersLeft);
-        light.FinishFrame(0);
-        device->EndScene();
-        d3d9gl::MakeDeviceContextCurrent(device.Get());
-        glFinish();
     }
 };
 
@@ -168,7 +114,7 @@ void BM_FrameWithoutGenerator(benchmark::State& state)
 {
     Scene& s = TheScene();
     if (!s.device) return state.SkipWithError("no device");
-    for (auto _ : state) s.Frame({});
+    for (auto _ : state) s.Draw({});
 }
 BENCHMARK(BM_FrameWithoutGenerator)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -179,7 +125,7 @@ void BM_FrameWithMaskGenerator(benchmark::State& state)
     std::vector<DS_SafePtr<DS_ABObj>> objects{DS_SafePtr<DS_ABObj>(s.Generator(500, int(state.range(0))).release())};
     auto& g = static_cast<DS_TexParticleGenerator&>(static_cast<DS_ParticlesObj&>(*objects[0].Get()).Generator());
     if (!g.CanComposite()) return state.SkipWithError("no generator effect");
-    for (auto _ : state) s.Frame(objects);
+    for (auto _ : state) s.Draw(objects);
 }
 BENCHMARK(BM_FrameWithMaskGenerator)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -53,11 +53,15 @@ struct BenchSlideScene {
     // The objects updated at t, then one frame of the picture and the objects, finished.
     void Frame(const std::vector<DS_SafePtr<DS_ABObj>>& objects, float t)
     {
+        for (const auto& o : objects) o->Update(t);
+        Draw(objects);
+    }
+
+    // One frame of the picture and the objects as they stand, finished on the device.
+    void Draw(const std::vector<DS_SafePtr<DS_ABObj>>& objects)
+    {
         int layersLeft = 0;
-        for (const auto& o : objects) {
-            o->Update(t);
-            layersLeft += o->LayerCount();
-        }
+        for (const auto& o : objects) layersLeft += o->LayerCount();
         device->BeginScene();
         if (layersLeft > 0) {
             device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000, 1.0f, 0);
