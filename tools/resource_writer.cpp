@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,6 +110,9 @@ int main(int argc, char** argv)
     if (!in) return Fail(listing.string(), "cannot read");
 
     win32::ResourceModuleWriter writer;
+    // A second line with the same type and id would silently replace the first one's data;
+    // with several people adding lines, that is a lost resource nobody notices.
+    std::map<std::pair<std::string, std::string>, int> firstLine;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         const std::string where = listing.string() + ":" + std::to_string(number);
@@ -116,6 +120,10 @@ int main(int argc, char** argv)
         std::string type, id, value;
         if (!(words >> type) || type[0] == '#') continue;
         if (!(words >> id)) return Fail(where, "missing id");
+        const std::string key = IsNumber(id) ? std::to_string(std::stoul(id)) : id;
+        if (const auto [it, added] = firstLine.try_emplace({type, key}, number); !added) {
+            return Fail(where, type + " " + id + " is already listed at line " + std::to_string(it->second));
+        }
         std::getline(words >> std::ws, value);
         while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) value.pop_back();
         if (type == "string") {

@@ -101,6 +101,9 @@ TEST_F(ResourceListing, BadLinesFailTheBuildNamingTheLine)
         {"string title Text\n", "resources.list:1: string ids are numbers"},
         {"DDS\n", "resources.list:1: missing id"},
         {"icon 1 show.bin\n", "resources.list:1: "},
+        // A repeated type and id would silently drop the first line's data.
+        {"DDS 107 show.bin\nRCDATA 107 show.bin\nDDS 0107 show.bin\n", "resources.list:3: DDS 0107 is already listed at line 1"},
+        {"string 6 one\nstring 6 two\n", "resources.list:2: string 6 is already listed at line 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.listing);
