@@ -12,7 +12,7 @@
 #include "player/resources/doc_res_tables.h"
 #include "player/slides/slide_show.h"
 #include "player/slides/thread_slide_show.h"
-#include "player/timing/random_time_line.h"
+#include "player/timing/legacy_random_time_line.h"
 #include "sprites/particle_geom_array.h"
 #include "sprites/sprite_particle.h"
 
@@ -24,17 +24,8 @@ std::uint32_t Hundredths(std::uint32_t ms) { return ms / 10u; }
 // Old records timed the text themselves: on for L3, off for L4, with fades L1 and L2.
 void InstallLegacyTimeLine(ZQI_SmartTiming& timing, const std::uint32_t legacy[4])
 {
-    std::unique_ptr<ZQI_Timing> made = CreateTimeLineByName(u"ZQI_RandomTimeLine");
-    auto* line = dynamic_cast<ZQI_RandomTimeLine*>(made.get());
-    if (!line) return;
-    line->ranges.firstMin.Assign(Hundredths(legacy[3]));
-    line->ranges.firstMax.Assign(Hundredths(legacy[3]));
-    line->ranges.onMin.Assign(Hundredths(legacy[2]));
-    line->ranges.onMax.Assign(Hundredths(legacy[2]));
-    line->ranges.fadeIn.Set(Hundredths(legacy[0]), nullptr);
-    line->ranges.fadeOut.Set(Hundredths(legacy[1]), nullptr);
-    timing.value = ZQI_SmartTiming::kRandom;
-    timing.SetTimeLine(std::move(made));
+    const std::uint32_t off = Hundredths(legacy[3]), on = Hundredths(legacy[2]);
+    InstallRandomTimeLine(timing, {off, off, on, on, Hundredths(legacy[0]), Hundredths(legacy[1])});
 }
 
 void DrawSprites(DS_ABRender& renderer, ParticleGeomArray& array, ID3DXEffect* effect)

@@ -6,7 +6,7 @@
 #include "framework/archive/archive.h"
 #include "framework/helpers/math_helpers.h"
 #include "platform/win32/crt_rand.h"
-#include "player/timing/random_time_line.h"
+#include "player/timing/legacy_random_time_line.h"
 #include "sprites/sprite_particle.h"
 
 namespace {
@@ -16,18 +16,8 @@ namespace {
 // hundredths (the sums wrap as the stored words do).
 void InstallPhaseTimeLine(ZQI_SmartTiming& timing, const std::uint32_t t[5])
 {
-    std::unique_ptr<ZQI_Timing> made = CreateTimeLineByName(u"ZQI_RandomTimeLine");
-    auto* line = dynamic_cast<ZQI_RandomTimeLine*>(made.get());
-    if (!line) return;
     const std::uint32_t off = (t[4] + t[3]) / 10u, on = t[1] / 10u;
-    line->ranges.firstMin.Assign(off);
-    line->ranges.firstMax.Assign(off);
-    line->ranges.onMin.Assign(on);
-    line->ranges.onMax.Assign(on);
-    line->ranges.fadeIn.Set(t[0] / 10u, nullptr);
-    line->ranges.fadeOut.Set(t[2] / 10u, nullptr);
-    timing.value = ZQI_SmartTiming::kRandom;
-    timing.SetTimeLine(std::move(made));
+    InstallRandomTimeLine(timing, {off, off, on, on, t[0] / 10u, t[2] / 10u});
 }
 
 void ColourComponents(COLORREF c, float out[3])
