@@ -112,4 +112,12 @@ X& AddChild(ZQI_PtclSys_Node& parent, X* child)
     return *child;
 }
 
+// An emitter node (or a kind of it) over the population, appended to the parent.
+template <class Node = ZQI_PtclSysNode_Emitter>
+Node& AddEmitter(ZQI_PtclSys_Node& parent, ZQI_PtclSysPhys_Points* population, Node* node = new Node())
+{
+    node->physics = DS_SafePtr<ZQI_PtclSysPhys_Points>(population);
+    return AddChild(parent, node);
+}
+
 }  // namespace treetest

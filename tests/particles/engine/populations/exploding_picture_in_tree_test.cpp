@@ -1,43 +1,46 @@
-// The exploding picture and the text population under a root node, driven as the builder tree
-// drives them: the picture's fragments come from the root particles the tree hands down and
-// fly with the node's kinematic step; the text's glyphs ride on the root particle.
+// The exploding picture and the text population as emitters under a builder tree's root: the
+// picture's fragments come from the root particles the tree hands down and fly with the node's
+// kinematic step; the text's glyphs ride on the root particle.
 #include <gtest/gtest.h>
 
 #include "particles/engine/engine_test_support.h"
-#include "particles/engine/harness/builder_tree_harness.h"
 #include "particles/engine/populations/exploding_picture.h"
 #include "particles/engine/populations/root_population.h"
 #include "particles/engine/populations/text_populations.h"
+#include "particles/trees/builder_tree.h"
+#include "particles/trees/tree_test_support.h"
 
 namespace {
 
 TEST(ExplodingPicInTree, AssemblesExplodesFromTheRootParticlesAndReassembles)
 {
-    BuilderTreeHarness tree(DS_SafePtr<ZQI_PtclSys_Physics>(new ZQI_PtclSysPhys_RootPnt(D3DXVECTOR3(5.0f, 5.0f, 0.0f))));
+    ZQI_PtclSys_Builder description;
+    description.root->physics->position.value = D3DXVECTOR3(5.0f, 5.0f, 0.0f);
     auto* pic = new ZQI_PtclSysPhys_ExplodingPic();
     pic->fragmentsPerParent.value = 6;
-    tree.root.AddChild(BuilderNodeHarness::Kind::Emitter, DS_SafePtr<ZQI_PtclSys_Physics>(pic));
-    tree.Attach();
+    treetest::AddEmitter(*description.root, pic);
+    std::unique_ptr<DS_ABObj> tree = description.CreateRenderObject();
     ASSERT_EQ(pic->particles.size(), 1u);  // the assembled picture point
     float now = 0.0f;
-    tree.Step(now);
-    for (int i = 0; i < 6; ++i) tree.Step(now += 0.2f);  // 1.2 s: past the assembled second
+    tree->Update(now);
+    for (int i = 0; i < 6; ++i) tree->Update(now += 0.2f);  // 1.2 s: past the assembled second
     ASSERT_EQ(pic->phase, ZQI_PtclSysPhys_ExplodingPic::kExploded);
     ASSERT_EQ(pic->particles.size(), 6u);
     const Particle& fragment = *pic->particles[0];
     const D3DXVECTOR3 before = fragment.Position();
-    tree.Step(now += 0.05f);
+    tree->Update(now += 0.05f);
     // The node's kinematic step moves the fragment along its direction.
     const D3DXVECTOR3 moved = fragment.Position() - before;
     EXPECT_GT(D3DXVec3Dot(&moved, &fragment.Direction()), 0.0f);
-    for (int i = 0; i < 5; ++i) tree.Step(now += 0.2f);
+    for (int i = 0; i < 5; ++i) tree->Update(now += 0.2f);
     EXPECT_EQ(pic->phase, ZQI_PtclSysPhys_ExplodingPic::kAssembled);
     EXPECT_GE(pic->particles.size(), 1u);
 }
 
 TEST(TextInTree, GlyphsRideOnTheRootParticle)
 {
-    BuilderTreeHarness tree(DS_SafePtr<ZQI_PtclSys_Physics>(new ZQI_PtclSysPhys_RootPnt(D3DXVECTOR3(100.0f, 50.0f, 0.0f))));
+    ZQI_PtclSys_Builder description;
+    description.root->physics->position.value = D3DXVECTOR3(100.0f, 50.0f, 0.0f);
     auto* text = new ZQI_PtclSysPhys_Text();
     TextLayoutLine line;
     TextLayoutGlyph glyph;
@@ -47,10 +50,10 @@ TEST(TextInTree, GlyphsRideOnTheRootParticle)
     glyph.height = 10.0f;
     line.glyphs = {glyph, glyph};
     text->layout = {line};
-    tree.root.AddChild(BuilderNodeHarness::Kind::Emitter, DS_SafePtr<ZQI_PtclSys_Physics>(text));
-    tree.Attach();
-    tree.Step(0.0f);
-    tree.Step(0.1f);
+    treetest::AddEmitter(*description.root, text);
+    std::unique_ptr<DS_ABObj> tree = description.CreateRenderObject();
+    tree->Update(0.0f);
+    tree->Update(0.1f);
     ASSERT_EQ(text->particles.size(), 2u);
     const D3DXVECTOR3 at = text->particles[0]->GetMatrixOrigin();
     ExpectVectorNear(at, D3DXVECTOR3(103.0f, 50.0f, 0.0f));

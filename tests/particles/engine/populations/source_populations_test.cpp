@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "geometry/shapes/area_shapes.h"
-#include "particles/engine/harness/builder_tree_harness.h"
 #include "particles/engine/engine_test_support.h"
 #include "particles/engine/item_bytes.h"
 #include "particles/engine/laws/tunnel_law.h"
@@ -19,6 +18,8 @@
 #include "particles/engine/populations/source_populations.h"
 #include "particles/engine/populations/track_populations.h"
 #include "particles/engine/transforms/life_transforms.h"
+#include "particles/trees/builder_tree.h"
+#include "particles/trees/tree_test_support.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
@@ -240,17 +241,17 @@ TEST(SourceFig, TheRateEnvelopeIsListedAsEmission)
 TEST(SourceFig, InATreeItEmitsForTheRootAndItsNewbornsParentATrack)
 {
     RegisterEngine();
-    BuilderTreeHarness tree(DS_SafePtr<ZQI_PtclSys_Physics>(new ZQI_PtclSysPhys_RootPnt(D3DXVECTOR3(0, 0, 0))));
+    ZQI_PtclSys_Builder description;
     auto* source = new ZQI_PtclSysPhys_SourceFig();
     source->rate.Assign(8u);
     source->law = DS_SafePtr<ZQI_PtclSys_MotionLaw>(new ZQI_PtclSysMLaw_Vector());  // 100 units per second along x
     auto* track = new ZQI_PtclSysPhys_Track();
-    BuilderNodeHarness& emitter = tree.root.AddChild(BuilderNodeHarness::Kind::Emitter, DS_SafePtr<ZQI_PtclSys_Physics>(source));
-    emitter.AddChild(BuilderNodeHarness::Kind::Track, DS_SafePtr<ZQI_PtclSys_Physics>(track));
-    tree.Attach();
+    ZQI_PtclSysNode_Emitter& emitter = treetest::AddEmitter(*description.root, source);
+    treetest::AddEmitter(emitter, track, new ZQI_PtclSysNode_Track());
+    std::unique_ptr<DS_ABObj> object = description.CreateRenderObject();
     ASSERT_EQ(source->channels.size(), 1u);
     // Eight frames of 1/8 s at 8 particles per second: one newborn a frame, none a second old.
-    for (int frame = 0; frame <= 8; ++frame) tree.Step(0.125f * static_cast<float>(frame));
+    for (int frame = 0; frame <= 8; ++frame) object->Update(0.125f * static_cast<float>(frame));
     ASSERT_EQ(source->particles.size(), 8u);
     EXPECT_EQ(track->particles.size(), 8u);
     const Particle& oldest = *source->particles.front();

@@ -1,6 +1,6 @@
 #pragma once
-// Small populations for driving the harness: a root with one particle, a group that makes a
-// number of children per parent, and an emitter that makes a number per frame.
+// A point population for following the builder tree's calls: it makes a number of children per
+// parent at spawn and a number of newborns every update, and logs both.
 #include <string>
 #include <vector>
 
@@ -8,10 +8,7 @@
 #include "particles/engine/particle/spawn_budget.h"
 #include "particles/engine/populations/population_base.h"
 
-class RootPoints : public ZQI_PtclSysPhys_Points {
-public:
-    RootPoints() { particles.push_back(NewParticle(D3DXVECTOR3(100.0f, 50.0f, 0.0f))); }
-};
+namespace treetest {
 
 // Children per parent, each dying with its parent; logs "name:spawn:n" and "name:update:context".
 class GroupPoints : public ZQI_PtclSysPhys_Points {
@@ -62,3 +59,5 @@ public:
     uint32_t childFlags = 0;
     std::vector<std::string>* log;
 };
+
+}  // namespace treetest
