@@ -91,6 +91,11 @@ public:
         drawIndex += ownItems_;
         ZQI_PtclSysNode_Emitter::Draw(object, drawIndex, compositor, layersLeft);
     }
+    int BackgroundPassCount() override
+    {
+        Log("count");
+        return ZQI_PtclSysNode_Emitter::BackgroundPassCount();
+    }
 
     int ownItems_;
 

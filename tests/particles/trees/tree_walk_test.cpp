@@ -21,7 +21,7 @@ std::vector<std::string> Only(const std::vector<std::string>& log, const std::st
     return out;
 }
 
-TEST(TreeWalk, ChildrenSpawnAndAdvanceFirstToLastAndDrawLastToFirst)
+TEST(TreeWalk, ChildrenSpawnAndAdvanceFirstToLastAndDrawAndCountLastToFirst)
 {
     std::vector<std::string> log;
     ZQI_PtclSys_Builder description;
@@ -32,13 +32,14 @@ TEST(TreeWalk, ChildrenSpawnAndAdvanceFirstToLastAndDrawLastToFirst)
     struct FakeRender : DS_ABRender {
         void SwitchLayer(int&, bool) override {}
     } render;
-    int layers = 0;
+    int layers = object.LayerCount();
     object.DrawLayered(render, layers);
 
     EXPECT_EQ(Only(log, "spawn"), (std::vector<std::string>{"spawn A", "spawn B", "spawn C"}));
     EXPECT_EQ(Only(log, "advance"), (std::vector<std::string>{"advance A", "advance B", "advance C"}));
     EXPECT_EQ(Only(log, "build"), (std::vector<std::string>{"build C", "build B", "build A"}));
     EXPECT_EQ(Only(log, "draw"), (std::vector<std::string>{"draw C", "draw B", "draw A"}));
+    EXPECT_EQ(Only(log, "count"), (std::vector<std::string>{"count C", "count B", "count A"}));
     EXPECT_EQ(object.items.size(), 3u);
     EXPECT_EQ(object.builtItems, 3);
 }
