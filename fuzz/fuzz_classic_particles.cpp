@@ -13,6 +13,8 @@
 #include "particles/classic/burst_presets.h"
 #include "particles/classic/field_system.h"
 #include "particles/classic/particle_tracer.h"
+#include "particles/classic/rain_on_glass.h"
+#include "particles/classic/ray_of_light.h"
 #include "particles/classic/splash_presets.h"
 #include "particles/classic/stream_presets.h"
 #include "particles/classic/through_space.h"
@@ -47,6 +49,9 @@ bool WithinFuzzScale(DS_IOF_Item& item)
     if (auto* splash = dynamic_cast<ZQI_SplashPtclSys*>(&item)) return splash->count.value <= 2000;
     if (auto* stream = dynamic_cast<DS_StreamPtclSys*>(&item)) return stream->counter.rate.value <= 2000;
     if (auto* vortex = dynamic_cast<ZQI_VortexPtclSys*>(&item)) return vortex->counter.rate.value <= 2000;
+    // Rain pre-rolls 15 s, and drops lined up on one row cost the sweep the square of their number.
+    if (auto* rain = dynamic_cast<DS_RainOnGlass*>(&item)) return rain->counter.rate.value <= 200;
+    if (auto* rays = dynamic_cast<DS_RayOfLight*>(&item)) return rays->beamCount.value <= 2000;
     return true;
 }
 

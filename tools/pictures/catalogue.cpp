@@ -7,6 +7,7 @@
 #include "pictures/mesh_pictures.h"
 #include "pictures/noise.h"
 #include "pictures/shapes.h"
+#include "pictures/rain_ray_pictures.h"
 #include "pictures/sprite_kind_pictures.h"
 
 namespace pictures {
@@ -423,6 +424,9 @@ std::vector<NamedPicture> Catalogue()
         {"grass_blade", GrassBlade},
         {"flower", FlowerBloom},
         {"discharge_strip", DischargeStrip},
+        // Rain on glass and rays of light.
+        {"rain_drop_atlas", RainDropAtlas},
+        {"soft_beam", SoftBeam},
     };
     return all;
 }

@@ -3,6 +3,8 @@
 #include "framework/archive/registration.h"
 #include "particles/classic/burst_presets.h"
 #include "particles/classic/field_system.h"
+#include "particles/classic/rain_on_glass.h"
+#include "particles/classic/ray_of_light.h"
 #include "particles/classic/splash_presets.h"
 #include "particles/classic/stream_presets.h"
 #include "particles/classic/through_space.h"
@@ -32,4 +34,7 @@ void RegisterClassicParticleReaders()
     RegisterReader<ZQI_VortexPtclSys>(u"ZQI_VortexPtclSys");
 
     RegisterReader<ZQI_FieldPtclSys>(u"ZQI_FieldPtclSys");
+
+    RegisterReader<DS_RainOnGlass>(u"DS_RainOnGlass");
+    RegisterReader<DS_RayOfLight>(u"DS_RayOfLight");
 }

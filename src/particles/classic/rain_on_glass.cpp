@@ -1,0 +1,109 @@
+#include "particles/classic/rain_on_glass.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "framework/archive/archive.h"
+#include "framework/helpers/math_helpers.h"
+#include "framework/params/param_io.h"
+#include "particles/classic/colour_routine.h"
+#include "particles/classic/motion_routines.h"
+#include "particles/classic/rain_routines.h"
+#include "platform/win32/crt_rand.h"
+
+DS_RainOnGlass::DS_RainOnGlass() = default;
+
+std::unique_ptr<ZQI_ParticleSystemCtrl> DS_RainOnGlass::Clone() const { return CloneSystem(*this); }
+
+bool DS_RainOnGlass::Save(DS_IOF_Archive& ar)
+{
+    ar.WriteClassHeader(u"DS_RainOnGlass", kVersion);
+    WriteParam(ar, counter.rate);
+    WriteMediaQuad(ar, shape.quad);
+    WriteParam(ar, slideSpeed);
+    WriteParam(ar, slideDirection);
+    return ZQI_ParticleSystemCtrl::Save(ar);
+}
+
+bool DS_RainOnGlass::Read(DS_IOF_Archive& ar, std::uint32_t)
+{
+    ReadParam(ar, counter.rate);
+    ReadMediaQuad(ar, shape.quad);
+    ReadParam(ar, slideSpeed);
+    ReadParamDirect(ar, slideDirection);
+    slideDirection.UpdateVectors();
+    return ZQI_ParticleSystemCtrl::Read(ar, ar.ReadClassHeader());
+}
+
+void DS_RainOnGlass::Attach(ZQI_ParticleSystemMech* runtime)
+{
+    params.flags |= ClassicParticleSettings::kFlagOwnSize | ClassicParticleSettings::kFlagOwnAlpha;
+    ZQI_ParticleSystemCtrl::Attach(runtime);
+    auto* routine = new IPR_RainInteractionRoutine();
+    interaction = RoutineHolder(routine);
+    routine->SetQuad(DS_SafePtr<RoutineCondition>(new PRC_CrossQuad(shape.quad)));
+    routine->action = DS_SafePtr<RoutineAction>(new PRA_Die());
+}
+
+void DS_RainOnGlass::MergeOverlapping(float k)
+{
+    RainDropListSort(particles, k);
+    PRA_RainMerge& merge = PRA_RainMerge::Shared();
+    for (auto a = particles.begin(); a != particles.end(); ++a) {
+        CtrlParticle& pa = **a;
+        const float ra = pa.SizeValue() * k;
+        for (auto b = std::next(a); b != particles.end(); ++b) {
+            CtrlParticle& pb = **b;
+            const float rb = pb.SizeValue() * k;
+            if (pb.position.y - rb > pa.position.y + ra) break;
+            if (pb.position.x - rb > pa.position.x + ra || pa.position.x - ra > pb.position.x + rb) continue;
+            if (!merge.Apply(pa, *b)) break;
+        }
+    }
+}
+
+CtrlParticleList DS_RainOnGlass::Emit(float dt)
+{
+    UpdateCtrlParticleList(particles, dt);
+    MergeOverlapping(HalfExtentFactor());
+    CtrlParticleList fresh = shape.Emit(Allowance(counter.Count(dt)));
+    for (const CtrlParticleHolder& p : fresh) InitDrop(*p);
+    particles.splice(particles.end(), fresh);
+    return {};
+}
+
+void DS_RainOnGlass::InitDrop(CtrlParticle& p)
+{
+    const int cell = crt::rand() % 4;
+    const float size = float(params.particleSize.value);
+    // The slide's y runs down the screen: the direction's y is turned over.
+    const D3DXVECTOR3 along(slideDirection.direction.x, -slideDirection.direction.y, slideDirection.direction.z);
+
+    p.AddRoutine(RoutineHolder(new IPR_RainFall(p.position, kFallTime)), false);
+    p.stateBits |= rainbits::kLanding;
+    p.AlphaValue() = 0.0f;
+    // Born ten drop sizes back against the slide, so that it lands in the slide's direction.
+    p.position -= along * (10.0f * size * p.SizeValue());
+    const float stickiness = RandomUnit() * 19.0f + 1.0f;
+    const float reroll = RandomUnit() * 0.9f + 0.1f;
+    p.AddRoutine(RoutineHolder(new IPR_RainDynamic(along * slideSpeed.result, stickiness, reroll)), false);
+    p.AddRoutine(RoutineHolder(new IPR_Kinematic()), false);
+    p.AddRoutine(RoutineHolder(new IPR_Color(&params.colour, RandomUnit())), true);
+    p.AddRoutine(interaction, false);
+
+    const std::int64_t start = params.startAngle.value;
+    std::int64_t angle = start;
+    if (cell == 0) {
+        p.stateBits |= rainbits::kSliding;
+        const float atlas[4] = {0.5f, 0.5f, 0.0f, 0.0f};
+        std::copy(atlas, atlas + 4, p.atlas);
+    } else {
+        p.SizeValue() = RandomUnit() * 0.3f + 0.5f;
+        const std::int64_t spread = params.startAngleSpread.value;
+        angle = start + crt::rand() % (2 * spread + 1) - spread;
+        const float atlas[3][4] = {{0.5f, 0.5f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f}};
+        std::copy(atlas[cell - 1], atlas[cell - 1] + 4, p.atlas);
+    }
+    // Turned by the positive angle, unlike the block's own particles.
+    D3DXMatrixRotationZ(&p.matrix, float(angle) * D3DX_PI / 180.0f);
+}

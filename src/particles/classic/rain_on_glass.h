@@ -1,0 +1,46 @@
+#pragma once
+// Drops landing on a pane: each flies in and fades in, then sits or slides along a fixed
+// direction held back by a random stickiness. Every frame the drops are sorted along y and
+// overlapping pairs merge, the earlier drop flowing into the later one; a drop that leaves
+// the emission quad ends. The drops are drawn by the block's quad builder, each with its own
+// size and alpha and one cell of a 2 x 2 atlas.
+#include <cstdint>
+
+#include "framework/paramblocks/geometric_params.h"
+#include "particles/classic/emitters.h"
+#include "particles/classic/particle_system_ctrl.h"
+#include "particles/classic/rate_counters.h"
+
+class DS_RainOnGlass : public ZQI_ParticleSystemCtrl {
+public:
+    static constexpr std::uint32_t kVersion = 1;
+    static constexpr float kPreRoll = 15.0f;
+    static constexpr float kFallTime = 0.15f;
+
+    DS_RainOnGlass();
+    // The interaction routine is shared with the source until Attach makes the copy its own.
+    DS_RainOnGlass(const DS_RainOnGlass&) = default;
+
+    bool Save(DS_IOF_Archive& ar) override;
+    bool Read(DS_IOF_Archive& ar, std::uint32_t version);
+    std::unique_ptr<ZQI_ParticleSystemCtrl> Clone() const override;
+    // Drops draw with their own size and alpha; the boundary test is built for this quad.
+    void Attach(ZQI_ParticleSystemMech* mech) override;
+    // Steps the drops (a second time this frame), merges overlapping ones and files the
+    // new drops, which get no first step this frame.
+    CtrlParticleList Emit(float dt) override;
+    float GetPreRollTime() override { return kPreRoll; }
+
+    void InitDrop(CtrlParticle& particle);
+    // Half the side of a drop of size value 1.
+    float HalfExtentFactor() const { return float(params.particleSize.value) * 0.9f * 0.5f; }
+    // Sorts by the drops' top edges and starts a merge for each overlapping pair.
+    void MergeOverlapping(float halfExtentFactor);
+
+    ZQI_RectImitter shape;
+    ZQI_EvenImitter counter;
+    UINTSclaleTo<float> slideSpeed;
+    MediaDirection slideDirection;
+    // An IPR_RainInteractionRoutine shared by every drop of this system.
+    RoutineHolder interaction;
+};
