@@ -11,7 +11,9 @@
 #include "framework/archive/byte_writer.h"
 #include "objects/butterfly.h"
 #include "objects/clock.h"
+#include "objects/mesh_array.h"
 #include "objects/object_readers.h"
+#include "objects/text_3d.h"
 #include "player/compositor/ds_2d_light.h"
 #include "player/objects/render_obj.h"
 #include "player/player_readers.h"
@@ -29,6 +31,7 @@ public:
     {
         instances += list.size();
     }
+    void DrawMeshChildren(TexturedMeshNode& node) override { instances += node.children.size(); }
     std::uint64_t instances = 0;
 };
 
@@ -47,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static RenderContext context;
     SetThreadRenderContext(&context);
     if (size < 2) return 0;
-    const std::uint8_t kind = data[0] % 3;
+    const std::uint8_t kind = data[0] % 5;
     const std::uint32_t version = data[1] % 4;
     // An exactly sized copy, so that a read past the end shows under the address sanitizer.
     const std::vector<std::uint8_t> bytes(data + 2, data + size);
@@ -64,6 +67,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             DS_ButterflyConstructor butterfly;
             butterfly.Read(ar, version);
             Play(butterfly);
+            break;
+        }
+        case 3: {
+            ZQI_3DTex text;
+            text.Read(ar, version);
+            Play(text);
+            break;
+        }
+        case 4: {
+            DS_3D_in_2D_array_Constructor leaves;
+            leaves.Read(ar, version);
+            Play(leaves);
             break;
         }
         default: {

@@ -3,8 +3,10 @@
 #include "framework/archive/registration.h"
 #include "objects/butterfly.h"
 #include "objects/clock.h"
+#include "objects/mesh_array.h"
 #include "objects/sprite_text.h"
 #include "objects/text_2d.h"
+#include "objects/text_3d.h"
 
 void RegisterSceneObjectReaders()
 {
@@ -13,6 +15,7 @@ void RegisterSceneObjectReaders()
     // 3D mesh objects
     RegisterReader<DS_ButterflyConstructor>(u"DS_ButterflyConstructor");
     RegisterReader<DS_ClockConstructor>(u"DS_ClockConstructor");
+    RegisterReader<DS_3D_in_2D_array_Constructor>(u"DS_3D_in_2D_array_Constructor");
 
     // Sprite text
     RegisterReader<DS_StaticTextConstructor>(u"DS_StaticTextConstructor");
@@ -21,4 +24,7 @@ void RegisterSceneObjectReaders()
 
     // 2D text
     RegisterReader<ZQI_2DTex>(u"ZQI_2DTex");
+
+    // 3D text
+    RegisterReader<ZQI_3DTex>(u"ZQI_3DTex");
 }

@@ -123,9 +123,15 @@ MeshBuffers TextureCache::GetMesh(const ResourceFileRecord& record, UINT stride)
     if (GetModuleHandleCached(record.moduleName, module)) {
         const WORD id = static_cast<WORD>(record.resourceId & 0xFFFF);
         const auto bytes = FindModuleResource(module, id, kImageResourceType);
-        LoadMeshFromMemory(bytes.data(), static_cast<UINT>(bytes.size()), stride, mesh);
-        meshes_.emplace(record.resourceId, mesh);
-    } else if (record.HasData()) {
+        // A module without that resource (the executable, for a project's own mesh) leaves
+        // the record's bytes or file to give it.
+        if (!bytes.empty()) {
+            LoadMeshFromMemory(bytes.data(), static_cast<UINT>(bytes.size()), stride, mesh);
+            meshes_.emplace(record.resourceId, mesh);
+            return mesh;
+        }
+    }
+    if (record.HasData()) {
         LoadMeshFromMemory(record.Data(), record.Size(), stride, mesh);
     } else {
         LoadMeshFromFile(record.Path(), stride, mesh);
