@@ -11,13 +11,8 @@
 #include "player/compositor/ds_2d_light.h"
 #include "player/resources/doc_res_manager.h"
 #include "player/resources/effect_report.h"
-#include "player/resources/zqi_doc_res_manager.h"
 
 namespace {
-
-// Extra blur pass pairs beyond this only repeat a blur that has long become flat; a stored
-// count of millions would stall the frame.
-constexpr int kMostExtraPairs = 16;
 
 void Scale(UINTSclaleTo<float>& param, float scale, unsigned int value)
 {
@@ -56,21 +51,9 @@ void ZQI_PtclSys_Option::WriteOptionLevel(DS_IOF_Archive& ar) const
 
 // ---- blurred options ----
 
-BlurredOption::~BlurredOption() { LeaveDocument(); }
-
-void BlurredOption::LeaveDocument()
-{
-    if (blur && blurDocument_) blurDocument_->SetLosable(blur->Name(), nullptr);
-    blurDocument_ = nullptr;
-}
-
 void BlurredOption::LoadBlur(unsigned int percent)
 {
-    LeaveDocument();
-    // The surface enters the device-loss registry of the document current now.
-    blurDocument_ = GetThreadDocResManager();
-    blur = std::make_unique<ZQI_BlurSurface>();
-    blur->reductionPercent.Assign(percent);
+    blur.Make().reductionPercent.Assign(percent);
     blur->ResizeToContext();
     DS_DocResManager* document = GetCurrentDocResManager();
     blur->effect = document ? document->GetEffect(blurLink) : nullptr;
@@ -81,7 +64,7 @@ bool BlurredOption::HasWorkTargets() const { return blur && blur->WorkTextureA()
 void BlurredOption::DrawBlurred(DS_2D_Light& light, int extraPairs, COLORREF colour, float brightness,
                                 const char* technique)
 {
-    blur->Apply(light, std::clamp(extraPairs, 0, kMostExtraPairs));
+    blur->Apply(light, ClampedBlurPairs(extraPairs));
     ID3DXEffect* effect = blur->effect.Get();
     effect->SetTexture("GlowTexture", blur->WorkTextureA());
     const float rgb[3] = {ColourChannel(colour, 0), ColourChannel(colour, 8), ColourChannel(colour, 16)};

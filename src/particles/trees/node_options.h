@@ -13,13 +13,13 @@
 #include "framework/params/scaled_params.h"
 #include "framework/zqi_string.h"
 #include "particles/engine/particle/particle.h"
+#include "particles/trees/document_surface.h"
 #include "particles/trees/draw_item.h"
 #include "player/render/blur_surface.h"
 #include "player/resources/alerter_texture_src.h"
 #include "player/resources/file_link.h"
 
 class DS_2D_Light;
-class ZQI_DocResManager;
 class DS_IOF_Archive;
 
 // The glows' and the shadow's blur source, and the radial glow's default effect.
@@ -50,7 +50,6 @@ protected:
 class BlurredOption : public ZQI_PtclSys_Option {
 public:
     using ZQI_PtclSys_Option::ZQI_PtclSys_Option;
-    ~BlurredOption() override;
 
     // The surface at the context's size (work targets only when it has an area) and the
     // blur's effect from the current document.
@@ -61,14 +60,8 @@ public:
     // GlowBrightness set and the technique chosen.
     void DrawBlurred(DS_2D_Light& light, int extraPairs, COLORREF colour, float brightness, const char* technique);
 
-    std::unique_ptr<ZQI_BlurSurface> blur;
+    DocumentSurface<ZQI_BlurSurface> blur;
     DS_FileLink3 blurLink{u"vantorix.dll", kTreeBlurEffectId};
-
-private:
-    // The surface leaves the registry it entered, whichever document is current now.
-    void LeaveDocument();
-
-    ZQI_DocResManager* blurDocument_ = nullptr;
 };
 
 class ZQI_PtclSysOption_Glow : public BlurredOption {

@@ -4,6 +4,11 @@
 #include "particles/engine/engine_readers.h"
 #include "particles/trees/builder_tree.h"
 #include "particles/trees/picture_node.h"
+#include "particles/trees/preset_balloon.h"
+#include "particles/trees/preset_curve.h"
+#include "particles/trees/preset_leaf.h"
+#include "particles/trees/preset_trace.h"
+#include "particles/trees/preset_tree.h"
 #include "particles/trees/tree_nodes.h"
 
 void RegisterTreeParticleReaders()
@@ -24,4 +29,15 @@ void RegisterTreeParticleReaders()
     // Builder-tree drawing nodes
     RegisterReader<ZQI_PtclSysNode_Picture, ZQI_IOF_Item>(u"ZQI_PtclSysNode_Picture");
     RegisterReader<ZQI_PtclSysNode_Blank, ZQI_IOF_Item>(u"ZQI_PtclSysNode_Blank");
+
+    // Preset-tree descriptions
+    RegisterReader<ZQI_PSTree_Root>(u"ZQI_PSTree_Root");
+    RegisterReader<ZQI_PtclSysPreset>(u"ZQI_PtclSysPreset");
+
+    // Preset-tree nodes
+    RegisterReader<ZQI_PSTree_Stem, ZQI_IOF_Item>(u"ZQI_PSTree_Stem");
+    RegisterReader<ZQI_PSTree_Leaf, ZQI_IOF_Item>(u"ZQI_PSTree_Leaf");
+    RegisterReader<ZQI_PSTree_Trace, ZQI_IOF_Item>(u"ZQI_PSTree_Trace");
+    RegisterReader<ZQI_PSTree_Curve, ZQI_IOF_Item>(u"ZQI_PSTree_Curve");
+    RegisterReader<ZQI_PartyBalloon, ZQI_IOF_Item>(u"ZQI_PartyBalloon");
 }
