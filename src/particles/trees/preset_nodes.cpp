@@ -69,6 +69,8 @@ void ZQI_PSTree_Node::SetParent(ZQI_PSTree_Node_Parent* parent)
     for (ZQI_PSTree_Node_Parent* above = parent ? parent->ParentLink() : nullptr; above; above = above->ParentLink())
         ++depth;
     if (geometry) geometry->depth = depth;
+    // A body links its children before its own parent links it: their depths follow now.
+    for (auto& child : children.value) child->SetParent(this);
 }
 
 void ZQI_PSTree_Node::ReadNodeList(DS_IOF_Archive& ar, ZQI_SmartVectorPtr<ZQI_PSTree_Node>& list)
