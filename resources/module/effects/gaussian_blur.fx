@@ -189,3 +189,61 @@ technique DrawGlowLinearDodge
         PixelShader = compile ps_2_0 GlowLinearDodge();
     }
 }
+
+// The inner glow of the preset tree's curve ribbons. The first step turns the ribbons' mask
+// ("Texture") into the light outside them, which the blur then spreads over their edges; the
+// last lays that light, tinted by Color (its alpha last), over the target only inside the
+// mask ("Mask"), so the ribbons glow from their edges inwards. TexW and TexH are the mask's
+// size.
+texture Mask;
+float4 Color = float4(1, 1, 1, 1);
+
+sampler MaskSource = sampler_state
+{
+    Texture = <Mask>;
+    MinFilter = Point;
+    MagFilter = Point;
+    MipFilter = None;
+    AddressU = Clamp;
+    AddressV = Clamp;
+};
+
+float4 OutsideLight(float2 uv : TEXCOORD0) : COLOR
+{
+    float outside = 1 - tex2D(Source, uv).a;
+    return float4(outside, outside, outside, outside);
+}
+
+float4 MaskedGlow(float2 uv : TEXCOORD0) : COLOR
+{
+    uv += 0.5 / float2(TexW, TexH);
+    float inside = tex2D(MaskSource, uv).a;
+    float light = saturate(tex2D(Source, uv).a) * inside * saturate(Color.a);
+    return float4(saturate(Color.rgb) * light, light);
+}
+
+technique InnerGlowFirstStep
+{
+    pass P0
+    {
+        AlphaBlendEnable = false;
+        AlphaTestEnable = false;
+        ZEnable = false;
+        StencilEnable = false;
+        CullMode = None;
+        ColorWriteEnable = Red | Green | Blue | Alpha;
+        PixelShader = compile ps_2_0 OutsideLight();
+    }
+}
+
+technique MaskedNormalEffect
+{
+    pass P0
+    {
+        CullMode = None; ZEnable = false; AlphaTestEnable = false; StencilEnable = false;
+        ColorWriteEnable = Red | Green | Blue | Alpha;
+        AlphaBlendEnable = true; BlendOp = Add; SrcBlend = One; DestBlend = InvSrcAlpha;
+        SeparateAlphaBlendEnable = false;
+        PixelShader = compile ps_2_0 MaskedGlow();
+    }
+}

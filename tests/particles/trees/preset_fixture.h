@@ -66,7 +66,7 @@ Node& Hang(ZQI_PSTree_Root& tree, Node* node)
 }
 
 // A particle at (x, y) placed straight into the node's geometry.
-inline Particle& Place(ZQI_PSTree_Node& node, float x, float y, const DS_SafePtr<Particle>& parent = {})
+inline Particle& PlaceIn(ZQI_PSTree_Node& node, float x, float y, const DS_SafePtr<Particle>& parent = {})
 {
     DS_SafePtr<Particle> p(new Particle(D3DXVECTOR3(x, y, 0.0f)));
     p->parent = parent;
