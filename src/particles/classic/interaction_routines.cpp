@@ -1,5 +1,10 @@
 #include "particles/classic/interaction_routines.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include "framework/paramblocks/geometric_params.h"
 
 bool PRC_OR::Check(float dt, CtrlParticle& particle)
@@ -39,8 +44,21 @@ bool IPR_InteractionRoutine::Step(float dt, CtrlParticle& particle)
 
 void RainDropListSort(CtrlParticleList& particles, float factor)
 {
-    // std::list::sort is a stable merge sort.
-    particles.sort([factor](const CtrlParticleHolder& a, const CtrlParticleHolder& b) {
-        return a->position.y - a->SizeValue() * factor < b->position.y - b->SizeValue() * factor;
-    });
+    // Each key is taken once into an array and sorted there; the nodes are then spliced into
+    // that order, so the list's particles are neither copied nor touched again.
+    struct Keyed {
+        float key;
+        CtrlParticleList::iterator node;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(particles.size());
+    for (auto it = particles.begin(); it != particles.end(); ++it) {
+        const float key = (*it)->position.y - (*it)->SizeValue() * factor;
+        // A key that is no number goes last, so that the order stays a strict one.
+        keyed.push_back({std::isnan(key) ? std::numeric_limits<float>::infinity() : key, it});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    CtrlParticleList sorted;
+    for (const Keyed& k : keyed) sorted.splice(sorted.end(), particles, k.node);
+    particles.swap(sorted);
 }

@@ -48,16 +48,21 @@ void DS_RainOnGlass::Attach(ZQI_ParticleSystemMech* runtime)
 void DS_RainOnGlass::MergeOverlapping(float k)
 {
     RainDropListSort(particles, k);
+    // Starting a merge changes no position or size: each drop's square is taken once, into
+    // one array the sweep walks instead of the list.
+    squares_.clear();
+    squares_.reserve(particles.size());
+    for (CtrlParticleHolder& p : particles) {
+        const float r = p->SizeValue() * k;
+        squares_.push_back({p->position.x - r, p->position.x + r, p->position.y - r, p->position.y + r, &p});
+    }
     PRA_RainMerge& merge = PRA_RainMerge::Shared();
-    for (auto a = particles.begin(); a != particles.end(); ++a) {
-        CtrlParticle& pa = **a;
-        const float ra = pa.SizeValue() * k;
-        for (auto b = std::next(a); b != particles.end(); ++b) {
-            CtrlParticle& pb = **b;
-            const float rb = pb.SizeValue() * k;
-            if (pb.position.y - rb > pa.position.y + ra) break;
-            if (pb.position.x - rb > pa.position.x + ra || pa.position.x - ra > pb.position.x + rb) continue;
-            if (!merge.Apply(pa, *b)) break;
+    for (auto a = squares_.begin(); a != squares_.end(); ++a) {
+        for (auto b = std::next(a); b != squares_.end(); ++b) {
+            // Sorted by top edge: no later drop reaches up into this one.
+            if (b->top > a->bottom) break;
+            if (b->left > a->right || a->left > b->right) continue;
+            if (!merge.Apply(**a->holder, *b->holder)) break;
         }
     }
 }

@@ -5,6 +5,7 @@
 // the emission quad ends. The drops are drawn by the block's quad builder, each with its own
 // size and alpha and one cell of a 2 x 2 atlas.
 #include <cstdint>
+#include <vector>
 
 #include "framework/paramblocks/geometric_params.h"
 #include "particles/classic/emitters.h"
@@ -43,4 +44,12 @@ public:
     MediaDirection slideDirection;
     // An IPR_RainInteractionRoutine shared by every drop of this system.
     RoutineHolder interaction;
+
+private:
+    struct DropSquare {
+        float left, right, top, bottom;
+        CtrlParticleHolder* holder;
+    };
+    // The merge sweep's squares, kept between frames for their storage.
+    std::vector<DropSquare> squares_;
 };
