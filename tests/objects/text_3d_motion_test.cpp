@@ -80,6 +80,18 @@ TEST(Text3DMotion, TheArcRadiusFollowsTheBoxWidthAndTheSide)
     }
 }
 
+TEST(Text3DMotion, AnArcOverABoxWithoutWidthLeavesTheLettersWhereTheyAre)
+{
+    ZQI_3DTex t;
+    SetBoxes(t, 0.0f, 2);
+    t.arcAngle.Set(90u, nullptr);
+    t.Reset();
+    t.Update(0.1f);
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    for (const D3DXMATRIX& m : t.letterMatrices) meshfix::ExpectNearMatrix(m, identity);
+}
+
 TEST(Text3DMotion, LetterPhases)
 {
     struct Case {
