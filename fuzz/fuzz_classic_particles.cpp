@@ -10,8 +10,12 @@
 #include "framework/archive/archive_reader.h"
 #include "framework/archive/byte_writer.h"
 #include "framework/archive/ds_error.h"
+#include "particles/classic/brown_animation.h"
 #include "particles/classic/burst_presets.h"
 #include "particles/classic/field_system.h"
+#include "particles/classic/firefly.h"
+#include "particles/classic/particle_path.h"
+#include "particles/classic/particle_trace.h"
 #include "particles/classic/particle_tracer.h"
 #include "particles/classic/rain_on_glass.h"
 #include "particles/classic/ray_of_light.h"
@@ -52,6 +56,16 @@ bool WithinFuzzScale(DS_IOF_Item& item)
     // Rain pre-rolls 15 s, and drops lined up on one row cost the sweep the square of their number.
     if (auto* rain = dynamic_cast<DS_RainOnGlass*>(&item)) return rain->counter.rate.value <= 200;
     if (auto* rays = dynamic_cast<DS_RayOfLight*>(&item)) return rays->beamCount.value <= 2000;
+    if (auto* path = dynamic_cast<ZQI_ParticlePath*>(&item)) {
+        // The pre-roll runs a particle's whole way along the path.
+        SplinePath probe(path->path);
+        probe.Rebuild();
+        return path->counter.rate.value <= 500 && DistanceLifetime(probe.Length(), path->particleSpeed.result) <= 20.0f;
+    }
+    if (auto* trace = dynamic_cast<ZQI_ParticleTrace*>(&item)) return trace->count.value <= 2000;
+    if (auto* firefly = dynamic_cast<ZQI_Firefly*>(&item))
+        return firefly->count.value <= 200 && firefly->tracer.counter.rate.value <= 2000;
+    if (auto* brown = dynamic_cast<ZQI_BrownAnimation*>(&item)) return brown->count.value <= 2000;
     return true;
 }
 

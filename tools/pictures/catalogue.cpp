@@ -380,6 +380,11 @@ std::vector<NamedPicture> Catalogue()
          }); }},
         {"smoke_puff", SmokePuff},
         {"spark_dot", [] { return Sprite(64, [](float u, float v) { return std::exp(-(u * u + v * v) * 9); }); }},
+        // A glow dot: a small bright core in a wide soft halo, for wanderers, fireflies and trails.
+        {"glow_dot", [] { return Sprite(64, [](float u, float v) {
+             const float r2 = u * u + v * v;
+             return Clamp01(std::exp(-r2 * 40) + 0.45f * std::exp(-r2 * 5) * (1 - SmoothStep(0.85f, 1, std::sqrt(r2))));
+         }); }},
         {"bolt_core", BoltCore},
         {"sparkle", [] { return Sprite(128, [](float u, float v) {
              return Clamp01(Rays(u, v, 4, 80) + 0.6f * Rays(u * 2 - 0.6f, v * 2 + 0.6f, 4, 60));

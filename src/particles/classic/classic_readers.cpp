@@ -1,8 +1,12 @@
 #include "particles/classic/classic_readers.h"
 
 #include "framework/archive/registration.h"
+#include "particles/classic/brown_animation.h"
 #include "particles/classic/burst_presets.h"
 #include "particles/classic/field_system.h"
+#include "particles/classic/firefly.h"
+#include "particles/classic/particle_path.h"
+#include "particles/classic/particle_trace.h"
 #include "particles/classic/rain_on_glass.h"
 #include "particles/classic/ray_of_light.h"
 #include "particles/classic/splash_presets.h"
@@ -37,4 +41,9 @@ void RegisterClassicParticleReaders()
 
     RegisterReader<DS_RainOnGlass>(u"DS_RainOnGlass");
     RegisterReader<DS_RayOfLight>(u"DS_RayOfLight");
+
+    RegisterReader<ZQI_ParticlePath>(u"ZQI_ParticlePath");
+    RegisterReader<ZQI_ParticleTrace>(u"ZQI_ParticleTrace");
+    RegisterReader<ZQI_BrownAnimation>(u"ZQI_BrownAnimation");
+    RegisterReader<ZQI_Firefly>(u"ZQI_Firefly");
 }

@@ -6,21 +6,13 @@
 #include "particles/classic/classic_budget.h"
 #include "particles/classic/life_routines.h"
 #include "particles/classic/motion_routines.h"
-
-namespace {
-void SetScale(UINTSclaleTo<float>& slider, float scale, float offset)
-{
-    slider.scale = scale;
-    slider.offset = offset;
-    slider.Recompute();
-}
-}  // namespace
+#include "particles/classic/slider_scale.h"
 
 ZQI_ParticleTracer::ZQI_ParticleTracer()
 {
-    SetScale(lifetime, 0.01f, 0.0f);
-    SetScale(spread, 0.01f, 0.0f);
-    SetScale(pull, 0.02f, -1.0f);
+    SetSliderScale(lifetime, 0.01f);
+    SetSliderScale(spread, 0.01f);
+    SetSliderScale(pull, 0.02f, -1.0f);
 }
 
 // The trail particles belong to the original; a copy starts without any.

@@ -6,22 +6,17 @@
 #include "particles/classic/life_routines.h"
 #include "particles/classic/motion_routines.h"
 #include "particles/classic/particle_system_mech.h"
+#include "particles/classic/slider_scale.h"
 
 namespace {
 constexpr float kLifetime = 5.0f;
 constexpr float kDepthSpeed = 0.2f;
-
-void SetSpeed(MediaSpeedParam& speed, float scale)
-{
-    speed.scale = scale;
-    speed.Recompute();
-}
 }  // namespace
 
 ZQI_ThroughSpaceCtrl::ZQI_ThroughSpaceCtrl()
 {
-    SetSpeed(turnSpeed, 0.4f);
-    SetSpeed(particleSpeed, 0.01f);
+    SetSliderScale(turnSpeed, 0.4f);
+    SetSliderScale(particleSpeed, 0.01f);
 }
 
 std::unique_ptr<ZQI_ParticleSystemCtrl> ZQI_ThroughSpaceCtrl::Clone() const

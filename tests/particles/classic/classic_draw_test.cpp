@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "particles/classic/brown_quads.h"
+#include "particles/classic/brown_animation.h"
 #include "particles/classic/burst_presets.h"
 #include "particles/classic/particle_system_ctrl.h"
 #include "particles/classic/particle_system_mech.h"
