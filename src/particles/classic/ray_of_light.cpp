@@ -7,16 +7,10 @@
 #include "particles/classic/life_routines.h"
 #include "particles/classic/motion_routines.h"
 #include "particles/classic/particle_system_mech.h"
+#include "particles/classic/slider_scale.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
-
-void SetScale(UINTSclaleTo<float>& slider, float scale, float offset = 0.0f)
-{
-    slider.scale = scale;
-    slider.offset = offset;
-    slider.Recompute();
-}
 
 void ReadJittered(DS_IOF_Archive& ar, ZQI_JitterParam& p) { ReadJitterParam(ar, p); }
 
@@ -42,12 +36,12 @@ void Transparent(DX_V::PCT& v) { v.colour &= 0x00FFFFFFu; }
 
 DS_RayOfLight::DS_RayOfLight()
 {
-    SetScale(lifetime, 0.1f);
-    SetScale(drift, 0.0002f);
-    SetScale(spread, 0.05f, 1.0f);
-    SetScale(headFade, 0.01f);
-    SetScale(tailFade, 0.01f);
-    SetScale(sideFade, 0.005f);
+    SetSliderScale(lifetime, 0.1f);
+    SetSliderScale(drift, 0.0002f);
+    SetSliderScale(spread, 0.05f, 1.0f);
+    SetSliderScale(headFade, 0.01f);
+    SetSliderScale(tailFade, 0.01f);
+    SetSliderScale(sideFade, 0.005f);
 }
 
 std::unique_ptr<ZQI_ParticleSystemCtrl> DS_RayOfLight::Clone() const { return CloneSystem(*this); }
