@@ -21,14 +21,6 @@ namespace {
 // The frames of a picture are filtered and mirrored at their edges.
 constexpr DWORD kPictureFilter = 0x70004;
 
-// The item at the running index, or null past the end; the index moves on either way, so the
-// build and the draw stay in step.
-PtclDrawItem* TakeItem(ZQI_PtclSys_Obj& object, int& drawIndex)
-{
-    const int i = drawIndex++;
-    return i >= 0 && static_cast<std::size_t>(i) < object.items.size() ? &object.items[std::size_t(i)] : nullptr;
-}
-
 // The effect, or null with the one message for its link.
 ID3DXEffect* Usable(const ComPtr<ID3DXEffect>& effect, const DS_FileLink3& link)
 {
@@ -39,6 +31,12 @@ ID3DXEffect* Usable(const ComPtr<ID3DXEffect>& effect, const DS_FileLink3& link)
 }  // namespace
 
 ZQI_PtclSysNode_Picture::ZQI_PtclSysNode_Picture() = default;
+
+PtclDrawItem* ZQI_PtclSysNode_Picture::TakeItem(ZQI_PtclSys_Obj& object, int& drawIndex)
+{
+    const int i = drawIndex++;
+    return i >= 0 && static_cast<std::size_t>(i) < object.items.size() ? &object.items[std::size_t(i)] : nullptr;
+}
 
 // ---- stored form ----
 
@@ -257,9 +255,17 @@ const char* ZQI_PtclSysNode_Picture::Technique(bool sampleBackground) const
 
 void ZQI_PtclSysNode_Picture::Draw(ZQI_PtclSys_Obj& object, int& drawIndex, DS_ABRender& compositor, int& layersLeft)
 {
+    DrawChildren(object, drawIndex, compositor, layersLeft, 0);
+    DrawOwnItem(object, drawIndex, compositor, layersLeft);
+    if (radialGlow.On()) DrawRadialGlow(TakeItem(object, drawIndex));
+    DrawChildren(object, drawIndex, compositor, layersLeft, 1);
+}
+
+void ZQI_PtclSysNode_Picture::DrawOwnItem(ZQI_PtclSys_Obj& object, int& drawIndex, DS_ABRender& compositor,
+                                          int& layersLeft)
+{
     bool wrap = false;
     for (const auto& e : effects.value) wrap = wrap || (e && e->NeedsWrapAddressing());
-    DrawChildren(object, drawIndex, compositor, layersLeft, 0);
     PtclDrawItem* item = TakeItem(object, drawIndex);
     auto* light = dynamic_cast<DS_2D_Light*>(&compositor);
     IDirect3DTexture9* frame = CurrentFrameOf(texture);
@@ -275,8 +281,6 @@ void ZQI_PtclSysNode_Picture::Draw(ZQI_PtclSys_Obj& object, int& drawIndex, DS_A
         e->SetTexture("Texture1", below ? below : frame);
         item->Draw(e, Technique(below != nullptr), wrap);
     }
-    if (radialGlow.On()) DrawRadialGlow(TakeItem(object, drawIndex));
-    DrawChildren(object, drawIndex, compositor, layersLeft, 1);
 }
 
 void ZQI_PtclSysNode_Picture::DrawGlow(DS_2D_Light* light, PtclDrawItem* item, DS_ABRender& compositor,
@@ -302,7 +306,7 @@ void ZQI_PtclSysNode_Picture::DrawRadialGlow(PtclDrawItem* item)
 
 int ZQI_PtclSysNode_Picture::BackgroundPassCount()
 {
-    int passes = glow.SwitchesLayer() ? 1 : 0;
+    int passes = OwnGlowPasses();
     if (childrenInFront.value == 0 || childrenInFront.value == 1) passes += ZQI_PtclSys_Node::BackgroundPassCount();
     return passes;
 }

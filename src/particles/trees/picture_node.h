@@ -73,10 +73,18 @@ public:
 protected:
     // Items of its own: 1, or 2 with the radial glow.
     int OwnItems() const { return radialGlow.On() ? 2 : 1; }
-
-private:
+    // The own glow's one layer switch, made whenever the glow is drawn.
+    int OwnGlowPasses() { return glow.SwitchesLayer() ? 1 : 0; }
+    // The item at the running index, or null past the end; the index moves on either way, so
+    // the build and the draw stay in step.
+    static PtclDrawItem* TakeItem(ZQI_PtclSys_Obj& object, int& drawIndex);
+    // Takes one item and draws it as the node's own: shadow, glow and the picture's technique.
+    // The glow's switch is made whatever is missing.
+    void DrawOwnItem(ZQI_PtclSys_Obj& object, int& drawIndex, DS_ABRender& compositor, int& layersLeft);
     void BuildChildren(ZQI_PtclSys_Obj& object, int& drawIndex, int place);
     void DrawChildren(ZQI_PtclSys_Obj& object, int& drawIndex, DS_ABRender& compositor, int& layersLeft, int place);
+
+private:
     void FillQuads(PtclDrawItem& item, const ParticleList& particles);
     // The glow's layer switch, offscreen pass and blurred quad.
     void DrawGlow(DS_2D_Light* light, PtclDrawItem* item, DS_ABRender& compositor, int& layersLeft, bool wrap);
