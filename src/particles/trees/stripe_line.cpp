@@ -185,7 +185,8 @@ void ZQI_PtclSysNode_StripeLine::BuildStroke(StrokeRecord& record, const Particl
             add(previous);
         }
         if (p.x > b && !record.points.empty()) {
-            add(Between(previous, p, b));
+            // A point already on the window's end needs no second one there.
+            if (previous.x < b) add(Between(previous, p, b));
             break;
         }
         add(p);
