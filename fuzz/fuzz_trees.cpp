@@ -2,7 +2,7 @@
 // DS_Error or in a tree that builds its runtime object, steps, draws into a recording compositor,
 // restarts and saves without a read past the end, an unchecked allocation or undefined
 // arithmetic. The first byte chooses a description (even) or a node (odd), which goes under a
-// default root unless it is a root itself.
+// default root unless it is a root itself. Groups build their members and play as a slide would.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "particles/engine/particle/live_particle_count.h"
 #include "particles/engine/particle/spawn_budget.h"
 #include "particles/trees/builder_tree.h"
+#include "particles/trees/group_object.h"
 #include "player/compositor/ds_2d_light.h"
 #include "player/render/render_context.h"
 #include "scene/scene_readers.h"
@@ -48,6 +49,27 @@ void Run(ZQI_PtclSys_Constructor& description)
     (void)SaveToBytes(description);
 }
 
+// A group as a slide builds and plays it: its object and members, then frames of offsets,
+// advances and the composition's walks.
+void RunGroup(ZQI_Group_Constructor& description)
+{
+    RenderObjectVector objects;
+    BuildGuidMap made;
+    description.GetOrCreateRenderObject(objects, made);
+    RecordingRender render;
+    for (float t : {0.0f, 0.05f, 0.3f}) {
+        for (const auto& object : objects) {
+            object->Advance(t);
+            int layers = object->LayerCount();
+            std::vector<DS_ABObj*> flat;
+            if (!object->FlattenInto(flat)) flat.push_back(object.Get());
+            for (DS_ABObj* drawn : flat) drawn->DrawLayered(render, layers);
+        }
+    }
+    for (const auto& object : objects) object->SetEnabled(false);
+    (void)SaveToBytes(description);
+}
+
 // Particles one input may have alive. The player's budget is far larger, and a tree that fills it
 // only repeats the same steps on more records, so most of it is taken here before any input
 // runs: every input still meets the budget's limit, at a size that keeps each run short.
@@ -76,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!node) {
             std::unique_ptr<DS_IOF_Item> item = ar.ReadObjectByName<DS_IOF_Item>();
             if (auto* description = dynamic_cast<ZQI_PtclSys_Constructor*>(item.get())) Run(*description);
+            if (auto* group = dynamic_cast<ZQI_Group_Constructor*>(item.get())) RunGroup(*group);
             return 0;
         }
         std::unique_ptr<ZQI_PtclSys_Node> read = ar.ReadItemAs<ZQI_PtclSys_Node>();

@@ -51,6 +51,8 @@ GUID Guid(unsigned char n)
 
 class GroupTest : public testing::Test {
 protected:
+    void SetUp() override { RegisterTreeParticleReaders(); }
+
     // A group over one counting member of the given GUID; built into objects.
     ZQI_Group_Obj& BuildGroup(bool listed, unsigned char memberGuid = 0)
     {
