@@ -23,7 +23,7 @@ const DemoSlideRegistration kRainRays("52-classic-rain-rays", [] {
     rays->name = u"rays";
     Look(rays->params, 1021, 0x90E8FFu);
     rays->params.technique.Assign(1);  // added onto the picture
-    rays->params.colour.translucency.Set(45, nullptr);
+    rays->params.colour.translucency.Set(55, nullptr);
     // The opening spans corners 2 to 0 above the top edge; the far edge lies below the foot.
     rays->quad.corners[0].value = D3DXVECTOR3(560.0f, -20.0f, 0.0f);
     rays->quad.corners[1].value = D3DXVECTOR3(980.0f, 740.0f, 0.0f);

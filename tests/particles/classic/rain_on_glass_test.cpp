@@ -209,6 +209,22 @@ TEST(RainMerge, TheSweepMergesTouchingDropsNotSeparatedOnesAndSkipsLandingOnes)
     }
 }
 
+TEST(RainMerge, ADropWhosePositionIsNoNumberSortsLastAndMergesWithNothing)
+{
+    DS_RainOnGlass rain;
+    rain.params.particleSize.Assign(10);
+    CtrlParticleHolder lost = Drop(0, std::nanf(""), 1.0f, 0);
+    CtrlParticleHolder a = Drop(0, 5, 1.0f, 0), b = Drop(1, 0, 1.0f, 0);
+    for (const CtrlParticleHolder& p : {lost, a, b}) rain.particles.push_back(p);
+    rain.MergeOverlapping(rain.HalfExtentFactor());
+    ASSERT_EQ(rain.particles.size(), 3u);
+    EXPECT_EQ(rain.particles.front().Get(), b.Get());
+    EXPECT_EQ(rain.particles.back().Get(), lost.Get());
+    EXPECT_EQ(MergeOf(*lost), nullptr);
+    ASSERT_NE(MergeOf(*b), nullptr);
+    EXPECT_EQ(MergeOf(*b)->partner.Get(), a.Get());
+}
+
 TEST(RainMerge, SizesGrowToTheCubeRootOfTheSummedCubesUpToALimit)
 {
     struct Case {

@@ -197,6 +197,18 @@ TEST(RayBeams, TheSetIsRefilledToTheCountAndTheCountIsBoundedByOneBatch)
     EXPECT_EQ(rays.BeamsWanted(), 21845u);
 }
 
+TEST(RayBeams, ExistingBeamsAreSteppedTwiceAFrameAndNewOnesNotAtAll)
+{
+    DS_RayOfLight rays;
+    rays.beamCount.value = 3;
+    rays.lifetime.Set(100, nullptr);  // 10 s
+    rays.Update(0.0f);
+    ASSERT_EQ(rays.particles.size(), 3u);
+    for (const CtrlParticleHolder& beam : rays.particles) EXPECT_EQ(beam->Age(), 0.0f) << "new: not stepped";
+    rays.Update(0.1f);
+    for (const CtrlParticleHolder& beam : rays.particles) EXPECT_FLOAT_EQ(beam->Age(), 0.2f);
+}
+
 TEST(RayBeams, AContinuousRestartPreRollsFiftyOneSteps)
 {
     EXPECT_EQ(RestartSteps<DS_RayOfLight>(), 51);
