@@ -432,6 +432,12 @@ std::vector<NamedPicture> Catalogue()
         // Rain on glass and rays of light.
         {"rain_drop_atlas", RainDropAtlas},
         {"soft_beam", SoftBeam},
+        // A ribbon for the classic lines: a white core soft across, even along its length.
+        {"line_strip", [] {
+             Canvas c(64, 64);
+             c.Fill([](float u, float) { return Rgba{1, 1, 1, Clamp01(std::exp(-u * u * 4) * (1 - SmoothStep(0.8f, 1, std::fabs(u))))}; });
+             return c;
+         }},
     };
     return all;
 }

@@ -102,3 +102,37 @@ technique DrawGlowScreen
         PixelShader = compile ps_2_0 GlowScreen();
     }
 }
+
+// Lines drawn by multiplying: the line was drawn normally into an offscreen picture of the
+// screen's size (Texture0, blended over transparent black, so its colour is premultiplied and
+// its alpha squared), which then scales the picture below (Background) over the whole screen:
+// below x the line's colour where the line is opaque, unchanged where it is clear. Every
+// pixel of the new layer is written, without blending.
+sampler LinePicture = sampler_state
+{
+    Texture = <Texture0>;
+    MinFilter = Point;
+    MagFilter = Point;
+    MipFilter = None;
+    AddressU = Clamp;
+    AddressV = Clamp;
+};
+
+float4 MultiplyBelow(float2 uv : TEXCOORD0) : COLOR
+{
+    float4 drawn = tex2D(LinePicture, uv);
+    float3 below = tex2D(Below, uv).rgb;
+    float3 factor = saturate(drawn.rgb + (1 - sqrt(saturate(drawn.a))));
+    return float4(below * factor, 1);
+}
+
+technique BlendMultiplay
+{
+    pass P0
+    {
+        AlphaBlendEnable = false;
+        ZEnable = false;
+        CullMode = None;
+        PixelShader = compile ps_2_0 MultiplyBelow();
+    }
+}

@@ -21,6 +21,7 @@
 
 class DS_2D_Light;
 class DS_IOF_Archive;
+class LineSurface;
 class ZQI_BlurSurface;
 class ZQI_DocResManager;
 class ZQI_ParticleSystemMech;
@@ -99,6 +100,10 @@ public:
     void BuildQuads(CtrlParticleList& particles, ZQI_ParticleSystemMech& mech, float size, std::uint8_t batch);
     void Draw(ZQI_ParticleSystemMech& mech, std::uint8_t batch, DS_2D_Light& compositor);
     void DrawGlowPass(ZQI_ParticleSystemMech& mech, std::uint8_t batch, DS_2D_Light& compositor);
+    // The batch as a line's ribbon: over the picture, or multiplied into the picture below
+    // through the surface; the glow and multiply passes switch layers as announced.
+    void DrawLine(ZQI_ParticleSystemMech& mech, std::uint8_t batch, LineSurface& surface, DS_2D_Light& compositor,
+                  int* layersLeft);
 
     // The first loaded set, or null when none was loaded.
     const TextureFrameSet* FirstSet() const { return sets.empty() ? nullptr : &sets.front(); }

@@ -5,13 +5,16 @@
 #include "particles/classic/burst_presets.h"
 #include "particles/classic/field_system.h"
 #include "particles/classic/firefly.h"
+#include "particles/classic/growing_sliding_lines.h"
 #include "particles/classic/particle_path.h"
 #include "particles/classic/particle_trace.h"
 #include "particles/classic/rain_on_glass.h"
 #include "particles/classic/ray_of_light.h"
+#include "particles/classic/shooting_line.h"
 #include "particles/classic/splash_presets.h"
 #include "particles/classic/stream_presets.h"
 #include "particles/classic/through_space.h"
+#include "particles/classic/waving_line.h"
 
 void RegisterClassicParticleReaders()
 {
@@ -46,4 +49,10 @@ void RegisterClassicParticleReaders()
     RegisterReader<ZQI_ParticleTrace>(u"ZQI_ParticleTrace");
     RegisterReader<ZQI_BrownAnimation>(u"ZQI_BrownAnimation");
     RegisterReader<ZQI_Firefly>(u"ZQI_Firefly");
+
+    RegisterReader<ZQI_GrovingLine>(u"ZQI_GrovingLine");
+    RegisterReader<ZQI_SlidingLine>(u"ZQI_SlidingLine");
+    RegisterReader<ZQI_ShootingLine>(u"ZQI_ShootingLine");
+    RegisterReader<ZQI_Tears>(u"ZQI_Tears");
+    RegisterReader<ZQI_WavingLine>(u"ZQI_WavingLine");
 }

@@ -35,15 +35,22 @@ void ZQI_ParticleSystemMech::EnsureBatches(std::size_t count)
 void ZQI_ParticleSystemMech::SetQuadCount(std::uint8_t i, std::int64_t n, const TextureFrameSet* set,
                                           const ClassicParticleParams& block)
 {
+    if (!Batch(i)) return;
+    GrowBatch(i, n);
+    FillBatchUVs(i, set, block);
+}
+
+std::uint32_t ZQI_ParticleSystemMech::GrowBatch(std::uint8_t i, std::int64_t n)
+{
     ClassicBatch* b = Batch(i);
-    if (!b) return;
+    if (!b) return 0;
     const std::uint32_t quads = BatchQuadCount(n);
     if (std::uint64_t(quads) * 2 > b->indices.primitiveCount) {
         b->vertices.Release();
         b->CreateQuads(int(quads));
     }
-    FillBatchUVs(i, set, block);
     quadCounts[i] = quads;
+    return quads;
 }
 
 void FillQuadUVs(DX_V::PCT* q, float uExtent, float vExtent, bool flipU, bool flipV)
@@ -85,17 +92,19 @@ void ZQI_ParticleSystemMech::SetQuadColor(float alpha, DX_V::PCT* quad) const
     WriteQuadColor(list.empty() ? 0xFFFFFFu : list.front(), block.OpacityByte() * alpha, quad);
 }
 
-void ZQI_ParticleSystemMech::WriteQuadColor(COLORREF colour, float alpha255, DX_V::PCT* quad)
+D3DCOLOR PackArgb(float a, float r, float g, float b)
 {
     const auto byte = [](float value) -> DWORD {
         if (std::isnan(value) || value <= 0.0f) return 0;
         if (value >= 1.0f) return 255;
         return DWORD(value * 255.0f + 0.5f);
     };
-    const DWORD a = byte(alpha255 / 255.0f);
-    const DWORD r = byte(float(colour & 0xFFu) / 255.0f);
-    const DWORD g = byte(float((colour >> 8) & 0xFFu) / 255.0f);
-    const DWORD b = byte(float((colour >> 16) & 0xFFu) / 255.0f);
-    const D3DCOLOR packed = (a << 24) | (r << 16) | (g << 8) | b;
+    return (byte(a) << 24) | (byte(r) << 16) | (byte(g) << 8) | byte(b);
+}
+
+void ZQI_ParticleSystemMech::WriteQuadColor(COLORREF colour, float alpha255, DX_V::PCT* quad)
+{
+    const D3DCOLOR packed = PackArgb(alpha255 / 255.0f, float(colour & 0xFFu) / 255.0f,
+                                     float((colour >> 8) & 0xFFu) / 255.0f, float((colour >> 16) & 0xFFu) / 255.0f);
     for (int k = 0; k < 4; ++k) quad[k].colour = packed;
 }

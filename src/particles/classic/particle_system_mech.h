@@ -37,6 +37,9 @@ public:
     // Grows batch i to n quads when its indices hold fewer (never shrinks), refills its
     // texture coordinates and records n. n is taken to [0, 65536].
     void SetQuadCount(std::uint8_t batch, std::int64_t n, const TextureFrameSet* set, const ClassicParticleParams& block);
+    // The same growth and count without touching the texture coordinates (ribbons write
+    // their own); answers the count recorded, 0 without the batch.
+    std::uint32_t GrowBatch(std::uint8_t batch, std::int64_t n);
     // Every quad of the batch's capacity gets the set's extents, flipped as the block says.
     void FillBatchUVs(std::uint8_t batch, const TextureFrameSet* set, const ClassicParticleParams& block);
     // 2 x the batch's quad count triangles through every pass of the technique.
@@ -77,6 +80,10 @@ void ZQI_ParticleSystemMech::WriteQuads(std::uint8_t i, const CtrlParticleList& 
     }
     b->vertices.Unlock();
 }
+
+// Direct3D ARGB from four 0..1 values: 1 or more is 255, 0 or less (or no number) 0, else
+// value x 255 + 0.5 truncated.
+D3DCOLOR PackArgb(float a, float r, float g, float b);
 
 // Four texture coordinates of a quad (corners 0-3) from the extents and the flips.
 void FillQuadUVs(DX_V::PCT* quad, float uExtent, float vExtent, bool flipU, bool flipV);
