@@ -19,6 +19,7 @@
 #include "particles/classic/particle_tracer.h"
 #include "particles/classic/rain_on_glass.h"
 #include "particles/classic/ray_of_light.h"
+#include "particles/classic/shooting_line.h"
 #include "particles/classic/splash_presets.h"
 #include "particles/classic/stream_presets.h"
 #include "particles/classic/through_space.h"
@@ -38,6 +39,17 @@ public:
     }
     int switches = 0;
 };
+
+// Shots at least 0.05 s apart whose tails cross the path within a minute: more shots or longer
+// crossings only repeat the same steps (a pre-roll runs for as long as a shot takes to cross).
+bool ShotsWithinFuzzScale(ZQI_ShootingLine& shots)
+{
+    const float minimum = shots.shotCounter.minInterval.value, maximum = shots.shotCounter.maxInterval.value;
+    if (!(minimum == 0.0f && maximum == 0.0f) && !(minimum >= 0.05f && maximum >= 0.05f)) return false;
+    shots.path.Rebuild();
+    const double crossing = (double(shots.path.Length()) + double(shots.tailLength.value)) / double(shots.shotSpeed.result);
+    return shots.shotSpeed.result <= 0.0f || !(crossing > 60.0);
+}
 
 // Larger rates and speeds only repeat the same steps with more particles (up to the bound of
 // a system, which the tests reach); here they would only slow the search down.
@@ -66,6 +78,7 @@ bool WithinFuzzScale(DS_IOF_Item& item)
     if (auto* firefly = dynamic_cast<ZQI_Firefly*>(&item))
         return firefly->count.value <= 200 && firefly->tracer.counter.rate.value <= 2000;
     if (auto* brown = dynamic_cast<ZQI_BrownAnimation*>(&item)) return brown->count.value <= 2000;
+    if (auto* shots = dynamic_cast<ZQI_ShootingLine*>(&item)) return ShotsWithinFuzzScale(*shots);
     return true;
 }
 

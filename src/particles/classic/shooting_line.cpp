@@ -1,6 +1,7 @@
 #include "particles/classic/shooting_line.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "framework/archive/archive.h"
 #include "framework/helpers/math_helpers.h"
@@ -133,7 +134,11 @@ void ZQI_ShootingLine::Restart()
     for (int steps = 0; steps < kMaxPreRollSteps; ++steps) {
         if (!(GetPreRollTime() > reached)) break;
         EmitAndStep(kPreRollStep);
-        for (ShotPair& pair : pairs) pair.head->Update(kPreRollStep);
+        // Tails that have left the path go now rather than at the first frame.
+        for (auto it = pairs.begin(); it != pairs.end();) {
+            it->head->Update(kPreRollStep);
+            it = TailEnd(*it) <= PathLength() ? std::next(it) : pairs.erase(it);
+        }
         reached += kPreRollStep;
     }
 }

@@ -58,6 +58,8 @@ public:
     // New samples (100 steps a segment, forward) and a new shared cursor over them.
     void BuildPathCursor();
     float PathLength() const { return CurveTableLength(samples); }
+    // The distance of the pair's tail end: its head's less the tail length, at least 0.
+    float TailEnd(const ShotPair& pair) const;
     // Steps every pair's ribbon head, drops the pairs whose tails have left the path, places
     // the tails, and answers the tail quads the rest will write.
     std::int64_t StepPairs(float dt);

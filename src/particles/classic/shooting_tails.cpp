@@ -46,17 +46,21 @@ RibbonPoint ZQI_ShootingLine::RibbonPointOf(const CtrlParticle& p, const CtrlPar
     return point;
 }
 
+float ZQI_ShootingLine::TailEnd(const ShotPair& pair) const
+{
+    const float behind = pair.head->Age() - float(tailLength.value);
+    return behind > 0.0f ? behind : 0.0f;
+}
+
 std::int64_t ZQI_ShootingLine::StepPairs(float dt)
 {
     const float L = PathLength();
-    const float t = float(tailLength.value);
     std::int64_t quads = 0;
     for (auto it = pairs.begin(); it != pairs.end();) {
         CtrlParticle& x = *it->head;
         CtrlParticle& y = *it->tail;
         x.Update(dt);
-        const float behind = x.Age() - t;
-        y.Age() = behind > 0.0f ? behind : 0.0f;
+        y.Age() = TailEnd(*it);
         // A tail whose end has left the path is done (a distance that is no number too).
         if (!(y.Age() <= L)) {
             it = pairs.erase(it);

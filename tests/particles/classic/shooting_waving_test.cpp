@@ -70,9 +70,9 @@ TEST_F(ShootingWaving, ATailOfNoLengthIsOneQuadAtItsHead)
 TEST_F(ShootingWaving, TailsCrossingThePathEndWriteTheQuadsTheyCountedAndEndThere)
 {
     ZQI_ShootingLine description;
-    description.shotCounter.minInterval.value = 0.5f;
-    description.shotCounter.maxInterval.value = 0.5f;
     ZQI_ShootingLine& line = BuildShooter(description, 30);
+    line.shotCounter.minInterval.value = 0.5f;
+    line.shotCounter.maxInterval.value = 0.5f;
     bool crossed = false;
     for (int f = 0; f <= 60; ++f) {
         object->Update(0.1f * float(f));
@@ -88,6 +88,22 @@ TEST_F(ShootingWaving, TailsCrossingThePathEndWriteTheQuadsTheyCountedAndEndTher
     EXPECT_TRUE(crossed);
     // A tail is dropped once its end has left the path too.
     for (const ShotPair& p : line.pairs) EXPECT_LE(p.tail->Age(), line.PathLength());
+}
+
+TEST_F(ShootingWaving, ManyLongTailsAreCountedInFullButWrittenOnlyUpToTheBatchSize)
+{
+    ZQI_ShootingLine description;
+    std::vector<std::pair<float, float>> points;
+    for (int i = 0; i < 700; ++i) points.emplace_back(float(i) * 10.0f, 10.0f);  // 69 900 segments
+    ZQI_ShootingLine& line = BuildShooter(description, 100000, points);
+    line.shotSpeed.Set(3000, nullptr);
+    line.shotCounter.minInterval.value = 0.05f;
+    line.shotCounter.maxInterval.value = 0.05f;
+    for (int f = 0; f <= 20; ++f) object->Update(0.1f * float(f));
+    EXPECT_GT(line.pairs.size(), 30u);
+    EXPECT_GT(TailQuadsOf(line), 65536u);
+    EXPECT_EQ(Mech().quadCounts[1], 65536u);
+    EXPECT_EQ(Mech().Batch(1)->indices.primitiveCount, 2u * 65536u);
 }
 
 TEST(ShootingPreRoll, ShotsAreFiredAheadForAsLongAsOneTakesToCrossThePath)

@@ -69,6 +69,12 @@ TEST_F(StaticLines, TheRibbonCoversTheIntervalWithOneQuadPerSegmentItTouches)
     }
     const std::vector<DX_V::PCT> q = Quads(0);
     EXPECT_EQ(q[q.size() - 4].x, q[q.size() - 3].x) << "the repeated end makes a quad of no length";
+    // No picture loaded: no texture length, so v stays 0 instead of a distance over 0.
+    for (const DX_V::PCT& v : q) EXPECT_EQ(v.v, 0.0f);
+    // A look without colours draws white.
+    line.lineParams.colour.colours.value.clear();
+    line.BuildRibbon(0.0f, 5.5f);
+    EXPECT_EQ(Quads(0)[0].colour, 0xFFFFFFFFu);
 }
 
 TEST_F(StaticLines, AnEmptyIntervalMakesNoQuadsButTheHeadStillMoves)
