@@ -12,11 +12,13 @@
 #include "particles/classic/line_draw.h"
 #include "particles/classic/path_routines.h"
 #include "particles/classic/particle_system_mech.h"
+#include "particles/engine/particle/spawn_budget.h"
 #include "player/timing/smart_timing.h"
 
 namespace {
 constexpr float kPreRollStep = 0.1f;
-}
+constexpr std::uint64_t kParticlesPerShot = 3;
+}  // namespace
 
 ZQI_ShootingLine::ZQI_ShootingLine()
 {
@@ -147,8 +149,10 @@ CtrlParticleList ZQI_ShootingLine::Emit(float dt)
 {
     if (path.PointCount() <= 1) return {};
     const int due = shotCounter.Count(TimeLineLevel() * dt);
-    // A shot lives on as its pair: the pairs count against the system's bound.
-    const int n = ClassicSpawnAllowance(due, pairs.size());
+    // A shot lives on as its pair: the pairs count against the system's bound. Each shot is
+    // three live particles (its head and its tail's two ends), all taken from the budget.
+    const int n = int(SpawnAllowance(kParticlesPerShot, std::uint64_t(ClassicSpawnAllowance(due, pairs.size()))) /
+                      kParticlesPerShot);
     const D3DXVECTOR3 start = path.points.front()->value;
     for (int i = 0; i < n; ++i) {
         CtrlParticleHolder head(new CtrlParticle(start));

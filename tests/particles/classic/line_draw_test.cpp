@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "particles/classic/growing_sliding_lines.h"
 #include "particles/classic/line_fixture.h"
@@ -24,15 +25,22 @@ std::string EffectSource(const char* file)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Counts the batches drawn through it besides the layer switches.
+// Counts the batches drawn through it besides the layer switches, and notes whether each
+// switch asked for a fresh layer.
 class DrawCountingLight : public CountingLight {
 public:
+    void SwitchLayer(int& layersLeft, bool fresh) override
+    {
+        freshSwitches.push_back(fresh);
+        CountingLight::SwitchLayer(layersLeft, fresh);
+    }
     void DrawIndexedWithTechnique(IndexedMesh& mesh, ID3DXEffect** effect, D3DXHANDLE technique, UINT primitives) override
     {
         ++batchesDrawn;
         CountingLight::DrawIndexedWithTechnique(mesh, effect, technique, primitives);
     }
     int batchesDrawn = 0;
+    std::vector<bool> freshSwitches;
 };
 
 class LineDraw : public CompositorTest {
@@ -103,6 +111,39 @@ TEST_F(LineDraw, EveryLineMakesTheLayerSwitchesItAnnounces)
             EXPECT_EQ(RunFrame(light, objects), 0) << "every announced layer was switched";
             EXPECT_EQ(light.switches, m.switches);
         }
+    }
+}
+
+// The ribbon's passes keep the picture so far; the heads' screen glow opens a fresh layer for
+// the shots and the waving line's head, and keeps it for the heads of the path lines.
+TEST_F(LineDraw, OnlyTheShotsAndTheWavingHeadOpenAFreshLayerForTheirGlow)
+{
+    ZQI_GrovingLine growing;
+    linetest::SetStraightPath(growing.path, {{0, 24}, {64, 24}});
+    growing.showHead.value = 1;
+    ZQI_ShootingLine shooting;
+    linetest::SetStraightPath(shooting.path, {{0, 24}, {64, 24}});
+    shooting.showHeads.value = 1;
+    ZQI_WavingLine waving;
+    waving.end.value = D3DXVECTOR3(64, 24, 0);
+    waving.showHead.value = 1;
+    struct Case {
+        ZQI_ParticleSystemCtrl* line;
+        ClassicParticleParams* look;
+        bool freshHeads;
+    };
+    for (const Case& c : {Case{&growing, &growing.lineParams, false}, Case{&shooting, &shooting.lineParams, true},
+                          Case{&waving, &waving.lineParams, true}}) {
+        c.look->technique.Assign(1);
+        c.look->glowMode.Assign(2);
+        c.line->params.glowMode.Assign(2);
+        ZQI_ParticleSystemMech& object = BuildObject(*c.line);
+        object.Update(0.0f);
+        object.Update(0.5f);
+        light.freshSwitches.clear();
+        EXPECT_EQ(RunFrame(light, objects), 0);
+        // The line's glow, its multiply pass, then the heads' glow.
+        EXPECT_EQ(light.freshSwitches, (std::vector<bool>{false, false, c.freshHeads}));
     }
 }
 

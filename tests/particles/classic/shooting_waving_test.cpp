@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "particles/classic/classic_bytes.h"
 #include "particles/classic/line_fixture.h"
 #include "particles/classic/shooting_line.h"
 #include "particles/classic/waving_line.h"
+#include "particles/engine/particle/live_particle_count.h"
+#include "particles/engine/particle/spawn_budget.h"
 #include "player/timing/smart_timing.h"
 
 namespace {
@@ -113,8 +116,10 @@ TEST(ShootingPreRoll, ShotsAreFiredAheadForAsLongAsOneTakesToCrossThePath)
         int steps;
     };
     // 1 200 px at 20 px/s: 60 s, whose single-precision sum of 0.1 s steps first reaches it
-    // after 601 steps. Speed 0 would never cross: none.
-    for (const Case& c : {Case{1200, 20, 601}, Case{100, 50, 20}, Case{100, 0, 0}, Case{0, 20, 0}}) {
+    // after 601 steps. Speed 0 would never cross: none. A crossing of 4 000 s stops at the
+    // step budget.
+    for (const Case& c : {Case{1200, 20, 601}, Case{100, 50, 20}, Case{100, 0, 0}, Case{0, 20, 0},
+                          Case{4000, 1, ZQI_ParticleSystemCtrl::kMaxPreRollSteps}}) {
         classicbytes::StepCounting<ZQI_ShootingLine> line;
         SetStraightPath(line.path, {{0, 0}, {c.length, 0}});
         line.shotSpeed.Set(unsigned(c.speed), nullptr);
@@ -132,6 +137,29 @@ TEST(ShootingPreRoll, ShotsAreFiredAheadForAsLongAsOneTakesToCrossThePath)
     line.Restart();
     EXPECT_EQ(line.steps, 0);
     EXPECT_TRUE(line.particles.empty());
+}
+
+// A shot lives as three particles (its head and its tail's two ends): with room left for a
+// few particles only the shots whose three fit are fired.
+TEST(ShootingBudget, EveryShotTakesItsThreeParticlesFromTheProcessBudget)
+{
+    struct Case {
+        std::int64_t left;
+        std::size_t shots;
+    };
+    for (const Case& c : {Case{10, 3}, Case{6, 2}, Case{2, 0}}) {
+        ZQI_ShootingLine line;
+        SetStraightPath(line.path, {{0, 0}, {100, 0}});
+        line.shotSpeed.Set(50, nullptr);
+        line.shotCounter.minInterval.value = 0.05f;
+        line.shotCounter.maxInterval.value = 0.05f;
+        line.BuildPathCursor();
+        std::vector<LiveParticleToken> others(std::size_t(kMaxLiveParticles - LiveParticleToken::Count() - c.left));
+        line.Emit(1.0f);
+        EXPECT_EQ(line.pairs.size(), c.shots) << c.left << " left";
+        EXPECT_EQ(line.particles.size(), c.shots);
+        EXPECT_LE(LiveParticleToken::Count(), kMaxLiveParticles);
+    }
 }
 
 class Waving : public ShootingWaving {
