@@ -4,6 +4,8 @@
 #include "objects/butterfly.h"
 #include "objects/clock.h"
 #include "objects/mesh_array.h"
+#include "objects/picture_text.h"
+#include "objects/single_picture.h"
 #include "objects/sprite_text.h"
 #include "objects/text_2d.h"
 #include "objects/text_3d.h"
@@ -27,4 +29,10 @@ void RegisterSceneObjectReaders()
 
     // 3D text
     RegisterReader<ZQI_3DTex>(u"ZQI_3DTex");
+
+    // Single pictures and picture text
+    RegisterReader<ZQI_StaticObject>(u"ZQI_StaticObject");
+    RegisterReader<DS_StaticText>(u"DS_StaticText");
+    RegisterReader<DS_ScrollingTex>(u"DS_ScrollingTex");
+    RegisterReader<DS_TextLink>(u"DS_TextLink");
 }

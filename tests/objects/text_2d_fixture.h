@@ -34,6 +34,17 @@ public:
         if (onPass) onPass();
         CountingLight::DrawIndexedMeshWithEffect(mesh, effect);
     }
+    // The picture text draws its quad through a named technique.
+    void DrawIndexedWithTechnique(IndexedMesh& mesh, ID3DXEffect** effect, D3DXHANDLE technique,
+                                  UINT primitiveCount) override
+    {
+        PassSeen seen;
+        seen.technique = technique ? technique : "";
+        GetRenderDevice()->GetRenderState(D3DRS_CLIPPLANEENABLE, &seen.clipPlanes);
+        passes.push_back(seen);
+        if (onPass) onPass();
+        CountingLight::DrawIndexedWithTechnique(mesh, effect, technique, primitiveCount);
+    }
     std::vector<std::string> Techniques() const
     {
         std::vector<std::string> out;

@@ -2,7 +2,7 @@
 
 #include "framework/archive/archive.h"
 #include "platform/win32/crt_rand.h"
-#include "framework/context/render_context_view.h"
+#include "framework/context/target_point.h"
 
 namespace {
 
@@ -102,12 +102,7 @@ void MediaQuad::SetFromCentre(float width, float height, const D3DXVECTOR3& cent
 
 bool MediaRectangle::HitTest(float x, float y) const
 {
-    D3DXVECTOR4 v(x, y, 0.0f, 1.0f);
-    // Without an installed context the point is taken to be in frame units already.
-    if (const RenderContextView* context = GetThreadRenderContextView()) {
-        v = Transform(v, context->inverseView);
-        v = Transform(v, context->extraMatrix);
-    }
+    const D3DXVECTOR4 v = MapTargetPointToFrame(x, y);
     return static_cast<float>(left.value) <= v.x && v.x <= static_cast<float>(right.value) &&
            static_cast<float>(top.value) <= v.y && v.y <= static_cast<float>(bottom.value);
 }

@@ -2,6 +2,7 @@
 // pass under them and the particles through the effect.
 #include "particles/classic/classic_params.h"
 #include "particles/classic/classic_quads.h"
+#include "particles/classic/current_frame.h"
 #include "particles/classic/particle_system_mech.h"
 #include "player/compositor/ds_2d_light.h"
 #include "player/render/blur_surface.h"
@@ -9,14 +10,14 @@
 
 namespace {
 const char* const kTechniques[2] = {"BlendNormal", "BlendSum"};
+}  // namespace
 
-IDirect3DTexture9* CurrentFrame(const TextureFrameSet* set)
+IDirect3DTexture9* CurrentClassicFrame(const TextureFrameSet* set)
 {
     if (!set || set->frames.empty()) return nullptr;
     const std::size_t i = set->currentFrame < set->frames.size() ? set->currentFrame : 0;
     return set->frames[i].Get();
 }
-}  // namespace
 
 void ClassicParticleParams::BuildQuads(CtrlParticleList& particles, ZQI_ParticleSystemMech& mech, float size,
                                        std::uint8_t batch)
@@ -34,7 +35,7 @@ void ClassicParticleParams::Draw(ZQI_ParticleSystemMech& mech, std::uint8_t batc
         ReportEffectUnavailable(effectLink.Key());
         return;
     }
-    IDirect3DTexture9* frame = CurrentFrame(FirstSet());
+    IDirect3DTexture9* frame = CurrentClassicFrame(FirstSet());
     // Without a picture there is nothing to draw.
     if (!frame) return;
     DrawGlowPass(mech, batch, compositor);
@@ -45,7 +46,7 @@ void ClassicParticleParams::Draw(ZQI_ParticleSystemMech& mech, std::uint8_t batc
 void ClassicParticleParams::DrawGlowPass(ZQI_ParticleSystemMech& mech, std::uint8_t batch, DS_2D_Light& compositor)
 {
     if (glowMode.value <= 0 || !blur || !effect) return;
-    IDirect3DTexture9* frame = CurrentFrame(FirstSet());
+    IDirect3DTexture9* frame = CurrentClassicFrame(FirstSet());
     if (!frame || !blur->WorkTextureA()) return;
     effect->SetTexture("Texture0", frame);
     blur->BeginRenderToSource(compositor);

@@ -3,6 +3,7 @@
 #include "particles/classic/line_draw.h"
 
 #include "particles/classic/classic_params.h"
+#include "particles/classic/current_frame.h"
 #include "particles/classic/line_surface.h"
 #include "particles/classic/particle_system_mech.h"
 #include "player/compositor/ds_2d_light.h"
@@ -16,9 +17,7 @@ const char* const kLineTechniques[2] = {"BlendNormal", "BlendMultiplay"};
 
 IDirect3DTexture9* FirstFrame(const ClassicParticleParams& look)
 {
-    const TextureFrameSet* set = look.FirstSet();
-    if (!set || set->frames.empty()) return nullptr;
-    return set->frames[set->currentFrame < set->frames.size() ? set->currentFrame : 0].Get();
+    return CurrentClassicFrame(look.FirstSet());
 }
 
 void SwitchLayer(DS_2D_Light& compositor, int* layersLeft, bool fresh)
