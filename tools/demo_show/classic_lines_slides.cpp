@@ -10,7 +10,6 @@
 #include "particles/classic/growing_sliding_lines.h"
 #include "particles/classic/shooting_line.h"
 #include "particles/classic/waving_line.h"
-#include "player/timing/random_time_line.h"
 
 namespace {
 
@@ -59,16 +58,7 @@ void SmoothPath(SplinePath& path, const std::vector<std::pair<float, float>>& po
 // On for on hundredths after fades in and out of the given hundredths, off for 0.5 to 1 s.
 void Blink(ZQI_SmartTiming& timing, unsigned fadeIn, unsigned on, unsigned fadeOut)
 {
-    timing.value = ZQI_SmartTiming::kRandom;
-    timing.NotifyChanged(nullptr);
-    if (auto* line = dynamic_cast<ZQI_RandomTimeLine*>(timing.Current())) {
-        line->offMin().Assign(50u);
-        line->offMax().Assign(100u);
-        line->ranges.onMin.Assign(on);
-        line->ranges.onMax.Assign(on);
-        line->ranges.fadeIn.Set(fadeIn, nullptr);
-        line->ranges.fadeOut.Set(fadeOut, nullptr);
-    }
+    SetDemoRandomTimeLine(timing, 50, 100, fadeIn, on, fadeOut);
 }
 
 std::unique_ptr<ZQI_GrovingLine> GoldRibbon()

@@ -4,6 +4,7 @@
 
 #include "player/resources/doc_res_manager.h"
 #include "player/slides/compositor_root_layer.h"
+#include "player/timing/random_time_line.h"
 
 namespace {
 
@@ -58,4 +59,19 @@ void UseDemoPictureCanvas()
     const TextureRef picture = document->GetLinkTextures(DS_2D_Light().backgroundLink).GetFirstTexture();
     document->Canvas().width = static_cast<std::int32_t>(picture.width);
     document->Canvas().height = static_cast<std::int32_t>(picture.height);
+}
+
+void SetDemoRandomTimeLine(ZQI_SmartTiming& timing, unsigned offMin, unsigned offMax, unsigned fadeIn, unsigned on,
+                           unsigned fadeOut)
+{
+    timing.value = ZQI_SmartTiming::kRandom;
+    timing.NotifyChanged(nullptr);
+    auto* line = dynamic_cast<ZQI_RandomTimeLine*>(timing.Current());
+    if (!line) return;
+    line->offMin().Assign(offMin);
+    line->offMax().Assign(offMax);
+    line->ranges.onMin.Assign(on);
+    line->ranges.onMax.Assign(on);
+    line->ranges.fadeIn.Set(fadeIn, nullptr);
+    line->ranges.fadeOut.Set(fadeOut, nullptr);
 }

@@ -33,6 +33,8 @@
 #include "player/compositor/ds_2d_light.h"
 #include "player/slides/slide_container.h"
 
+class ZQI_SmartTiming;
+
 using DemoSlideMaker = std::function<std::unique_ptr<DS_SlideContainer>()>;
 
 struct DemoSlideEntry {
@@ -63,3 +65,7 @@ void SetDemoBackground(DS_SlideContainer& slide, std::int64_t id);
 // The current document's canvas becomes the size of the default background picture, as the
 // build of a slide over it makes it: descriptions made on it write what their clones write.
 void UseDemoPictureCanvas();
+// The time line becomes a random one: off for offMin to offMax, then fading in, on and fading
+// out for the given times, all in hundredths of a second.
+void SetDemoRandomTimeLine(ZQI_SmartTiming& timing, unsigned offMin, unsigned offMax, unsigned fadeIn, unsigned on,
+                           unsigned fadeOut);

@@ -2,7 +2,6 @@
 // default blue-white crackle and the thicker violet style, crawl between their points while an
 // explosion flares up, dissolves and comes back on a random time line.
 #include "demo_show/demo_slides.h"
-#include "player/timing/random_time_line.h"
 #include "sprites/discharge_fx.h"
 #include "sprites/explosion_fx.h"
 
@@ -37,16 +36,7 @@ std::unique_ptr<DS_ExplosionConstructor> Explosion()
     explosion->image = DS_ImageFileLink::FromModuleResource(1131, u"vantorix.dll");
     explosion->secondImage = DS_ImageFileLink::FromModuleResource(1132, u"vantorix.dll");
     // Flares up in 0.8 s, burns 0.3 s, dissolves in 1.5 s, then waits 0.5 to 1 s.
-    explosion->timing.value = ZQI_SmartTiming::kRandom;
-    explosion->timing.NotifyChanged(nullptr);
-    if (auto* line = dynamic_cast<ZQI_RandomTimeLine*>(explosion->timing.Current())) {
-        line->offMin().Assign(50u);
-        line->offMax().Assign(100u);
-        line->ranges.onMin.Assign(30u);
-        line->ranges.onMax.Assign(30u);
-        line->ranges.fadeIn.Set(80u, nullptr);
-        line->ranges.fadeOut.Set(150u, nullptr);
-    }
+    SetDemoRandomTimeLine(explosion->timing, 50, 100, 80, 30, 150);
     return explosion;
 }
 

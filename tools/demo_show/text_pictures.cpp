@@ -107,8 +107,23 @@ TextPicture DrawTextPicture(const std::string& text, int pixels, float red, floa
 
 TextPicture DrawLetters(const std::string& text, int pixels)
 {
+    const LetterPixels letters = DrawLetterPixels(text, pixels, [](int, int) { return std::array<float, 3>{1, 1, 1}; });
+    return {letters.width, letters.height, PngBytes(letters.width, letters.height, letters.rgba)};
+}
+
+LetterPixels DrawLetterPixels(const std::string& text, int pixels,
+                              const std::function<std::array<float, 3>(int, int)>& colour)
+{
     const Coverage c = Render(text, pixels);
-    std::vector<std::uint8_t> rgba(std::size_t(c.width) * std::size_t(c.height) * 4, 255);
-    for (std::size_t i = 0; i < c.alpha.size(); ++i) rgba[i * 4 + 3] = c.alpha[i];
-    return {c.width, c.height, PngBytes(c.width, c.height, rgba)};
+    LetterPixels out{c.width, c.height, std::vector<std::uint8_t>(std::size_t(c.width) * std::size_t(c.height) * 4)};
+    for (int y = 0; y < c.height; ++y) {
+        for (int x = 0; x < c.width; ++x) {
+            const std::size_t i = std::size_t(y) * std::size_t(c.width) + std::size_t(x);
+            const std::array<float, 3> rgb = colour(x, y);
+            for (int k = 0; k < 3; ++k)
+                out.rgba[i * 4 + std::size_t(k)] = static_cast<std::uint8_t>(std::clamp(rgb[std::size_t(k)], 0.0f, 1.0f) * 255.0f + 0.5f);
+            out.rgba[i * 4 + 3] = c.alpha[i];
+        }
+    }
+    return out;
 }

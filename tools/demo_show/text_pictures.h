@@ -1,7 +1,9 @@
 #pragma once
 // Text drawn into a picture at build time, as an editor would hand it to the sprite texts:
 // white letters with a dark shadow on a clear ground, as PNG bytes.
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,16 @@ TextPicture DrawTextPicture(const std::string& text, int pixels, float red, floa
 
 // The same line as white letters alone, for objects that draw their own shadow.
 TextPicture DrawLetters(const std::string& text, int pixels);
+
+// Letters alone as straight RGBA bytes, top row first: each pixel colour(x, y) (0..1 a
+// channel, x and y in pixels) with the glyphs' coverage as its alpha.
+struct LetterPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+LetterPixels DrawLetterPixels(const std::string& text, int pixels,
+                              const std::function<std::array<float, 3>(int, int)>& colour);
 
 // Straight RGBA bytes, top row first, as PNG bytes.
 std::vector<std::uint8_t> PngBytes(int width, int height, const std::vector<std::uint8_t>& rgba);

@@ -6,6 +6,7 @@
 #include "pictures/discharge_pictures.h"
 #include "pictures/mesh_pictures.h"
 #include "pictures/noise.h"
+#include "pictures/picture_text_pictures.h"
 #include "pictures/shapes.h"
 #include "pictures/rain_ray_pictures.h"
 #include "pictures/sprite_kind_pictures.h"
@@ -432,6 +433,9 @@ std::vector<NamedPicture> Catalogue()
         // Rain on glass and rays of light.
         {"rain_drop_atlas", RainDropAtlas},
         {"soft_beam", SoftBeam},
+        // The picture text's letters and the panel under them.
+        {"picture_text_letters", PictureTextLetters},
+        {"picture_text_panel", PictureTextPanel},
         // A ribbon for the classic lines: a white core soft across, even along its length.
         {"line_strip", [] {
              Canvas c(64, 64);
