@@ -1,6 +1,7 @@
 #include "particles/classic/rain_on_glass.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "framework/archive/archive.h"
@@ -54,7 +55,14 @@ void DS_RainOnGlass::MergeOverlapping(float k)
     squares_.reserve(particles.size());
     for (CtrlParticleHolder& p : particles) {
         const float r = p->SizeValue() * k;
-        squares_.push_back({p->position.x - r, p->position.x + r, p->position.y - r, p->position.y + r, &p});
+        const DropSquare square{p->position.x - r, p->position.x + r, p->position.y - r, p->position.y + r, &p};
+        // A square that is no finite area would pass every overlap test it is put to (a
+        // comparison with no number is false) and swallow a drop into a place that does not
+        // exist: such a drop merges with nothing, and its boundary test ends it.
+        const bool finite = std::isfinite(square.left) && std::isfinite(square.right) && std::isfinite(square.top) &&
+                            std::isfinite(square.bottom);
+        if (!finite) continue;
+        squares_.push_back(square);
     }
     PRA_RainMerge& merge = PRA_RainMerge::Shared();
     for (auto a = squares_.begin(); a != squares_.end(); ++a) {

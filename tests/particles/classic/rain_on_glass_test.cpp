@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "particles/classic/motion_routines.h"
@@ -223,6 +224,35 @@ TEST(RainMerge, ADropWhosePositionIsNoNumberSortsLastAndMergesWithNothing)
     EXPECT_EQ(MergeOf(*lost), nullptr);
     ASSERT_NE(MergeOf(*b), nullptr);
     EXPECT_EQ(MergeOf(*b)->partner.Get(), a.Get());
+}
+
+TEST(RainMerge, NoDropFlowsIntoOneThatIsNowhere)
+{
+    // Drop 0 at (0, 0) has a drop that is no finite place next in line; drop 2 lies far off.
+    const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        float x, y, size;
+    };
+    const Case cases[] = {
+        {"x no number", nan, 1.0f, 1.0f},
+        {"y no number", 0.0f, nan, 1.0f},
+        {"size no number", 0.0f, 1.0f, nan},
+        {"x endless", inf, 1.0f, 1.0f},
+        {"size endless", 0.0f, 1.0f, inf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DS_RainOnGlass rain;
+        rain.params.particleSize.Assign(10);
+        CtrlParticleHolder near = Drop(0, 0, 1.0f, 0), lost = Drop(c.x, c.y, c.size, 0), far = Drop(100, 2, 1.0f, 0);
+        for (const CtrlParticleHolder& p : {near, lost, far}) rain.particles.push_back(p);
+        rain.MergeOverlapping(rain.HalfExtentFactor());
+        for (const CtrlParticleHolder& p : {near, lost, far}) {
+            EXPECT_EQ(MergeOf(*p), nullptr);
+            EXPECT_FALSE(p->stateBits & rainbits::kMerging);
+        }
+    }
 }
 
 TEST(RainMerge, SizesGrowToTheCubeRootOfTheSummedCubesUpToALimit)
