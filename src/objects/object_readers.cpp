@@ -4,6 +4,8 @@
 #include "objects/butterfly.h"
 #include "objects/clock.h"
 #include "objects/mesh_array.h"
+#include "objects/path_picture.h"
+#include "objects/picture_animations.h"
 #include "objects/picture_text.h"
 #include "objects/single_picture.h"
 #include "objects/sprite_text.h"
@@ -35,4 +37,10 @@ void RegisterSceneObjectReaders()
     RegisterReader<DS_StaticText>(u"DS_StaticText");
     RegisterReader<DS_ScrollingTex>(u"DS_ScrollingTex");
     RegisterReader<DS_TextLink>(u"DS_TextLink");
+
+    // Pictures along paths and picture animations
+    RegisterReader<ZQI_SigleObjectPath>(u"ZQI_SigleObjectPath");
+    RegisterReader<DS_PathAnimtion>(u"DS_PathAnimtion");
+    RegisterReader<DS_StaticAnimation>(u"DS_StaticAnimation");
+    RegisterReader<DS_BrownAnimation>(u"DS_BrownAnimation");
 }

@@ -75,3 +75,18 @@ void SetDemoRandomTimeLine(ZQI_SmartTiming& timing, unsigned offMin, unsigned of
     line->ranges.fadeIn.Set(fadeIn, nullptr);
     line->ranges.fadeOut.Set(fadeOut, nullptr);
 }
+
+DS_ImageFileLink StoreDemoFrames(const char* name, const std::vector<std::vector<std::uint8_t>>& pngs, float frameTime)
+{
+    DS_DocResManager* document = GetCurrentDocResManager();
+    if (!document) return DS_ImageFileLink();
+    std::vector<ResourceFileRecord> records;
+    for (std::size_t i = 0; i < pngs.size(); ++i) {
+        ResourceFileRecord record;
+        const std::string path = std::string(name) + "_" + std::to_string(i) + ".png";
+        record.SetPath(zqi_string(path.begin(), path.end()));
+        record.SetData(pngs[i].data(), static_cast<std::uint32_t>(pngs[i].size()));
+        records.push_back(std::move(record));
+    }
+    return document->MakeImageLinkFromEntries(records, std::vector<float>(pngs.size(), frameTime));
+}

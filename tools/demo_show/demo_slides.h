@@ -62,6 +62,9 @@ constexpr std::int64_t kDemoSeascape = 1000;
 constexpr std::int64_t kDemoNightSky = 1001;
 // The slide's background becomes the module's picture id.
 void SetDemoBackground(DS_SlideContainer& slide, std::int64_t id);
+// PNG frames stored with the project as one animated picture, each shown for frameTime
+// seconds, named name_0.png, name_1.png, ...; an empty link without a document.
+DS_ImageFileLink StoreDemoFrames(const char* name, const std::vector<std::vector<std::uint8_t>>& pngs, float frameTime);
 // The current document's canvas becomes the size of the default background picture, as the
 // build of a slide over it makes it: descriptions made on it write what their clones write.
 void UseDemoPictureCanvas();

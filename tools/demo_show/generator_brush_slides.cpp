@@ -23,22 +23,6 @@ const DS_HLSLEffectFile kGeneratorEffect(DS_TexParticleGenerator::kModule, 1110)
 
 DS_ImageFileLink ModulePicture(std::int64_t id) { return DS_ImageFileLink(DS_TexParticleGenerator::kModule, id); }
 
-// Frames as one animated picture of the document, each shown for the same time.
-DS_ImageFileLink StoreFrames(const char* name, const std::vector<std::vector<std::uint8_t>>& pngs, float frameTime)
-{
-    DS_DocResManager* document = GetCurrentDocResManager();
-    if (!document) return DS_ImageFileLink();
-    std::vector<ResourceFileRecord> records;
-    for (std::size_t i = 0; i < pngs.size(); ++i) {
-        ResourceFileRecord record;
-        const std::string path = std::string(name) + "_" + std::to_string(i) + ".png";
-        record.SetPath(zqi_string(path.begin(), path.end()));
-        record.SetData(pngs[i].data(), static_cast<std::uint32_t>(pngs[i].size()));
-        records.push_back(std::move(record));
-    }
-    return document->MakeImageLinkFromEntries(records, std::vector<float>(pngs.size(), frameTime));
-}
-
 // A soft round dab whose colour runs through four hues, one a frame.
 std::vector<std::vector<std::uint8_t>> DabFrames()
 {
@@ -158,7 +142,7 @@ std::unique_ptr<DS_Plant> Fern()
 std::unique_ptr<DS_CustomAirBrush> DabStroke()
 {
     auto brush = Generator<DS_CustomAirBrush>(u"dab stroke", {}, 0);
-    brush->customImage = StoreFrames("dab", DabFrames(), 0.18f);
+    brush->customImage = StoreDemoFrames("dab", DabFrames(), 0.18f);
     brush->frameSpeed.Set(100u, nullptr);
     brush->brushSize.Set(40u, nullptr);
     for (int i = 0; i < 12; ++i) {
@@ -190,7 +174,7 @@ std::unique_ptr<DS_AnimatedFont> Word()
             width = picture.width;
             frames.push_back(picture.png);
         }
-        const DS_ImageFileLink glyph = StoreFrames(("glyph_" + letter).c_str(), frames, 0.15f);
+        const DS_ImageFileLink glyph = StoreDemoFrames(("glyph_" + letter).c_str(), frames, 0.15f);
         word->glyphImages.push_back(glyph);
         word->glyphMap.emplace(char16_t(text[i]), DS_AnimatedFont::GlyphLink{glyph.path, glyph.id});
         word->sources.emplace_back(D3DXVECTOR3(x, 560.0f, 0.0f));

@@ -10,6 +10,7 @@
 #include "pictures/shapes.h"
 #include "pictures/rain_ray_pictures.h"
 #include "pictures/sprite_kind_pictures.h"
+#include "pictures/walker_pictures.h"
 
 namespace pictures {
 namespace {
@@ -430,6 +431,9 @@ std::vector<NamedPicture> Catalogue()
         {"grass_blade", GrassBlade},
         {"flower", FlowerBloom},
         {"discharge_strip", DischargeStrip},
+        // A figure walking in four frames side by side, and a bubble.
+        {"walker", WalkerStrip},
+        {"bubble", Bubble},
         // Rain on glass and rays of light.
         {"rain_drop_atlas", RainDropAtlas},
         {"soft_beam", SoftBeam},

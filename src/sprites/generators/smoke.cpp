@@ -6,6 +6,7 @@
 #include "platform/win32/crt_rand.h"
 #include "player/compositor/ds_2d_light.h"
 #include "player/render/render_device.h"
+#include "sprites/generators/frame_quads_draw.h"
 #include "sprites/generators/particles_obj.h"
 
 namespace {
@@ -76,16 +77,7 @@ void DS_Smoke::BuildQuads(DS_ParticlesObj& object)
     object.UnlockBatch(0);
 }
 
-void DS_Smoke::Draw(DS_ABRender& renderer, DS_ParticlesObj& object)
-{
-    IDirect3DTexture9* texture = CurrentTexture(0);
-    if (!texture || object.BatchCount() == 0) return;
-    if (IDirect3DDevice9* device = GetRenderDevice()) device->SetTexture(0, texture);
-    ID3DXEffect* e = effect.Get();
-    // An effect that samples its first texture parameter sees the puffs' picture there too.
-    if (e) e->SetTexture("Texture1", texture);
-    Compositor(renderer).DrawIndexedQuads(object.Batch(0), e ? &e : nullptr, 0, static_cast<int>(object.QuadCount(0)));
-}
+void DS_Smoke::Draw(DS_ABRender& renderer, DS_ParticlesObj& object) { DrawGeneratorFrameQuads(*this, renderer, object); }
 
 bool DS_Smoke::Save(DS_IOF_Archive& ar)
 {

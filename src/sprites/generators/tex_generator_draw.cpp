@@ -7,6 +7,7 @@
 #include "player/resources/doc_res_manager.h"
 #include "sprites/generators/particles_obj.h"
 #include "sprites/generators/tex_particle_generator.h"
+#include "sprites/generators/frame_quads_draw.h"
 
 namespace {
 
@@ -34,6 +35,17 @@ void DS_TexParticleGenerator::CreateMaskTarget()
     const D3DSURFACE_DESC desc = GetBackBufferDesc();
     maskTarget = document->GetRenderTargetByGuid(GuidImageKey{maskGuid, {}, true});
     if (maskTarget) maskTarget->Create(desc.Width, desc.Height);
+}
+
+void DrawGeneratorFrameQuads(DS_TexParticleGenerator& g, DS_ABRender& renderer, DS_ParticlesObj& object)
+{
+    IDirect3DTexture9* texture = g.CurrentTexture(0);
+    if (!texture || object.BatchCount() == 0) return;
+    if (IDirect3DDevice9* device = GetRenderDevice()) device->SetTexture(0, texture);
+    ID3DXEffect* e = g.effect.Get();
+    // An effect that samples its first texture parameter sees the particles' picture there too.
+    if (e) e->SetTexture("Texture1", texture);
+    Compositor(renderer).DrawIndexedQuads(object.Batch(0), e ? &e : nullptr, 0, static_cast<int>(object.QuadCount(0)));
 }
 
 void DS_TexParticleGenerator::DrawBlendMasked(DS_ABRender& renderer, DS_ParticlesObj& object, IDirect3DTexture9* texture)
