@@ -77,7 +77,8 @@ std::vector<RibbonSample> TrimSamples(const std::vector<RibbonSample>& samples, 
     if (used.back().s > end) return {};
     for (++i; i < samples.size(); ++i) {
         if (samples[i].s > end) {
-            used.push_back(Between(samples[i - 1], samples[i], end));
+            // The sample before is the one moved to the start when the part begins there.
+            used.push_back(Between(used.back(), samples[i], end));
             break;
         }
         used.push_back(samples[i]);

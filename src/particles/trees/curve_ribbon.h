@@ -29,8 +29,8 @@ struct RibbonSample {
 // length 0 keeps the normal of the one before.
 std::vector<RibbonSample> RibbonSamples(const std::vector<D3DXVECTOR3>& points, bool normalise);
 
-// From the first sample at or past start (moved back to start exactly) to the first past end
-// (moved back to end), both by interpolation with the sample before.
+// From the first sample at or past start, moved back to start exactly, to the first past end,
+// moved back to end, both by interpolation with the sample used before them.
 std::vector<RibbonSample> TrimSamples(const std::vector<RibbonSample>& samples, float start, float end);
 
 // A factor over the curve's three sections: start, middle and end lengths in pixels, scaled

@@ -239,4 +239,41 @@ TEST_F(PresetLeaf, AQuadAndItsGlowDrawOverTheTarget)
     }
 }
 
+TEST_F(PresetLeaf, AGridWithoutColumnsOrRowsIsOneCell)
+{
+    ZQI_PSTree_Leaf& leaf = NewLeaf(4, 0, 0);
+    BuildMesh();
+    PlaceIn(leaf, 10.0f, 10.0f);
+    leaf.UpdateAtlas();
+    EXPECT_EQ(leaf.geometry->atlasColumns, 1);
+    EXPECT_EQ(leaf.geometry->atlasRows, 1);
+    const Particle& p = *leaf.Particles().front();
+    EXPECT_EQ(p.atlasCellSize[0], 1.0f);
+    EXPECT_EQ(p.atlasCellSize[1], 1.0f);
+    EXPECT_EQ(p.atlasCellOffset[0], 0.0f);
+    EXPECT_EQ(p.atlasCellOffset[1], 0.0f);
+    EXPECT_EQ(leaf.CellAspect(), 1.0f);
+}
+
+TEST_F(PresetLeaf, LargeItemsWidenTheirIndicesAndStopAtTheCap)
+{
+    struct Case {
+        std::size_t particles;
+        D3DFORMAT format;
+        int triangles;
+    };
+    for (const Case& c : {Case{16384, D3DFMT_INDEX16, 2 * 16384}, Case{16385, D3DFMT_INDEX32, 2 * 16385},
+                          Case{70000, D3DFMT_INDEX32, 2 * 65536}}) {
+        SCOPED_TRACE(c.particles);
+        tree.reset();
+        ZQI_PSTree_Leaf& leaf = NewLeaf(4);
+        BuildMesh();
+        for (std::size_t i = 0; i < c.particles; ++i) PlaceIn(leaf, float(i % 64), float(i / 64 % 48));
+        Run();
+        const PtclDrawItem& item = mesh->items.at(0);
+        EXPECT_EQ(item.triangleCount, c.triangles);
+        EXPECT_EQ(item.indices.format, c.format);
+    }
+}
+
 }  // namespace
