@@ -1,8 +1,9 @@
-// Builder-tree descriptions and nodes read by class name from hostile bytes: every read ends in
-// DS_Error or in a tree that builds its runtime object, steps, draws into a recording compositor,
-// restarts and saves without a read past the end, an unchecked allocation or undefined
-// arithmetic. The first byte chooses a description (even) or a node (odd), which goes under a
-// default root unless it is a root itself. Groups build their members and play as a slide would.
+// Builder-tree and preset-tree descriptions and nodes read by class name from hostile bytes:
+// every read ends in DS_Error or in a tree that builds its runtime object, steps, draws into a
+// recording compositor, restarts and saves without a read past the end, an unchecked allocation
+// or undefined arithmetic. The first byte chooses a description (even) or a node (odd), which
+// goes under a default root of its own tree unless it is a root itself. Groups build their
+// members and play as a slide would.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "particles/engine/particle/spawn_budget.h"
 #include "particles/trees/builder_tree.h"
 #include "particles/trees/group_object.h"
+#include "particles/trees/preset_tree.h"
 #include "player/compositor/ds_2d_light.h"
 #include "player/render/render_context.h"
 #include "scene/scene_readers.h"
@@ -33,7 +35,7 @@ public:
     int effectDraws = 0;
 };
 
-void Run(ZQI_PtclSys_Constructor& description)
+void Run(DS_ABObj_Constructor& description)
 {
     std::unique_ptr<DS_ABObj> made = description.CreateRenderObject();
     RecordingRender render;
@@ -98,11 +100,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!node) {
             std::unique_ptr<DS_IOF_Item> item = ar.ReadObjectByName<DS_IOF_Item>();
             if (auto* description = dynamic_cast<ZQI_PtclSys_Constructor*>(item.get())) Run(*description);
+            if (auto* preset = dynamic_cast<ZQI_PSTree_Root*>(item.get())) Run(*preset);
             if (auto* group = dynamic_cast<ZQI_Group_Constructor*>(item.get())) RunGroup(*group);
             return 0;
         }
-        std::unique_ptr<ZQI_PtclSys_Node> read = ar.ReadItemAs<ZQI_PtclSys_Node>();
-        if (!read) return 0;
+        std::unique_ptr<ZQI_IOF_Item> item = ar.ReadObjectByName<ZQI_IOF_Item>();
+        if (auto* presetNode = dynamic_cast<ZQI_PSTree_Node*>(item.get())) {
+            ZQI_PSTree_Root description;
+            description.topNodes.value.emplace_back(presetNode);
+            item.release();
+            presetNode->SetParent(&description);
+            Run(description);
+            return 0;
+        }
+        auto* node = dynamic_cast<ZQI_PtclSys_Node*>(item.get());
+        if (!node) return 0;
+        item.release();
+        std::unique_ptr<ZQI_PtclSys_Node> read(node);
         ZQI_PtclSys_Builder description;
         if (auto* root = dynamic_cast<ZQI_PtclSysNode_Root*>(read.get())) {
             read.release();

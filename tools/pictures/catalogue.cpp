@@ -303,6 +303,36 @@ Canvas Stand()
     return c;
 }
 
+// A party balloon: a white oval (the leaf tints it) with its knot below, and the two grey
+// light maps the balloon's technique adds inside its outline: a gloss up and to the left and a
+// rim of light along the lower right.
+float BalloonRadius(float u, float v) { return Radius(u / 0.74f, (v + 0.1f) / 0.84f); }
+
+Canvas Balloon()
+{
+    return Sprite(128, [](float u, float v) {
+        const float body = Coverage(BalloonRadius(u, v) - 1, 0.03f);
+        const float knot = Coverage(std::max({0.72f - v, v - 0.9f, std::fabs(u) - (v - 0.72f) * 0.5f}), 0.02f);
+        return std::max(body, knot);
+    });
+}
+
+Canvas BalloonGloss()
+{
+    return Grey(128, [](float u, float v) {
+        const float x = (u + 0.3f) / 0.22f, y = (v + 0.45f) / 0.3f;
+        return std::exp(-(x * x + y * y));
+    });
+}
+
+Canvas BalloonRim()
+{
+    return Grey(128, [](float u, float v) {
+        const float band = std::exp(-std::pow((BalloonRadius(u, v) - 0.86f) / 0.1f, 2.0f));
+        return band * SmoothStep(-0.2f, 0.9f, u + v);
+    });
+}
+
 }  // namespace
 
 std::vector<NamedPicture> Catalogue()
@@ -446,6 +476,9 @@ std::vector<NamedPicture> Catalogue()
              c.Fill([](float u, float) { return Rgba{1, 1, 1, Clamp01(std::exp(-u * u * 4) * (1 - SmoothStep(0.8f, 1, std::fabs(u))))}; });
              return c;
          }},
+        {"balloon", Balloon},
+        {"balloon_gloss", BalloonGloss},
+        {"balloon_rim", BalloonRim},
     };
     return all;
 }
