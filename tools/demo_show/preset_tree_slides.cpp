@@ -76,19 +76,17 @@ std::unique_ptr<ZQI_PSTree_Root> Sparks()
     auto* sparks = Under(*stem, new ZQI_PSTree_Leaf(), u"sparks");
     sparks->texture.Assign(ModulePictures({kGlowWhite}));
     sparks->quadSize.Assign(28u);
-    sparks->blend.Assign(1);
     sparks->glowMode.Assign(1);
     sparks->glowColour.Assign(0x0040A0FFu);
     sparks->glowBrightness.Set(80u, nullptr);
     sparks->blurPasses.Assign(2);
-    sparks->colour.colours.value = {0x80E0FFu, 0x2060FFu};
+    sparks->colour.colours.value = {0xFFE080u, 0xFF6020u};
     sparks->colour.mode.Assign(2);
     auto* trails = Under(*stem, new ZQI_PSTree_Trace(), u"trails");
     trails->texture.Assign(ModulePictures({kLineStrip}));
     trails->quadSize.Assign(6u);
     trails->lifetime.value = 0.6f;
-    trails->blend.Assign(1);
-    trails->colour.colours.value = {0x60C0FFu, 0x2040C0u};
+    trails->colour.colours.value = {0xFFC060u, 0xC04020u};
     trails->colour.mode.Assign(2);
     return Tree(u"preset sparks", 300.0f, 380.0f, stem);
 }
