@@ -24,11 +24,8 @@ extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__
 namespace d3dx_mesh {
 namespace {
 
-// A parse that spends more processor time than this is stopped (the parser reads tens of
-// megabytes a second). Processor time, not wall time: a loaded machine must not turn a good
-// file into a failed one. The wall-clock alarm only catches a child that waits forever.
-constexpr rlim_t kChildCpuSeconds = 5;
-constexpr unsigned kChildWallSeconds = 120;
+// A parse that takes longer than this is stopped (the parser reads tens of megabytes a second).
+constexpr unsigned kChildSeconds = 5;
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
 {
@@ -67,13 +64,9 @@ void LimitAddressSpace()
     if (quiet >= 0) dup2(quiet, STDERR_FILENO);
     // A crash of the parser ends the child quietly: the parent's handlers (a fuzzer's, a
     // sanitizer's report of the parent) must not run here.
-    for (int signal : {SIGALRM, SIGXCPU, SIGPIPE, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) {
-        std::signal(signal, SIG_DFL);
-    }
+    for (int signal : {SIGALRM, SIGPIPE, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) std::signal(signal, SIG_DFL);
     if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(nullptr);
-    const rlimit cpu{kChildCpuSeconds, kChildCpuSeconds + 1};
-    setrlimit(RLIMIT_CPU, &cpu);
-    alarm(kChildWallSeconds);
+    alarm(kChildSeconds);
     LimitAddressSpace();
     XMeshData mesh;
     bool ok = false;
