@@ -85,6 +85,53 @@ TEST(StripeStrokes, PointsTakeTheBlocksAtTheirPlaceInTheWindowAndTheYScale)
     }
 }
 
+TEST(StripeStrokes, OnlyModesOneAndTwoOverAMappedShapeWithEveryAncestorBendTheStroke)
+{
+    struct Case {
+        const char* what;
+        int shapeMode;
+        bool mappedShape;
+        bool withTopAncestor;
+        int placed;
+    };
+    const Case cases[] = {
+        {"mode 1 along u", 1, true, true, 1},
+        {"mode 2 along v", 2, true, true, 2},
+        {"mode 0", 0, true, true, 0},
+        {"an unknown mode", 7, true, true, 0},
+        {"a negative mode", -1, true, true, 0},
+        {"a shape without a mapping", 1, false, true, 0},
+        {"no particle three steps up", 2, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZQI_PtclSysNode_Emitter emitter;
+        auto* group = new ZQI_PtclSysPhys_ConstPntGroup();
+        if (c.mappedShape) group->shape.SetObject(new ZQI_VGeom2D_Rect());
+        else group->shape.SetObject(new ZQI_VGeom2D_Freeform());
+        emitter.physics = DS_SafePtr<ZQI_PtclSysPhys_Points>(group);
+        ZQI_PtclSysNode_FractalLine node;
+        node.parent = &emitter;
+        node.shapeMode.Assign(c.shapeMode);
+        // curve -> node particle -> owner (its shape place) -> the particle above.
+        DS_SafePtr<Particle> above(new Particle(D3DXVECTOR3(100.0f, 0.0f, 0.0f)));
+        DS_SafePtr<Particle> owner(new Particle());
+        if (c.withTopAncestor) owner->parent = above;
+        owner->vectors[kVectorShapeUV] = D3DXVECTOR3(0.25f, 0.75f, 0.5f);
+        DS_SafePtr<Particle> nodeParticle(new Particle());
+        nodeParticle->parent = owner;
+        Particle curve;
+        curve.parent = nodeParticle;
+        const StrokeTransform t = StrokeTransform::Init(node, curve);
+        EXPECT_EQ(t.mode, c.placed);
+        if (c.placed != 0) {
+            EXPECT_FLOAT_EQ(t.u, 0.25f);
+            EXPECT_FLOAT_EQ(t.v, 0.75f);
+            EXPECT_FLOAT_EQ(t.matrix._41, 100.0f) << "placed in the frame of the particle above";
+        }
+    }
+}
+
 TEST_F(PictureTest, EveryNewbornGetsACurveAndTheStrokesFollowTheirOwners)
 {
     description = std::make_unique<ZQI_PtclSys_Builder>();
