@@ -104,8 +104,16 @@ bool ZQI_Group_Constructor::Save(DS_IOF_Archive& ar)
     ar.WriteClassHeader(u"ZQI_Group_Constructor", 2);
     ar.WriteBool(membersListed.value);
     groupNode->Save(ar);
-    ar.WriteInt(std::int32_t(memberDescriptions.size()));
-    for (const auto& member : memberDescriptions) member->Save(ar);
+    // A group that has built its members has let their descriptions go: the members' own
+    // clones stand for them, so a built group still writes what it holds.
+    std::vector<DS_ABObj_Constructor*> written;
+    for (const auto& member : memberDescriptions)
+        if (member) written.push_back(member.Get());
+    if (memberDescriptions.empty())
+        for (const auto& member : members)
+            if (member && member->Description()) written.push_back(member->Description());
+    ar.WriteInt(std::int32_t(written.size()));
+    for (DS_ABObj_Constructor* member : written) member->Save(ar);
     return WriteBody(ar);
 }
 

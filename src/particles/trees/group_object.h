@@ -44,6 +44,7 @@ public:
     ZQI_Group_Constructor(const ZQI_Group_Constructor& other) = default;
     ZQI_Group_Constructor& operator=(const ZQI_Group_Constructor&) = delete;
 
+    // The member descriptions, or once they are let go after the build, the members' clones.
     bool Save(DS_IOF_Archive& ar) override;
     // Member descriptions of an unknown class or of no scene-object class fail the load, as
     // does a member count beyond the bytes left.

@@ -4,6 +4,7 @@
 // and linked to the group, and builds repeated over nested groups without touching freed memory.
 #include <gtest/gtest.h>
 
+#include "framework/archive/byte_writer.h"
 #include "geometry/shapes/curve_shapes.h"
 #include "particles/trees/group_object.h"
 #include "player/compositor/ds_2d_light.h"
@@ -146,6 +147,27 @@ TEST_F(GroupTest, AListedMemberIsBuiltOnceAndLinkedToTheGroup)
     ASSERT_EQ(obj.Group().members.size(), 1u);
     EXPECT_EQ(objects[1].Get(), obj.Group().members[0].Get());
     EXPECT_EQ(objects[1]->Description()->linkGuid, Guid(1));
+}
+
+TEST_F(GroupTest, ABuiltGroupStillWritesItsMembers)
+{
+    for (bool listed : {true, false}) {
+        SCOPED_TRACE(listed ? "listed" : "not listed");
+        objects.clear();
+        made.clear();
+        ZQI_Group_Constructor description;
+        description.membersListed.value = listed;
+        description.guid = Guid(1);
+        auto* member = new CountingDescription(&calls);
+        member->guid = Guid(5);
+        member->name = u"member";
+        description.memberDescriptions.emplace_back(member);
+        const std::vector<std::uint8_t> before = SaveToBytes(description);
+        description.GetOrCreateRenderObject(objects, made);
+        ZQI_Group_Constructor& built = static_cast<ZQI_Group_Obj&>(*objects.at(0)).Group();
+        ASSERT_TRUE(built.memberDescriptions.empty());
+        EXPECT_EQ(SaveToBytes(built), before);
+    }
 }
 
 TEST_F(GroupTest, NestedListedGroupsBuildTwice)
