@@ -37,7 +37,7 @@ void RibbonLook(ClassicParticleParams& look, COLORREF colour, int technique = 0)
 // A soft spark added to the picture, for the heads.
 void SparkLook(ClassicParticleParams& look, COLORREF colour, unsigned size)
 {
-    PictureLook(look, 228, {colour});
+    PictureLook(look, kDemoSoftCircle, {colour});
     look.particleSize.Assign(size);
     look.technique.Assign(1);
 }

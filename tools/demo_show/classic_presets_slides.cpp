@@ -10,9 +10,9 @@ namespace {
 // The module's soft spark and classic effect, the colours drawn per particle.
 void SparkLook(ClassicParticleParams& look, std::initializer_list<COLORREF> colours)
 {
-    look.textures.value = DS_NamedFileLinkData({DS_ImageFileLink(u"vantorix.dll", 228)});
+    look.textures.value = DS_NamedFileLinkData({DS_ImageFileLink(u"vantorix.dll", kDemoSoftCircle)});
     look.textures.value.path = u"vantorix.dll";
-    look.textures.value.id = 228;
+    look.textures.value.id = kDemoSoftCircle;
     look.effectLink = DS_HLSLEffectFile(u"vantorix.dll", 1000);
     look.particleSize.Assign(20);
     look.technique.Assign(1);

@@ -10,9 +10,9 @@ const DemoSlideRegistration kThroughSpace("50-classic-through-space", [] {
     auto field = std::make_unique<ZQI_ThroughSpaceCtrl>();
     field->name = u"through space";
     ClassicParticleParams& look = field->params;
-    look.textures.value = DS_NamedFileLinkData({DS_ImageFileLink(u"vantorix.dll", 228)});
+    look.textures.value = DS_NamedFileLinkData({DS_ImageFileLink(u"vantorix.dll", kDemoSoftCircle)});
     look.textures.value.path = u"vantorix.dll";
-    look.textures.value.id = 228;
+    look.textures.value.id = kDemoSoftCircle;
     look.effectLink = DS_HLSLEffectFile(u"vantorix.dll", 1000);
     look.particleSize.Assign(24);
     look.technique.Assign(1);

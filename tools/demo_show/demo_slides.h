@@ -60,6 +60,8 @@ DS_2D_Light& DemoRootLight(DS_SlideContainer& slide);
 constexpr std::int64_t kDemoLandscape = 5;
 constexpr std::int64_t kDemoSeascape = 1000;
 constexpr std::int64_t kDemoNightSky = 1001;
+// A soft white circle of the module for sparks, fog and glows.
+constexpr std::int64_t kDemoSoftCircle = 1070;
 // The slide's background becomes the module's picture id.
 void SetDemoBackground(DS_SlideContainer& slide, std::int64_t id);
 // PNG frames stored with the project as one animated picture, each shown for frameTime

@@ -82,7 +82,7 @@ std::unique_ptr<DS_FogConstructor> Fog()
     fog->maxSpeedY = 6.0f;
     fog->motionSpeed = 0.15f;
     fog->translucency.Set(60u, nullptr);
-    fog->image = Picture(228);
+    fog->image = Picture(kDemoSoftCircle);
     View(*fog, 0.0f, 1.0f, 0.55f, 0.8f);
     return fog;
 }

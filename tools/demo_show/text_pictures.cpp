@@ -31,20 +31,46 @@ struct Coverage {
     std::vector<std::uint8_t> alpha;
 };
 
-Coverage Render(const std::string& text, int pixels)
-{
+// The font at the size, open until the end of the scope.
+struct Face {
+    explicit Face(int pixels)
+    {
+        if (FT_Init_FreeType(&library) != 0) Fail("FreeType does not start");
+        if (FT_New_Face(library, kFontFile, 0, &face) != 0) Fail("cannot open the font file");
+        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels));
+    }
+    ~Face()
+    {
+        FT_Done_Face(face);
+        FT_Done_FreeType(library);
+    }
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+
+    // The pen's place before each letter of the line and after the last.
+    std::vector<int> Pens(const std::string& text)
+    {
+        std::vector<int> pens{kMargin};
+        for (char c : text) {
+            int advance = 0;
+            if (FT_Load_Char(face, static_cast<unsigned char>(c), FT_LOAD_DEFAULT) == 0)
+                advance = static_cast<int>(face->glyph->advance.x >> 6);
+            pens.push_back(pens.back() + advance);
+        }
+        return pens;
+    }
+
     FT_Library library = nullptr;
     FT_Face face = nullptr;
-    if (FT_Init_FreeType(&library) != 0) Fail("FreeType does not start");
-    if (FT_New_Face(library, kFontFile, 0, &face) != 0) Fail("cannot open the font file");
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels));
+};
+
+Coverage Render(const std::string& text, int pixels)
+{
+    Face font(pixels);
+    FT_Face face = font.face;
     const int ascender = static_cast<int>(face->size->metrics.ascender >> 6);
     const int descender = static_cast<int>(-face->size->metrics.descender >> 6);
-    int advance = 0;
-    for (char c : text) {
-        if (FT_Load_Char(face, static_cast<unsigned char>(c), FT_LOAD_DEFAULT) == 0)
-            advance += static_cast<int>(face->glyph->advance.x >> 6);
-    }
+    const int advance = font.Pens(text).back() - kMargin;
     Coverage out{advance + 2 * kMargin + kShadow, ascender + descender + 2 * kMargin + kShadow, {}};
     out.alpha.assign(std::size_t(out.width) * std::size_t(out.height), 0);
     int penX = kMargin;
@@ -62,8 +88,6 @@ Coverage Render(const std::string& text, int pixels)
         }
         penX += static_cast<int>(g->advance.x >> 6);
     }
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
     return out;
 }
 
@@ -127,3 +151,5 @@ LetterPixels DrawLetterPixels(const std::string& text, int pixels,
     }
     return out;
 }
+
+std::vector<int> LetterEdges(const std::string& text, int pixels) { return Face(pixels).Pens(text); }

@@ -32,5 +32,9 @@ struct LetterPixels {
 LetterPixels DrawLetterPixels(const std::string& text, int pixels,
                               const std::function<std::array<float, 3>(int, int)>& colour);
 
+// Where each letter of DrawLetters' line starts, in pixels from the picture's left edge, with
+// one more entry where the last letter ends.
+std::vector<int> LetterEdges(const std::string& text, int pixels);
+
 // Straight RGBA bytes, top row first, as PNG bytes.
 std::vector<std::uint8_t> PngBytes(int width, int height, const std::vector<std::uint8_t>& rgba);

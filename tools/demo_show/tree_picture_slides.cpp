@@ -15,7 +15,7 @@ namespace {
 constexpr std::uint32_t kStar = 1111;
 constexpr std::uint32_t kSoftLight = 1113;
 constexpr std::uint32_t kSnowflake = 1101;
-constexpr std::uint32_t kSoftCircle = 228;
+constexpr std::uint32_t kSoftCircle = std::uint32_t(kDemoSoftCircle);
 
 template <class Source>
 DS_SafePtr<ZQI_TextureSRC> ModulePicture(std::uint32_t id)

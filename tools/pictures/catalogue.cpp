@@ -479,6 +479,26 @@ std::vector<NamedPicture> Catalogue()
         {"balloon", Balloon},
         {"balloon_gloss", BalloonGloss},
         {"balloon_rim", BalloonRim},
+        // A stained-glass medallion: coloured panes in rings and twelve sectors between dark
+        // leads, clear outside the disc, so the fragments it breaks into each show their pane.
+        {"medallion", [] {
+             Canvas c(128, 128);
+             c.Fill([](float u, float v) {
+                 const float r = Radius(u, v), angle = std::atan2(v, u);
+                 const int ring = std::min(2, int(r * 3)), sector = int(std::floor((angle + kPi) / (2 * kPi) * 12)) % 12;
+                 const Rgba panes[4] = {{0.95f, 0.75f, 0.2f, 1}, {0.2f, 0.5f, 0.95f, 1}, {0.85f, 0.2f, 0.3f, 1},
+                                        {0.3f, 0.8f, 0.45f, 1}};
+                 Rgba colour = panes[(ring == 0 ? 0 : 1 + (sector + ring) % 3)];
+                 // Leads along the ring edges and the sector edges (none in the middle pane).
+                 const float ringEdge = std::fabs(r * 3 - std::round(r * 3)) / 3;
+                 const float sectorEdge = std::fabs(std::remainder(angle, 2 * kPi / 12)) * r;
+                 const float lead = std::min(ringEdge, ring == 0 ? 1.0f : sectorEdge);
+                 colour = Mix({0.1f, 0.08f, 0.06f, 1}, colour, SmoothStep(0.012f, 0.03f, lead));
+                 colour.a = Coverage(r - 0.97f, 0.03f);
+                 return colour;
+             });
+             return c;
+         }},
     };
     return all;
 }
