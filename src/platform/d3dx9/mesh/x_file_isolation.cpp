@@ -25,7 +25,9 @@ namespace d3dx_mesh {
 namespace {
 
 // A parse that takes longer than this is stopped (the parser reads tens of megabytes a second).
-constexpr unsigned kChildSeconds = 5;
+// Wall time, so that a parse that waits is stopped too; as long as a loaded machine allows, but
+// short of the ten seconds a fuzzer grants one input, so a slow hostile file is ours to refuse.
+constexpr unsigned kChildSeconds = 8;
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
 {

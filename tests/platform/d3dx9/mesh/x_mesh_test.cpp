@@ -435,6 +435,12 @@ TEST_F(XMesh, DamagedHostileOrOversizedFilesFailCleanly)
     D3DINDEXBUFFER_DESC desc;
     indices->GetDesc(&desc);
     EXPECT_EQ(desc.Format, D3DFMT_INDEX32);
+    // The last face names vertices whose numbers do not fit 16 bits.
+    void* data = nullptr;
+    ASSERT_EQ(mesh->LockIndexBuffer(D3DLOCK_READONLY, &data), D3D_OK);
+    const auto* last = static_cast<const std::uint32_t*>(data) + 3 * 21845;
+    EXPECT_EQ(std::vector<std::uint32_t>(last, last + 3), (std::vector<std::uint32_t>{65535, 65536, 65537}));
+    mesh->UnlockIndexBuffer();
 }
 
 TEST_F(XMesh, FilesAreNamedByStoredWindowsPaths)
