@@ -1,5 +1,6 @@
-// Offsetting a 1000-point polyline, reported as a multiple of a plain pass over the same
-// points that measures the polyline's length (counter "x_length_pass").
+// Offsetting a 1000-point polyline (and, for the straight skeleton, one of 8192 points, as long
+// as a stripe's curve gets), reported as a multiple of a plain pass over the same points that
+// measures the polyline's length (counter "x_length_pass").
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -25,9 +26,13 @@ std::vector<D3DXVECTOR3> Wiggle(int count) {
   return points;
 }
 
-const std::vector<D3DXVECTOR3>& Points() {
-  static const std::vector<D3DXVECTOR3> points = Wiggle(1000);
-  return points;
+constexpr int kLine = 1000;
+constexpr int kLongLine = 8192;
+
+const std::vector<D3DXVECTOR3>& Points(int count = kLine) {
+  static const std::vector<D3DXVECTOR3> line = Wiggle(kLine);
+  static const std::vector<D3DXVECTOR3> longLine = Wiggle(kLongLine);
+  return count == kLongLine ? longLine : line;
 }
 
 float PolylineLength(const std::vector<D3DXVECTOR3>& points) {
@@ -37,17 +42,17 @@ float PolylineLength(const std::vector<D3DXVECTOR3>& points) {
 }
 
 // Nanoseconds of one length pass, measured now so that both sides see the same machine.
-double BaselineNanoseconds() {
-  const int rounds = 20000;
+double BaselineNanoseconds(int count) {
+  const int rounds = 20000 * kLine / count;
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < rounds; ++i) benchmark::DoNotOptimize(PolylineLength(Points()));
+  for (int i = 0; i < rounds; ++i) benchmark::DoNotOptimize(PolylineLength(Points(count)));
   const auto end = std::chrono::steady_clock::now();
   return std::chrono::duration<double, std::nano>(end - start).count() / rounds;
 }
 
 template <typename Work>
-void RunAgainstBaseline(benchmark::State& state, Work&& work) {
-  const double baseline = BaselineNanoseconds();
+void RunAgainstBaseline(benchmark::State& state, Work&& work, int count = kLine) {
+  const double baseline = BaselineNanoseconds(count);
   int64_t iterations = 0;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
@@ -76,7 +81,8 @@ void BM_OnionOffset(benchmark::State& state) {
 
 void BM_StraightSkeletonOffset(benchmark::State& state) {
   ZQI_StraightSkeletonOffset maker;
-  const std::vector<D3DXVECTOR3>& points = Points();
+  const int count = static_cast<int>(state.range(1));
+  const std::vector<D3DXVECTOR3>& points = Points(count);
   maker.SetPoints(static_cast<int>(points.size()), [&](int i) { return points[i]; });
   const float distance = static_cast<float>(state.range(0));
   std::vector<D3DXVECTOR3> out;
@@ -85,11 +91,11 @@ void BM_StraightSkeletonOffset(benchmark::State& state) {
     out.clear();
     for (int i = 0; i < static_cast<int>(points.size()); ++i) maker.OffsetPointsAt(false, i, distance, out);
     benchmark::DoNotOptimize(out.data());
-  });
+  }, count);
 }
 
 }  // namespace
 
 BENCHMARK(BM_PolylineLength);
 BENCHMARK(BM_OnionOffset)->Arg(2)->Arg(10);
-BENCHMARK(BM_StraightSkeletonOffset)->Arg(2)->Arg(10);
+BENCHMARK(BM_StraightSkeletonOffset)->Args({2, kLine})->Args({10, kLine})->Args({40, kLongLine});

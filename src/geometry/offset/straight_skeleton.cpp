@@ -1,6 +1,9 @@
 #include "geometry/offset/straight_skeleton.h"
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <queue>
 
 #include "geometry/offset/corner_fan.h"
 
@@ -36,7 +39,7 @@ Vertex BisectorVertex(Vec2 q, Vec2 back, Vec2 next) {
 void ComputeEvent(ZQI_SkeletonEdge& r, const ZQI_SkeletonEdge& t) {
   SkeletonEvent none{0.0f, 0.0f, FLT_MAX};
   if (geom::SameOrigin(r.origin, t.origin)) {
-    r.event = DS_SafePtr<SkeletonEvent>(new SkeletonEvent(none));
+    r.event = none;
     return;
   }
   const double F = static_cast<double>(r.velocity.x) * t.velocity.y - static_cast<double>(r.velocity.y) * t.velocity.x;
@@ -45,14 +48,14 @@ void ComputeEvent(ZQI_SkeletonEdge& r, const ZQI_SkeletonEdge& t) {
   const double a = F != 0.0 ? (t.velocity.y * wx - t.velocity.x * wy) / F : -1.0;
   const double b = F != 0.0 ? (r.velocity.y * wx - r.velocity.x * wy) / F : -1.0;
   if (!(a >= 0.0) || !(b >= 0.0)) {
-    r.event = DS_SafePtr<SkeletonEvent>(new SkeletonEvent(none));
+    r.event = none;
     return;
   }
   const float px = static_cast<float>(r.origin.x + r.velocity.x * a);
   const float py = static_cast<float>(r.origin.y + r.velocity.y * a);
   const SkeletonLine& e = r.edgeB;
   const float distance = std::fabs(e.direction.y * (px - e.start.x) - e.direction.x * (py - e.start.y));
-  r.event = DS_SafePtr<SkeletonEvent>(new SkeletonEvent{px, py, distance});
+  r.event = SkeletonEvent{px, py, distance};
 }
 
 Vertex Merge(ZQI_SkeletonEdge& r, ZQI_SkeletonEdge& t) {
@@ -96,37 +99,73 @@ Vertex Merge(ZQI_SkeletonEdge& r, ZQI_SkeletonEdge& t) {
   return w;
 }
 
-// Merges neighbours of one side in order of their collisions, up to maxDistance.
+// Merges neighbours of one side in order of their collisions, up to maxDistance: always the
+// nearest collision first, the first in the side's order among equal ones. The collisions wait in
+// a heap (one stamp per vertex marks the ones a merge made stale), so a side of many thousand
+// vertices takes n log n steps, not n squared.
 void RunEvents(float maxDistance, const ZQI_StraightSkeletonOffset::Side& side) {
-  std::vector<Vertex> list = side;
-  for (size_t round = 0; round < side.size(); ++round) {
-    int best = -1;
-    float bestDistance = 0.0f;
-    for (size_t j = 0; j + 1 < list.size(); ++j) {
-      ZQI_SkeletonEdge& r = *list[j];
-      if (!r.event) ComputeEvent(r, *list[j + 1]);
-      const float c = r.event->distance;
-      if (0.0f < c && (best < 0 || c < bestDistance)) {
-        best = static_cast<int>(j);
-        bestDistance = c;
-      }
+  const size_t count = side.size();
+  if (count < 2) return;
+  // The side's vertices by their place in it; a merged vertex takes the place of the left one.
+  std::vector<Vertex> at = side;
+  std::vector<size_t> previous(count), next(count), stamp(count, 0);
+  constexpr size_t kNone = SIZE_MAX;
+  for (size_t i = 0; i < count; ++i) {
+    previous[i] = i == 0 ? kNone : i - 1;
+    next[i] = i + 1 < count ? i + 1 : kNone;
+  }
+  struct Pending {
+    float distance;
+    size_t place;
+    size_t stamp;
+    bool operator>(const Pending& other) const {
+      return distance != other.distance ? distance > other.distance : place > other.place;
     }
-    if (best < 0 || !(bestDistance < maxDistance)) break;
-    const size_t at = static_cast<size_t>(best);
-    const Vertex r = list[at];
-    const Vertex t = list[at + 1];
+  };
+  std::priority_queue<Pending, std::vector<Pending>, std::greater<Pending>> pending;
+  auto schedule = [&](size_t place) {
+    ZQI_SkeletonEdge& r = *at[place];
+    if (!r.event) ComputeEvent(r, *at[next[place]]);
+    // Only collisions ahead count (never one at distance 0, never one that is no number).
+    if (0.0f < r.event->distance) pending.push({r.event->distance, place, stamp[place]});
+  };
+  for (size_t i = 0; i + 1 < count; ++i) schedule(i);
+  while (!pending.empty()) {
+    const Pending top = pending.top();
+    if (top.stamp != stamp[top.place]) {
+      pending.pop();
+      continue;
+    }
+    if (!(top.distance < maxDistance)) break;
+    pending.pop();
+    const size_t place = top.place;
+    const size_t right = next[place];
+    const Vertex r = at[place];
+    const Vertex t = at[right];
     const Vertex w = Merge(*r, *t);
     r->successor = w;
     t->successor = w;
-    for (size_t j = at; j >= 1; --j) {
-      ZQI_SkeletonEdge& e = *list[j];
+    // The vertices just left of the merge that started where r did now face w's first edge
+    // (the side's first vertex keeps its edge).
+    for (size_t j = place; previous[j] != kNone; j = previous[j]) {
+      ZQI_SkeletonEdge& e = *at[j];
       if (!geom::SameOrigin(e.origin, r->origin)) break;
       e.edgeB = SkeletonLine{w->edgeA.start, -w->edgeA.direction};
     }
-    list[at] = w;
-    if (at > 0) list[at - 1]->event = DS_SafePtr<SkeletonEvent>();
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(at) + 1);
-    if (at + 1 < list.size()) list[at + 1]->event = DS_SafePtr<SkeletonEvent>();
+    // w takes r's place, t leaves the side; the collisions of w and of its left neighbour are
+    // new, t's is gone.
+    at[place] = w;
+    ++stamp[place];
+    ++stamp[right];
+    next[place] = next[right];
+    if (next[right] != kNone) previous[next[right]] = place;
+    if (next[place] != kNone) schedule(place);
+    if (previous[place] != kNone) {
+      const size_t left = previous[place];
+      at[left]->event.reset();
+      ++stamp[left];
+      schedule(left);
+    }
   }
 }
 

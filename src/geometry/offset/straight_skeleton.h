@@ -2,6 +2,7 @@
 // Offsets an open polyline to both sides at once, the way a straight skeleton does: every
 // point sends out wavefront vertices that merge where neighbours meet.
 #include <cfloat>
+#include <optional>
 #include <vector>
 
 #include "framework/params/ds_safe_ptr.h"
@@ -32,7 +33,7 @@ struct ZQI_SkeletonEdge {
   float speed = 1.0f;   // distance moved per unit of offset
   float deathDistance = FLT_MAX;
   DS_SafePtr<ZQI_SkeletonEdge> successor;  // continues from the death point
-  DS_SafePtr<SkeletonEvent> event;          // empty until computed
+  std::optional<SkeletonEvent> event;       // empty until computed
 };
 
 class ZQI_StraightSkeletonOffset : public ZQI_PointCurveOffseter {
