@@ -12,6 +12,9 @@ namespace {
 // Budgets that keep self-multiplying macros from eating the machine.
 constexpr std::size_t kMaxOutputBytes = 1u << 20;
 constexpr int kMaxExpansionDepth = 128;
+// Tokens looked at while expanding, emitted or not: macros whose results are thrown away
+// (an empty body that takes its argument twice, nested) would otherwise work without end.
+constexpr std::size_t kMaxExpansionWork = 16u << 20;
 constexpr std::size_t kMaxConditionalDepth = 256;
 
 enum class TokKind { Ident, Number, String, Space, Punct };
@@ -147,11 +150,19 @@ public:
     std::map<std::string, Macro, std::less<>> macros;
     std::string error;
     std::size_t produced = 0;
+    std::size_t work = 0;
 
     bool Fail(std::string message)
     {
         if (error.empty()) error = std::move(message);
         return false;
+    }
+
+    bool Charge(std::size_t tokens)
+    {
+        work += tokens;
+        if (work > kMaxExpansionWork) return Fail("macro expansion too large");
+        return true;
     }
 
     std::vector<Tok> Expand(const std::vector<Tok>& in, std::vector<std::string>& disabled, int depth)
@@ -161,7 +172,7 @@ public:
             Fail("macro expansion too deep");
             return out;
         }
-        for (std::size_t i = 0; i < in.size() && error.empty(); ++i) {
+        for (std::size_t i = 0; i < in.size() && error.empty() && Charge(1); ++i) {
             const Tok& t = in[i];
             auto it = t.kind == TokKind::Ident ? macros.find(t.text) : macros.end();
             if (it == macros.end() || std::find(disabled.begin(), disabled.end(), t.text) != disabled.end()) {
@@ -192,6 +203,7 @@ public:
                     }
                     args.back().push_back(in[j]);
                 }
+                if (!Charge(j - i)) return out;
                 if (j >= in.size()) {
                     Fail("unterminated call of macro '" + t.text + "'");
                     return out;
@@ -246,8 +258,11 @@ public:
                 if (m.body[static_cast<std::size_t>(n)].kind != TokKind::Space) return &m.body[static_cast<std::size_t>(n)];
             return nullptr;
         };
+        // An argument is expanded once, however often its parameter appears; every
+        // expansion sees the same disabled macros, so the tokens are the same.
+        std::vector<std::optional<std::vector<Tok>>> expandedArgs(args.size());
         std::vector<Tok> out;
-        for (std::size_t k = 0; k < m.body.size(); ++k) {
+        for (std::size_t k = 0; k < m.body.size() && error.empty() && Charge(1); ++k) {
             const Tok& t = m.body[k];
             if (t.kind == TokKind::Punct && t.text == "#") {
                 const Tok* next = neighbour(k, 1);
@@ -273,9 +288,17 @@ public:
             const Tok* before = neighbour(k, -1);
             const Tok* after = neighbour(k, 1);
             bool pasted = (before && before->text == "##") || (after && after->text == "##");
-            std::vector<Tok> arg = Trim(args[static_cast<std::size_t>(p)]);
-            if (!pasted) arg = Expand(arg, disabled, depth + 1);
-            out.insert(out.end(), arg.begin(), arg.end());
+            const std::size_t a = static_cast<std::size_t>(p);
+            std::vector<Tok> trimmed;
+            const std::vector<Tok>* arg = &trimmed;
+            if (pasted) {
+                trimmed = Trim(args[a]);
+            } else {
+                if (!expandedArgs[a]) expandedArgs[a] = Expand(Trim(args[a]), disabled, depth + 1);
+                arg = &*expandedArgs[a];
+            }
+            if (!Charge(arg->size())) break;
+            out.insert(out.end(), arg->begin(), arg->end());
         }
         return Paste(out);
     }

@@ -31,6 +31,8 @@ const ExpandCase kCases[] = {
     {"nested macros", "#define A B + 1\n#define B 2\nA", "2 + 1", nullptr},
     {"self reference stops", "#define X X + 1\nX", "X + 1", nullptr},
     {"paste", "#define CAT(a, b) a##b\nCAT(tex, 2D)", "tex2D", nullptr},
+    {"argument used twice", "#define ONE 1\n#define TWICE(a) a a\nTWICE(TWICE(ONE))", "1 1 1 1", nullptr},
+    {"argument pasted and expanded", "#define y z\n#define P(a) a##_x a a\nP(y)", "y_x z z", nullptr},
     {"stringize", "#define S(a) #a\nS(hi there)", "\"hi there\"", nullptr},
     {"macro name without call", "#define F(a) a\nF + 1", "F + 1", nullptr},
     {"comments", "a // b\n/* c\n d */ e", "a e", nullptr},
@@ -87,6 +89,45 @@ TEST(FxPreprocessor, ExponentialMacrosStopAtTheBudget)
     for (int i = 1; i < 40; ++i)
         src += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" + std::to_string(i - 1) + "\n";
     src += "A39\n";
+    fx::PreprocessResult r = fx::Preprocess(src);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("too large"), std::string::npos) << r.error;
+}
+
+// Macros that take an argument several times and throw it away emit nothing, so only the
+// work spent on them can stop a deep nesting of them.
+std::string NestedCalls(int depth, const char* call)
+{
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += call;
+    s += "x";
+    for (int i = 0; i < depth; ++i) s += ")";
+    return s;
+}
+
+TEST(FxPreprocessor, ArgumentsUsedManyTimesExpandOncePerCall)
+{
+    struct Case {
+        const char* name;
+        const char* defines;
+        const char* expected;
+    } const cases[] = {
+        {"two uses", "#define H(a, b)\n#define G(x) H(x, x)\n", ""},
+        {"four uses", "#define H(a, b, c, d)\n#define G(x) H(x, x, x, x)\n", ""},
+        {"kept and dropped", "#define H(a, b) a\n#define G(x) H(x, x)\n", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fx::PreprocessResult r = fx::Preprocess(std::string(c.defines) + NestedCalls(120, "G("));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(Squash(r.text), c.expected);
+    }
+}
+
+TEST(FxPreprocessor, WorkThatEmitsNothingStopsAtTheBudget)
+{
+    std::string src = "#define H(a, b)\n#define G(x) H(x, x)\n";
+    for (int i = 0; i < 1500; ++i) src += NestedCalls(120, "G(") + "\n";
     fx::PreprocessResult r = fx::Preprocess(src);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("too large"), std::string::npos) << r.error;
