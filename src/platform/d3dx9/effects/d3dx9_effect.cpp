@@ -230,6 +230,7 @@ public:
         const auto& plans = plans_[static_cast<std::size_t>(activeTechnique_)];
         if (!begun_ || activePass_ >= 0 || pass >= plans.size()) return D3DERR_INVALIDCALL;
         activePass_ = static_cast<int>(pass);
+        stepsLeft_ = fx::StateExpression::kStepBudget;
         const PassPlan& plan = plans[pass];
         for (const fx::DeviceState& s : plan.states) Apply(s);
         return Commit();
@@ -273,6 +274,10 @@ private:
     int technique_ = 0;
     int activeTechnique_ = 0;
     int activePass_ = -1;
+    // Steps left to the state expressions and shader picks of the current application of a
+    // pass's states (BeginPass, then each Commit): all of them together, however many states
+    // hold one.
+    mutable long stepsLeft_ = fx::StateExpression::kStepBudget;
     bool begun_ = false;
     std::vector<SavedState> saved_;
 
@@ -326,7 +331,7 @@ private:
     {
         auto pick = [&](const std::vector<int>& choices, const fx::StateExpression* selector, int& stage) {
             if (choices.empty() || !selector) return;
-            std::optional<std::vector<float>> v = selector->Evaluate(Reader());
+            std::optional<std::vector<float>> v = selector->Evaluate(Reader(), stepsLeft_);
             float index = v && !v->empty() && std::isfinite(v->front()) ? v->front() : 0.0f;
             stage = choices[static_cast<std::size_t>(std::clamp(index, 0.0f, static_cast<float>(choices.size() - 1)))];
         };
@@ -337,7 +342,7 @@ private:
     DWORD ValueOf(const fx::DeviceState& s) const
     {
         if (s.expression) {
-            std::optional<std::vector<float>> v = s.expression->Evaluate(Reader());
+            std::optional<std::vector<float>> v = s.expression->Evaluate(Reader(), stepsLeft_);
             return v ? fx::StateValueOf(v->data(), v->size(), s) : s.value;
         }
         if (s.valueParameter < 0) return s.value;
@@ -427,6 +432,7 @@ private:
     HRESULT Commit()
     {
         PassPlan& plan = plans_[static_cast<std::size_t>(activeTechnique_)][static_cast<std::size_t>(activePass_)];
+        stepsLeft_ = fx::StateExpression::kStepBudget;
         PickShaders(plan);
         for (const fx::DeviceState& s : plan.states)
             if (s.valueParameter >= 0 || s.expression) Apply(s);
@@ -514,11 +520,15 @@ bool BuildPlans(const fx::CompiledEffect& fx, std::vector<std::vector<PassPlan>>
                 std::vector<std::vector<fx::DeviceState>>& samplerStates, std::string& error)
 {
     const auto& params = fx.desc.parameters;
+    // The expressions' check draws on one budget per pass, as their applications do later;
+    // the sampler blocks share one of their own.
+    auto functions = std::make_shared<const fx::EffectFunctions>(fx.desc);
+    long samplerSteps = fx::StateExpression::kStepBudget;
     samplerStates.assign(params.size(), {});
     for (std::size_t p = 0; p < params.size(); ++p) {
         for (const fx::StateAssignment& a : params[p].samplerStates) {
             fx::DeviceState s;
-            if (!fx::ResolveState(a, fx.desc, true, s, error)) return false;
+            if (!fx::ResolveState(a, fx.desc, true, s, error, functions, &samplerSteps)) return false;
             samplerStates[p].push_back(s);
         }
     }
@@ -526,6 +536,7 @@ bool BuildPlans(const fx::CompiledEffect& fx, std::vector<std::vector<PassPlan>>
         std::vector<PassPlan> passes;
         for (std::size_t i = 0; i < fx.desc.techniques[t].passes.size(); ++i) {
             PassPlan plan;
+            long steps = fx::StateExpression::kStepBudget;
             const fx::CompiledPass& cp = fx.passes[t][i];
             plan.vertexStage = cp.vertexStage;
             plan.pixelStage = cp.pixelStage;
@@ -534,7 +545,7 @@ bool BuildPlans(const fx::CompiledEffect& fx, std::vector<std::vector<PassPlan>>
             const fx::Pass& pass = fx.desc.techniques[t].passes[i];
             for (const fx::ShaderEntry* e : {&pass.vertexShader, &pass.pixelShader}) {
                 if ((e == &pass.vertexShader ? plan.vertexChoices : plan.pixelChoices).empty()) continue;
-                auto selector = fx::StateExpression::Parse(e->selector, fx.desc, nullptr);
+                auto selector = fx::StateExpression::Parse(e->selector, fx.desc, nullptr, functions, &steps);
                 if (!selector) {
                     error = "line " + std::to_string(e->line) + ": bad shader index '" + e->selector + "'";
                     return false;
@@ -543,7 +554,7 @@ bool BuildPlans(const fx::CompiledEffect& fx, std::vector<std::vector<PassPlan>>
             }
             for (const fx::StateAssignment& a : fx.desc.techniques[t].passes[i].states) {
                 fx::DeviceState s;
-                if (!fx::ResolveState(a, fx.desc, false, s, error)) return false;
+                if (!fx::ResolveState(a, fx.desc, false, s, error, functions, &steps)) return false;
                 plan.states.push_back(s);
             }
             std::vector<int> used;

@@ -14,7 +14,6 @@ namespace {
 // Budgets that keep a hostile source from recursing or looping the evaluator.
 constexpr int kMaxCallDepth = 16;
 constexpr int kMaxNesting = 64;
-constexpr long kMaxSteps = 100000;
 constexpr std::size_t kMaxComponents = 1024;
 
 struct Value {
@@ -65,16 +64,16 @@ Value Convert(Value v, int components, bool integer)
 
 class Evaluator {
 public:
-    Evaluator(const EffectDesc& fx, const StateExpression::Reader& read, const StateExpression::Names& names)
-        : fx_(fx), read_(read), names_(names)
+    Evaluator(const EffectDesc& fx, const EffectFunctions& functions, const StateExpression::Reader& read,
+              const StateExpression::Names& names, long& stepsLeft)
+        : fx_(fx), functions_(functions), read_(read), names_(names), stepsLeft_(stepsLeft)
     {
     }
 
     bool readsParameters = false;
 
-    bool Run(std::string_view text, std::vector<float>& out)
+    bool Run(const std::vector<Token>& toks, std::vector<float>& out)
     {
-        std::vector<Token> toks = Lex(text);
         Scope scope;
         Cursor c{toks, 0};
         Value v;
@@ -102,12 +101,18 @@ private:
     };
 
     const EffectDesc& fx_;
+    const EffectFunctions& functions_;
     const StateExpression::Reader& read_;
     const StateExpression::Names& names_;
+    long& stepsLeft_;
     int callDepth_ = 0;
-    long steps_ = 0;
 
-    bool Step() { return ++steps_ <= kMaxSteps; }
+    bool Step()
+    {
+        if (stepsLeft_ <= 0) return false;
+        --stepsLeft_;
+        return true;
+    }
 
     // ---- expressions
 
@@ -316,9 +321,8 @@ private:
             return true;
         }
         if (Intrinsic(name, args, out)) return true;
-        for (const Function& f : fx_.functions)
-            if (f.name == name && f.params.size() == args.size()) return Invoke(f, args, out, depth);
-        return false;
+        const EffectFunctions::Entry* f = functions_.Find(name, args.size());
+        return f && Invoke(*f, args, out, depth);
     }
 
     static bool Intrinsic(std::string_view name, std::vector<Value>& a, Value& out)
@@ -385,33 +389,13 @@ private:
         return false;
     }
 
-    bool Invoke(const Function& f, std::vector<Value>& args, Value& out, int depth)
+    bool Invoke(const EffectFunctions::Entry& f, std::vector<Value>& args, Value& out, int depth)
     {
-        if (callDepth_ >= kMaxCallDepth || f.end <= f.begin || f.end > fx_.hlsl.size()) return false;
-        std::vector<Token> toks = Lex(std::string_view(fx_.hlsl).substr(f.begin, f.end - f.begin));
-        Cursor c{toks, 0};
-        // The body opens at the first '{' after the parameter list.
-        int paren = 0;
-        while (c.Tok().kind != TokenKind::End && !(paren == 0 && c.Is("{"))) {
-            if (c.Is("(")) ++paren;
-            if (c.Is(")")) --paren;
-            ++c.pos;
-        }
-        if (!c.Is("{")) return false;
+        if (callDepth_ >= kMaxCallDepth || !f.callable || !Step()) return false;
+        Cursor c{f.tokens, f.body};
         Scope scope;
-        for (std::size_t i = 0; i < f.params.size(); ++i) {
-            std::vector<Token> decl = Lex(f.params[i].text);
-            int components = 0;
-            bool integer = false;
-            bool typed = false;
-            for (const Token& t : decl)
-                if (t.kind == TokenKind::Identifier && TypeShape(t.text, components, integer)) {
-                    typed = true;
-                    break;
-                }
-            if (!typed) return false;
-            scope[f.params[i].name] = Convert(args[i], components, integer);
-        }
+        for (std::size_t i = 0; i < f.params.size(); ++i)
+            scope[f.function->params[i].name] = Convert(args[i], f.params[i].first, f.params[i].second);
         ++callDepth_;
         bool returned = false;
         bool ok = Block(c, scope, out, returned, depth + 1);
@@ -419,7 +403,7 @@ private:
         if (!ok || !returned) return false;
         int components = 0;
         bool integer = false;
-        if (TypeShape(f.returnType, components, integer)) out = Convert(std::move(out), components, integer);
+        if (TypeShape(f.function->returnType, components, integer)) out = Convert(std::move(out), components, integer);
         return true;
     }
 
@@ -534,9 +518,58 @@ private:
 
 }  // namespace
 
-std::shared_ptr<const StateExpression> StateExpression::Parse(std::string_view text, const EffectDesc& fx, const Names& names)
+EffectFunctions::EffectFunctions(const EffectDesc& fx)
 {
-    std::shared_ptr<StateExpression> e(new StateExpression(std::string(text), fx, names));
+    entries_.resize(fx.functions.size());
+    for (std::size_t k = 0; k < fx.functions.size(); ++k) {
+        const Function& f = fx.functions[k];
+        Entry& e = entries_[k];
+        e.function = &f;
+        byName_.emplace(f.name, k);
+        if (f.end <= f.begin || f.end > fx.hlsl.size()) continue;
+        e.tokens = Lex(std::string_view(fx.hlsl).substr(f.begin, f.end - f.begin));
+        // The body opens at the first '{' after the parameter list.
+        int paren = 0;
+        std::size_t at = 0;
+        while (e.tokens[at].kind != TokenKind::End && !(paren == 0 && e.tokens[at].Is("{"))) {
+            if (e.tokens[at].Is("(")) ++paren;
+            if (e.tokens[at].Is(")")) --paren;
+            ++at;
+        }
+        if (!e.tokens[at].Is("{")) continue;
+        e.body = at;
+        e.callable = true;
+        for (const FunctionParam& p : f.params) {
+            int components = 0;
+            bool integer = false;
+            bool typed = false;
+            for (const Token& t : Lex(p.text))
+                if (t.kind == TokenKind::Identifier && TypeShape(t.text, components, integer)) {
+                    typed = true;
+                    break;
+                }
+            e.callable = e.callable && typed;
+            e.params.emplace_back(components, integer);
+        }
+    }
+}
+
+const EffectFunctions::Entry* EffectFunctions::Find(std::string_view name, std::size_t arity) const
+{
+    // Several overloads share a name; the first declared with that many parameters is called.
+    // Equal names keep the order they were added in.
+    auto [first, last] = byName_.equal_range(name);
+    for (auto it = first; it != last; ++it)
+        if (entries_[it->second].function->params.size() == arity) return &entries_[it->second];
+    return nullptr;
+}
+
+std::shared_ptr<const StateExpression> StateExpression::Parse(std::string_view text, const EffectDesc& fx, const Names& names,
+                                                              std::shared_ptr<const EffectFunctions> functions, long* steps)
+{
+    if (!functions) functions = std::make_shared<const EffectFunctions>(fx);
+    std::shared_ptr<StateExpression> e(new StateExpression(std::string(text), fx, names, std::move(functions)));
+    e->tokens_ = Lex(e->text_);
     Reader initial = [&fx](int index, std::vector<float>& values) {
         const Parameter& p = fx.parameters[static_cast<std::size_t>(index)];
         std::size_t n = static_cast<std::size_t>(p.rows * p.cols) * static_cast<std::size_t>(std::max(1, p.arraySize));
@@ -545,17 +578,24 @@ std::shared_ptr<const StateExpression> StateExpression::Parse(std::string_view t
         if (p.initial) std::copy_n(p.initial->begin(), std::min(n, p.initial->size()), values.begin());
         return true;
     };
-    Evaluator check(fx, initial, e->names_);
-    if (!check.Run(e->text_, e->initial_)) return nullptr;
+    long ownSteps = kStepBudget;
+    Evaluator check(fx, *e->functions_, initial, e->names_, steps ? *steps : ownSteps);
+    if (!check.Run(e->tokens_, e->initial_)) return nullptr;
     e->readsParameters_ = check.readsParameters;
     return e;
 }
 
 std::optional<std::vector<float>> StateExpression::Evaluate(const Reader& read) const
 {
-    Evaluator run(fx_, read, names_);
+    long steps = kStepBudget;
+    return Evaluate(read, steps);
+}
+
+std::optional<std::vector<float>> StateExpression::Evaluate(const Reader& read, long& stepsLeft) const
+{
+    Evaluator run(fx_, *functions_, read, names_, stepsLeft);
     std::vector<float> out;
-    if (!run.Run(text_, out)) return std::nullopt;
+    if (!run.Run(tokens_, out)) return std::nullopt;
     return out;
 }
 

@@ -340,7 +340,8 @@ DWORD StateValueOf(const float* values, std::size_t count, const DeviceState& s)
     return alpha << 24 | channel(values[0]) << 16 | channel(values[1]) << 8 | channel(values[2]);
 }
 
-bool ResolveState(const StateAssignment& s, const EffectDesc& fx, bool inSamplerBlock, DeviceState& out, std::string& error)
+bool ResolveState(const StateAssignment& s, const EffectDesc& fx, bool inSamplerBlock, DeviceState& out, std::string& error,
+                  const std::shared_ptr<const EffectFunctions>& functions, long* steps)
 {
     std::string name = Upper(s.name);
     auto fail = [&](const std::string& why) {
@@ -406,7 +407,7 @@ bool ResolveState(const StateAssignment& s, const EffectDesc& fx, bool inSampler
         if (upper == "TRUE" || upper == "FALSE") return upper == "TRUE" ? 1.0f : 0.0f;
         return std::nullopt;
     };
-    std::shared_ptr<const StateExpression> expression = StateExpression::Parse(s.valueText, fx, names);
+    std::shared_ptr<const StateExpression> expression = StateExpression::Parse(s.valueText, fx, names, functions, steps);
     if (!expression) return fail("bad value '" + s.valueText + "' for state " + s.name);
     out.value = StateValueOf(expression->Initial().data(), expression->Initial().size(), out);
     if (expression->ReadsParameters()) out.expression = std::move(expression);

@@ -47,8 +47,10 @@ DWORD StateValueOf(const float* values, std::size_t count, const DeviceState& s)
 // Resolves one assignment. Names of values (SrcAlpha, Max, Linear, Wrap, TRUE...) are read
 // in the value domain of the state; numbers, '|' combinations and parenthesised forms are
 // accepted; a value naming a parameter is bound to it (static ones give their initial
-// value). error gets "line N: ..." when the state or its value is unknown.
+// value). error gets "line N: ..." when the state or its value is unknown. functions and
+// steps are handed to a value that is an expression (see StateExpression::Parse).
 bool ResolveState(const StateAssignment& s, const EffectDesc& fx, bool inSamplerBlock, DeviceState& out,
-                  std::string& error);
+                  std::string& error, const std::shared_ptr<const EffectFunctions>& functions = nullptr,
+                  long* steps = nullptr);
 
 }  // namespace fx

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/d3d9/device_fixture.h"
 #include "platform/d3dx9/effects/d3dx9_effect.h"
@@ -105,6 +106,48 @@ TEST_F(EffectCommitTest, AMatrixSetAfterTheValuesWerePackedIsUploaded)
     image = Draw();
     EXPECT_EQ(d3d9test::Hex(image.At(48, 12)), "FF00FF00");
     EXPECT_EQ(d3d9test::Hex(image.At(8, 40)), "FF000000");
+}
+
+// Pick costs a few steps while Heavy is 0 and about three quarters of a pass's step budget
+// once it is set: the two states of the pass then no longer both fit in one application.
+const char* kHeavySource =
+    "float Heavy = 0;\n"
+    "float F0(float x) { return x; }\n"
+    "float F1(float x) { return F0(x)+F0(x)+F0(x)+F0(x)+F0(x)+F0(x)+F0(x)+F0(x)+F0(x)+F0(x); }\n"
+    "float F2(float x) { return F1(x)+F1(x)+F1(x)+F1(x)+F1(x)+F1(x)+F1(x)+F1(x)+F1(x)+F1(x); }\n"
+    "float F3(float x) { return F2(x)+F2(x)+F2(x)+F2(x)+F2(x)+F2(x)+F2(x)+F2(x)+F2(x)+F2(x); }\n"
+    "float F4(float x) { return F3(x)+F3(x)+F3(x)+F3(x)+F3(x)+F3(x)+F3(x)+F3(x)+F3(x)+F3(x); }\n"
+    "float Pick(float h, float v) { if (h > 0) return F4(1); return v; }\n"
+    "technique T { pass P { AlphaRef = Pick(Heavy, 5); StencilRef = Pick(Heavy, 6); } }\n";
+
+using EffectStepBudgetTest = d3d9test::DeviceTest;
+
+TEST_F(EffectStepBudgetTest, TheStatesOfAPassShareOneBudgetRenewedAtEachApplication)
+{
+    const std::string source = kHeavySource;
+    ComPtr<ID3DXEffect> effect;
+    ASSERT_EQ(D3DXCreateEffect(device.Get(), source.data(), UINT(source.size()), nullptr, nullptr, 0, nullptr,
+                               effect.ReleaseAndGetAddressOf(), nullptr),
+              D3D_OK);
+    ASSERT_EQ(effect->SetTechnique("T"), D3D_OK);
+    auto applied = [&] {
+        UINT passes = 0;
+        EXPECT_EQ(effect->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
+        EXPECT_EQ(effect->BeginPass(0), D3D_OK);
+        DWORD alpha = 0, stencil = 0;
+        device->GetRenderState(D3DRS_ALPHAREF, &alpha);
+        device->GetRenderState(D3DRS_STENCILREF, &stencil);
+        effect->EndPass();
+        effect->End();
+        return std::pair<DWORD, DWORD>(alpha, stencil);
+    };
+    EXPECT_EQ(applied(), (std::pair<DWORD, DWORD>(5, 6)));
+    ASSERT_EQ(effect->SetFloat("Heavy", 1), D3D_OK);
+    // The first state spends most of the budget; the second keeps its initial value.
+    EXPECT_EQ(applied(), (std::pair<DWORD, DWORD>(10000, 6)));
+    EXPECT_EQ(applied(), (std::pair<DWORD, DWORD>(10000, 6)));
+    ASSERT_EQ(effect->SetFloat("Heavy", 0), D3D_OK);
+    EXPECT_EQ(applied(), (std::pair<DWORD, DWORD>(5, 6)));
 }
 
 } // namespace
