@@ -17,6 +17,11 @@ namespace {
 
 constexpr std::size_t kCacheLimit = 128;
 constexpr std::size_t kMaxParameterFloats = 1u << 20;
+// Every shader compile parses the effect's whole text and every parameter in it; these keep
+// one effect's compiles to seconds (a shipped effect needs at most a handful of compiles
+// and a few dozen parameters).
+constexpr int kMaxStageCompiles = 64;
+constexpr std::size_t kMaxParameters = 4096;
 
 std::string Upper(std::string_view s)
 {
@@ -436,6 +441,10 @@ CacheEntry CompileUncached(const std::string& preprocessed)
     }
     // Parameter values are stored per effect object: bound their total before anything is
     // sized from the declared array lengths.
+    if (parsed.effect.parameters.size() > kMaxParameters) {
+        result.error = "the effect declares more than " + std::to_string(kMaxParameters) + " parameters";
+        return result;
+    }
     std::size_t floats = 0;
     for (const Parameter& p : parsed.effect.parameters)
         floats += static_cast<std::size_t>(p.rows * p.cols) * static_cast<std::size_t>(std::max(1, p.arraySize));
@@ -450,6 +459,8 @@ CacheEntry CompileUncached(const std::string& preprocessed)
     auto fx = std::make_shared<CompiledEffect>();
     fx->desc = std::move(parsed.effect);
     std::map<StageKey, int> done;
+    int compiles = 0;  // attempted, failed ones too
+    const std::string tooMany = "the effect needs more than " + std::to_string(kMaxStageCompiles) + " shader compiles";
     auto stageFor = [&](const ShaderEntry& e, Stage stage, std::string& error) -> int {
         if (!e.present) return -1;
         if (!e.unsupported.empty()) {
@@ -459,6 +470,10 @@ CacheEntry CompileUncached(const std::string& preprocessed)
         StageKey key{stage, e.entry, e.args};
         auto it = done.find(key);
         if (it != done.end()) return it->second;
+        if (++compiles > kMaxStageCompiles) {
+            error = tooMany;
+            return -2;
+        }
         std::string wrapper;
         if (!BuildWrapper(fx->desc, e, wrapper, error)) return -2;
         std::vector<std::uint32_t> spirv;
@@ -503,6 +518,10 @@ CacheEntry CompileUncached(const std::string& preprocessed)
         if (!error.empty()) {
             passes.assign(t.passes.size(), CompiledPass{});
             if (firstError.empty()) firstError = error;
+        }
+        if (compiles > kMaxStageCompiles) {
+            result.error = tooMany;
+            return result;
         }
         fx->passes.push_back(std::move(passes));
         fx->techniqueErrors.push_back(std::move(error));

@@ -123,6 +123,43 @@ TEST(FxCompiler, ReportsWhyASourceFails)
     }
 }
 
+// Techniques whose shaders are missing fail cheaply but still count as compiles; the last
+// technique is a good one, so an effect under the caps loads through it.
+std::string ManyTechniques(int failing, int parameters)
+{
+    std::string src;
+    for (int i = 0; i < parameters; ++i) src += "float p" + std::to_string(i) + ";\n";
+    src += "float4 PS() : COLOR { return 1; }\n";
+    for (int i = 0; i < failing; ++i)
+        src += "technique T" + std::to_string(i) + " { pass { PixelShader = compile ps_2_0 Missing" + std::to_string(i) + "(); } }\n";
+    return src + "technique Good { pass { PixelShader = compile ps_2_0 PS(); } }\n";
+}
+
+TEST(FxCompiler, RefusesAnEffectPastTheCompileAndParameterCaps)
+{
+    const struct {
+        const char* name;
+        std::string source;
+        const char* error;  // nullptr: it loads
+    } cases[] = {
+        {"compiles at the cap", ManyTechniques(63, 0), nullptr},
+        {"compiles past the cap", ManyTechniques(64, 0), "more than 64 shader compiles"},
+        {"parameters at the cap", ManyTechniques(0, 4096), nullptr},
+        {"parameters past the cap", ManyTechniques(0, 4097), "more than 4096 parameters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fx::CompileResult r = fx::CompileEffect(c.source);
+        if (!c.error) {
+            ASSERT_TRUE(r.effect) << r.error;
+            EXPECT_TRUE(r.effect->techniqueErrors.back().empty());
+        } else {
+            EXPECT_FALSE(r.effect);
+            EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+        }
+    }
+}
+
 TEST(FxCompiler, SecondCompileOfTheSameTextComesFromTheCache)
 {
     const std::string src =
