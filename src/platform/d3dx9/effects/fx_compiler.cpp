@@ -22,6 +22,8 @@ constexpr std::size_t kMaxParameterFloats = 1u << 20;
 // and a few dozen parameters).
 constexpr int kMaxStageCompiles = 64;
 constexpr std::size_t kMaxParameters = 4096;
+// glslang inlines every function a stage reaches, at a cost that grows faster than their number.
+constexpr std::size_t kMaxFunctions = 1024;
 
 std::string Upper(std::string_view s)
 {
@@ -443,6 +445,10 @@ CacheEntry CompileUncached(const std::string& preprocessed)
     // sized from the declared array lengths.
     if (parsed.effect.parameters.size() > kMaxParameters) {
         result.error = "the effect declares more than " + std::to_string(kMaxParameters) + " parameters";
+        return result;
+    }
+    if (parsed.effect.functions.size() > kMaxFunctions) {
+        result.error = "the effect defines more than " + std::to_string(kMaxFunctions) + " functions";
         return result;
     }
     std::size_t floats = 0;

@@ -1,6 +1,7 @@
 #include "platform/d3dx9/effects/fx_stage_source.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -57,7 +58,10 @@ public:
             while (k < toks_.size() && toks_[k].kind != TokenKind::End && toks_[k].offset < fx.functions[f].end)
                 owner_[k++] = static_cast<int>(f);
             range_[f].second = k;
+            byName_[fx.functions[f].name].push_back(f);
         }
+        for (std::size_t t = 0; t + 1 < toks_.size(); ++t)
+            if (owner_[t] < 0 && toks_[t].kind == TokenKind::Identifier && toks_[t + 1].Is("(")) calledOutside_.insert(toks_[t].text);
     }
 
     std::string Run()
@@ -94,6 +98,8 @@ private:
     std::vector<Edit> edits_;
     std::string helpers_;
     std::set<std::string> castHelpers_;
+    std::map<std::string_view, std::vector<std::size_t>> byName_;  // functions by name, overloads in order
+    std::set<std::string_view> calledOutside_;  // names followed by '(' outside every definition
 
     std::size_t End(std::size_t k) const { return toks_[k].offset + toks_[k].text.size(); }
     bool Is(std::size_t k, std::string_view s) const { return k < toks_.size() && toks_[k].Is(s); }
@@ -124,8 +130,10 @@ private:
             std::string name = std::move(pending.back());
             pending.pop_back();
             if (!seen.insert(name).second) continue;
-            for (std::size_t f = 0; f < fx_.functions.size(); ++f) {
-                if (fx_.functions[f].name != name || reached[f]) continue;
+            auto named = byName_.find(name);
+            if (named == byName_.end()) continue;
+            for (std::size_t f : named->second) {
+                if (reached[f]) continue;
                 reached[f] = true;
                 for (std::size_t k = range_[f].first; k < range_[f].second; ++k)
                     if (toks_[k].kind == TokenKind::Identifier) pending.emplace_back(toks_[k].text);
@@ -140,11 +148,9 @@ private:
     void RewriteScalarParameters(int f)
     {
         const Function& fn = fx_.functions[static_cast<std::size_t>(f)];
-        if (std::count_if(fx_.functions.begin(), fx_.functions.end(), [&](const Function& o) { return o.name == fn.name; }) != 1)
-            return;
+        if (byName_.at(fn.name).size() != 1) return;
         // A prototype outside the definition would no longer match it.
-        for (std::size_t k = 0; k + 1 < toks_.size(); ++k)
-            if (owner_[k] < 0 && toks_[k].Is(fn.name) && toks_[k + 1].Is("(")) return;
+        if (calledOutside_.count(fn.name)) return;
         std::size_t k = range_[static_cast<std::size_t>(f)].first;
         while (k < range_[static_cast<std::size_t>(f)].second && !(toks_[k].Is(fn.name) && Is(k + 1, "("))) ++k;
         if (k >= range_[static_cast<std::size_t>(f)].second) return;
@@ -304,8 +310,11 @@ private:
         std::string_view callee = toks_[open - 1].text;
         if (callee == "sincos") return argument >= 1;
         if (callee == "modf" || callee == "frexp") return argument == 1;
-        for (const Function& f : fx_.functions) {
-            if (f.name != callee || argument >= f.params.size()) continue;
+        auto named = byName_.find(callee);
+        if (named == byName_.end()) return false;
+        for (std::size_t index : named->second) {
+            const Function& f = fx_.functions[index];
+            if (argument >= f.params.size()) continue;
             for (const Token& q : Lex(f.params[argument].text))
                 if (q.Is("out") || q.Is("inout")) return true;
         }

@@ -125,10 +125,11 @@ TEST(FxCompiler, ReportsWhyASourceFails)
 
 // Techniques whose shaders are missing fail cheaply but still count as compiles; the last
 // technique is a good one, so an effect under the caps loads through it.
-std::string ManyTechniques(int failing, int parameters)
+std::string ManyTechniques(int failing, int parameters, int functions = 0)
 {
     std::string src;
     for (int i = 0; i < parameters; ++i) src += "float p" + std::to_string(i) + ";\n";
+    for (int i = 0; i < functions; ++i) src += "float h" + std::to_string(i) + "(float x) { return x; }\n";
     src += "float4 PS() : COLOR { return 1; }\n";
     for (int i = 0; i < failing; ++i)
         src += "technique T" + std::to_string(i) + " { pass { PixelShader = compile ps_2_0 Missing" + std::to_string(i) + "(); } }\n";
@@ -146,6 +147,8 @@ TEST(FxCompiler, RefusesAnEffectPastTheCompileAndParameterCaps)
         {"compiles past the cap", ManyTechniques(64, 0), "more than 64 shader compiles"},
         {"parameters at the cap", ManyTechniques(0, 4096), nullptr},
         {"parameters past the cap", ManyTechniques(0, 4097), "more than 4096 parameters"},
+        {"functions at the cap", ManyTechniques(0, 0, 1023), nullptr},  // and PS
+        {"functions past the cap", ManyTechniques(0, 0, 1024), "more than 1024 functions"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
