@@ -69,18 +69,31 @@ public:
         // Rebuild the HLSL with effect-only syntax replaced, keeping line numbers.
         std::string hlsl;
         std::size_t at = 0;
+        std::vector<std::size_t> growth;  // per edit: what it adds to the length (wrapping when it shortens)
+        growth.reserve(edits_.size());
         for (const Edit& e : edits_) {
             hlsl.append(text_.substr(at, e.begin - at));
             hlsl += e.replacement;
             int lost = CountNewlines(text_.substr(e.begin, e.end - e.begin)) - CountNewlines(e.replacement);
             if (lost > 0) hlsl.append(static_cast<std::size_t>(lost), '\n');
+            growth.push_back(e.replacement.size() + static_cast<std::size_t>(std::max(lost, 0)) - (e.end - e.begin));
             at = e.end;
         }
         hlsl.append(text_.substr(at));
         r.effect.hlsl = std::move(hlsl);
+        // Where a byte of the source lands in the rebuilt HLSL (offsets outside any edit): moved
+        // by every edit up to the first that ends after it. Functions come in source order, so
+        // one walk over the edits serves them all; an offset that goes back starts it again.
+        std::size_t passed = 0, shift = 0, last = 0;
+        auto edited = [&](std::size_t offset) {
+            if (offset < last) passed = shift = 0;
+            last = offset;
+            for (; passed < edits_.size() && edits_[passed].end <= offset; ++passed) shift += growth[passed];
+            return offset + shift;
+        };
         for (Function& f : r.effect.functions) {
-            f.begin = EditedOffset(f.begin);
-            f.end = EditedOffset(f.end);
+            f.begin = edited(f.begin);
+            f.end = edited(f.end);
         }
         r.ok = true;
         return r;
@@ -99,19 +112,6 @@ private:
     EffectDesc fx_;
     std::vector<Edit> edits_;
     NamedConstants constants_;  // const globals with a constant value: array sizes may name them
-
-    // Where a byte of the source lands in the rebuilt HLSL (offsets outside any edit).
-    std::size_t EditedOffset(std::size_t offset) const
-    {
-        std::size_t moved = offset;
-        for (const Edit& e : edits_) {
-            if (e.end > offset) break;
-            int lost = CountNewlines(text_.substr(e.begin, e.end - e.begin)) - CountNewlines(e.replacement);
-            std::size_t newLength = e.replacement.size() + static_cast<std::size_t>(std::max(lost, 0));
-            moved = moved + newLength - (e.end - e.begin);
-        }
-        return moved;
-    }
 
     const Token& Tok(std::size_t k = 0) const { return toks_[std::min(pos_ + k, toks_.size() - 1)]; }
     bool AtEnd() const { return Tok().kind == TokenKind::End; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -149,6 +150,36 @@ TEST(FxParser, ReadsTechniquesPassesStatesAndShaderEntries)
     EXPECT_EQ(fx.hlsl.find("technique"), std::string::npos);
     EXPECT_EQ(fx.hlsl.find("sampler_state"), std::string::npos);
     EXPECT_EQ(fx.hlsl.find("UIName"), std::string::npos);
+}
+
+// Declarations that the HLSL rewrites shorter, longer or over several lines, and a technique
+// it drops, between functions: each function's range still covers its own text, on its line.
+TEST(FxParser, FunctionRangesFollowEveryEditBeforeThem)
+{
+    const std::string src =
+        "float A\n<\n string UIName = \"a\";\n> = 1;\n"
+        "float f0() { return 0; }\n"
+        "texture T;\n"
+        "sampler S = sampler_state\n{\n Texture = <T>;\n MinFilter = Linear;\n};\n"
+        "float f1() { return 1; }\n"
+        "technique X\n{\n pass\n {\n ZEnable = FALSE;\n }\n}\n"
+        "float f2() { return 2; } float f3() { return 3; }\n"
+        "float B : register(c4) = 2;\n"
+        "float f4() { return 4; }\n";
+    fx::ParseResult r = fx::ParseEffect(src);
+    ASSERT_TRUE(r.ok) << r.error;
+    const fx::EffectDesc& fx = r.effect;
+    ASSERT_EQ(fx.functions.size(), 5u);
+    for (std::size_t i = 0; i < fx.functions.size(); ++i) {
+        const fx::Function& f = fx.functions[i];
+        SCOPED_TRACE(f.name);
+        const std::string text = "float f" + std::to_string(i) + "() { return " + std::to_string(i) + "; }";
+        ASSERT_LE(f.end, fx.hlsl.size());
+        EXPECT_EQ(fx.hlsl.substr(f.begin, f.end - f.begin), text);
+        const std::size_t inSource = src.find(text);
+        EXPECT_EQ(std::count(fx.hlsl.begin(), fx.hlsl.begin() + static_cast<std::ptrdiff_t>(f.begin), '\n'),
+                  std::count(src.begin(), src.begin() + static_cast<std::ptrdiff_t>(inSource), '\n'));
+    }
 }
 
 struct BadSource {
