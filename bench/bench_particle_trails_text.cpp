@@ -80,6 +80,31 @@ void BM_FractalCurveFrame(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(parents.size()) * 33);
 }
 
+// Curves whose parents all die in one frame (born together, one lifetime): the frame that
+// drops every record, per curve dropped.
+void BM_CurvesAllEndInOneFrame(benchmark::State& state)
+{
+    const auto curves = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        crt::srand(1);
+        ZQI_PtclSysPhys_LineCurv line;
+        line.segments.value = 1;
+        ParticleList parents;
+        for (std::size_t i = 0; i < curves; ++i) parents.emplace_back(new Particle());
+        line.SpawnFor(&parents);
+        for (DS_SafePtr<Particle>& p : parents) p->flags |= kParticleDead;
+        state.ResumeTiming();
+        line.Update(nullptr, kStep);
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        line.records.clear();
+        parents.clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(curves));
+}
+
 // Glyphs of one long line crawling along a two-node curve, free-running.
 void BM_CrawlingTextFrame(benchmark::State& state)
 {
@@ -115,6 +140,7 @@ void BM_CrawlingTextFrame(benchmark::State& state)
 BENCHMARK(BM_Baseline_BareFrameStep);
 BENCHMARK(BM_TraceLineFrame);
 BENCHMARK(BM_FractalCurveFrame);
+BENCHMARK(BM_CurvesAllEndInOneFrame)->Arg(2000)->Arg(32768)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrawlingTextFrame);
 
 }  // namespace

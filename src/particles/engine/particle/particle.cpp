@@ -5,6 +5,7 @@
 
 #include "framework/helpers/direction_helpers.h"
 #include "framework/helpers/math_helpers.h"
+#include "particles/engine/particle/visit_and_compact.h"
 #include "particles/engine/transforms/transform.h"
 
 namespace {
@@ -248,20 +249,8 @@ ParticleMatrixParts DecomposeParticleMatrix(const D3DXMATRIX& m)
 
 void UpdateParticleVector(ParticleList& particles, float dt)
 {
-    // One compaction pass: a dead particle's holder is let go at once, the later ones move
-    // down in order.
-    size_t kept = 0;
-    for (size_t i = 0; i < particles.size(); ++i) {
-        DS_SafePtr<Particle>& holder = particles[i];
-        const bool alive = holder && holder->Update(dt);
-        if (!alive) {
-            holder.Reset();
-            continue;
-        }
-        if (kept != i) particles[kept] = std::move(holder);
-        ++kept;
-    }
-    particles.resize(kept);
+    // A dead particle's holder is let go at once, the later ones move down in order.
+    VisitAndCompact(particles, [&](std::size_t i) { return particles[i] && particles[i]->Update(dt); });
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "framework/params/param_io.h"
 #include "particles/engine/geometry/slider_setup.h"
 #include "particles/engine/particle/spawn_budget.h"
+#include "particles/engine/particle/visit_and_compact.h"
 #include "particles/engine/transforms/force_transforms.h"
 #include "particles/engine/transforms/life_transforms.h"
 #include "particles/engine/transforms/spin_transforms.h"
@@ -145,14 +146,11 @@ ParticleList ZQI_PtclSysPhys_Curves::SpawnFor(const ParticleList* parents)
 template <class NodeStep>
 void ZQI_PtclSysPhys_Curves::StepCurves(float dt, NodeStep nodeStep)
 {
-    for (std::size_t i = 0; i < records.size();) {
-        if (!records[i].head || !records[i].head->Update(dt)) {
-            records.erase(records.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
-        }
+    VisitAndCompact(records, [&](std::size_t i) {
+        if (!records[i].head || !records[i].head->Update(dt)) return false;
         nodeStep(records[i]);
-        ++i;
-    }
+        return true;
+    });
 }
 
 ParticleList ZQI_PtclSysPhys_Curves::Update(const ParticleList*, float dt)

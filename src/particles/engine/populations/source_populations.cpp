@@ -8,6 +8,7 @@
 #include "framework/params/param_io.h"
 #include "particles/engine/geometry/slider_setup.h"
 #include "particles/engine/particle/spawn_budget.h"
+#include "particles/engine/particle/visit_and_compact.h"
 #include "particles/engine/populations/point_groups.h"
 #include "particles/engine/transforms/life_transforms.h"
 #include "particles/engine/transforms/transform.h"
@@ -135,15 +136,12 @@ ParticleList ZQI_PtclSysPhys_Source::Update(const ParticleList* context, float d
     const EmissionCycleTiming timing = Timing();
     ParticleList newborns;
     uint64_t allowance = SpawnAllowance(std::numeric_limits<uint64_t>::max());
-    for (std::size_t i = 0; i < channels.size();) {
+    VisitAndCompact(channels, [&](std::size_t i) {
         EmissionChannel& channel = *channels[i];
-        if (!AdvanceEmissionChannel(channel, timing, dt)) {
-            channels.erase(channels.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
-        }
+        if (!AdvanceEmissionChannel(channel, timing, dt)) return false;
         EmitFromChannel(channel, newborns, allowance);
-        ++i;
-    }
+        return true;
+    });
     particles.insert(particles.end(), newborns.begin(), newborns.end());
     return newborns;
 }

@@ -5,6 +5,7 @@
 #include "framework/archive/archive.h"
 #include "particles/engine/geometry/slider_setup.h"
 #include "particles/engine/particle/spawn_budget.h"
+#include "particles/engine/particle/visit_and_compact.h"
 #include "particles/engine/transforms/life_transforms.h"
 
 void ZQI_PtclSysPhys_PntStripes::SaveStripesLevel(DS_IOF_Archive& ar) const
@@ -57,16 +58,13 @@ void ZQI_PtclSysPhys_TraceLine::StartTrace(const DS_SafePtr<Particle>& head)
 ParticleList ZQI_PtclSysPhys_TraceLine::Update(const ParticleList*, float dt)
 {
     // By index: a jump appends a record, which may move the vector.
-    for (std::size_t i = 0; i < records.size();) {
+    VisitAndCompact(records, [&](std::size_t i) {
         StripeRecord& record = records[i];
         ParticleList& trail = record.points->particles;
         record.points->Update(nullptr, dt);
         Particle* head = record.head.Get();
         if (!head || head->HasFlag(kParticleDead)) {
-            if (trail.empty()) {
-                records.erase(records.begin() + static_cast<std::ptrdiff_t>(i));
-                continue;
-            }
+            if (trail.empty()) return false;
         } else if ((head->HasFlag(kParticleJumped) || (head->Parent() && head->Parent()->IsMarkedInChain())) &&
                    !trail.empty()) {
             const DS_SafePtr<Particle> jumped = record.head;
@@ -75,8 +73,8 @@ ParticleList ZQI_PtclSysPhys_TraceLine::Update(const ParticleList*, float dt)
         } else {
             AddTracePoint(record);
         }
-        ++i;
-    }
+        return true;
+    });
     return {};
 }
 
