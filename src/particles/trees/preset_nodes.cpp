@@ -154,6 +154,7 @@ int ZQI_PSTree_Stem::Update(float step, const ParticleList& parents)
             const ParticleList due = geometry->Emit(step, p);
             newborn.insert(newborn.end(), due.begin(), due.end());
         }
+        if (!parents.empty()) geometry->FinishEmission();
     }
     for (auto& child : children.value) child->AddParents(newborn);
     ParticleList& own = Particles();

@@ -3,6 +3,7 @@
 // number more around each parent every step, tree builders, and a headless 64 x 48 compositor
 // with a current document whose module effects are real or recording.
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,14 @@ public:
     {
         ParticleList out;
         for (int i = 0; i < perEmit; ++i) out.push_back(Child(parent));
+        ++emits;
         return out;
     }
+    void FinishEmission() override { finishes.push_back(emits); }
 
     int perEmit;
+    int emits = 0;
+    std::vector<int> finishes;  // the emits counted at each finish
 
 private:
     DS_SafePtr<Particle> Child(const DS_SafePtr<Particle>& parent)

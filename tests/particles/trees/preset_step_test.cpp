@@ -117,4 +117,18 @@ TEST(PresetTreeStep, TheItemVectorFollowsTheCountAndAnEmptyTreeHasNone)
     EXPECT_EQ(mesh.items.size(), 1u);
 }
 
+TEST(PresetTreeStep, AStemFinishesEmissionOnceAfterAllItsParentsEmitted)
+{
+    ZQI_PSTree_Stem stem;
+    WithGeometry(&stem, 2);
+    auto& geometry = static_cast<CountingGeometry&>(*stem.geometry);
+    stem.Update(0.1f, ParticleList{});
+    EXPECT_TRUE(geometry.finishes.empty());  // no parent, no emission to finish
+    ParticleList parents;
+    for (int i = 0; i < 3; ++i) parents.push_back(NewParticle());
+    stem.Update(0.1f, parents);
+    stem.Update(0.1f, parents);
+    EXPECT_EQ(geometry.finishes, (std::vector<int>{3, 6}));
+}
+
 }  // namespace

@@ -32,6 +32,9 @@ public:
     virtual ParticleList CreateInitial(DS_SafePtr<Particle> parent);
     // The particles born around this parent during this step.
     virtual ParticleList Emit(float dt, const DS_SafePtr<Particle>& parent);
+    // Once a step, after every parent of the step has emitted: a geometry that keeps its list
+    // in an order puts the step's newborns in place here, once, rather than once per parent.
+    virtual void FinishEmission() {}
     virtual void AttachNode(void*) {}
     // Lets go of every particle; those still held elsewhere live on, unmarked.
     virtual void ClearParticles();

@@ -1,6 +1,7 @@
 #include "particles/engine/geometry/emission_shapes.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/archive/archive.h"
 #include "framework/helpers/direction_helpers.h"
@@ -235,8 +236,19 @@ ParticleList ZQI_PSGeomEmit_Field::Emit(float dt, const DS_SafePtr<Particle>& pa
         AttachEnvelopeFactors(*p, *this, *parent);
     }
     particles.insert(particles.end(), made.begin(), made.end());
-    // Every step, even one with nothing due: older particles keep their depth order too.
-    std::sort(particles.begin(), particles.end(),
-              [](const DS_SafePtr<Particle>& a, const DS_SafePtr<Particle>& b) { return a->Velocity().y < b->Velocity().y; });
     return made;
+}
+
+void ZQI_PSGeomEmit_Field::FinishEmission()
+{
+    // Every step, even one with nothing due: older particles keep their depth order too. The
+    // keys do not change between the parents of one step, so one sort after the last of them
+    // orders the list as a sort after each did (only particles of equal depth may trade places). A NaN depth sorts after every number, so
+    // the order stays a strict one.
+    const auto depth = [](const Particle& p) {
+        const float v = p.Velocity().y;
+        return std::isnan(v) ? INFINITY : v;
+    };
+    std::sort(particles.begin(), particles.end(),
+              [&](const DS_SafePtr<Particle>& a, const DS_SafePtr<Particle>& b) { return depth(*a) < depth(*b); });
 }

@@ -54,6 +54,8 @@ public:
     bool Save(DS_IOF_Archive& ar) override;
     bool Read(DS_IOF_Archive& ar, uint32_t version);
     ParticleList Emit(float dt, const DS_SafePtr<Particle>& parent) override;
+    // Orders the whole list by depth, newborns and older particles alike.
+    void FinishEmission() override;
 
     MediaParamT<unsigned int> width{0u};
     MediaParamT<unsigned int> height{0u};  // the field's depth

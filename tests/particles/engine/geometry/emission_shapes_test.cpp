@@ -3,8 +3,10 @@
 // the records of every version, older ones converted.
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <typeinfo>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include "particles/engine/transforms/force_transforms.h"
 #include "particles/engine/transforms/life_transforms.h"
 #include "particles/engine/transforms/path_transforms.h"
+#include "platform/win32/crt_rand.h"
 
 namespace {
 
@@ -248,10 +251,12 @@ TEST_F(EmissionShape, FieldKeepsEveryParticleInDepthOrderAfterEachStep)
     shape.height.value = 50;
     const DS_SafePtr<Particle> parent = NewParticle();
     EXPECT_EQ(shape.Emit(1.0f, parent).size(), 5u);
+    shape.FinishEmission();
     // An older particle moved in depth is put back in order by the next step, even with
     // nothing due.
     shape.particles.front()->Velocity().y = 0.75f;
     EXPECT_TRUE(shape.Emit(0.0f, parent).empty());
+    shape.FinishEmission();
     ASSERT_EQ(shape.particles.size(), 5u);
     for (std::size_t i = 1; i < shape.particles.size(); ++i)
         EXPECT_LE(shape.particles[i - 1]->Velocity().y, shape.particles[i]->Velocity().y);
@@ -262,6 +267,44 @@ TEST_F(EmissionShape, FieldKeepsEveryParticleInDepthOrderAfterEachStep)
         EXPECT_NEAR(p->Velocity().x, 0.0f, 0.5f);
         EXPECT_NE(dynamic_cast<PtclTr_PerspectiveField*>(p->transforms[8].Get()), nullptr);
     }
+}
+
+// Ordering once after every parent of a step gives the order that ordering after each parent
+// gave, with the same draws; a NaN depth goes last instead of upsetting the order.
+TEST_F(EmissionShape, FieldOrdersOnceAStepAsAfterEachParent)
+{
+    const auto run = [](bool afterEachParent) {
+        crt::srand(7);
+        ZQI_PSGeomEmit_Field shape;
+        shape.width.value = 100;
+        shape.height.value = 50;
+        std::vector<DS_SafePtr<Particle>> parents;
+        for (int i = 0; i < 40; ++i) parents.push_back(NewParticle());
+        for (int step = 0; step < 3; ++step) {
+            for (const auto& parent : parents) {
+                shape.Emit(0.4f, parent);
+                if (afterEachParent) shape.FinishEmission();
+            }
+            if (!afterEachParent) shape.FinishEmission();
+            if (step == 0) shape.particles[3]->Velocity().y = std::numeric_limits<float>::quiet_NaN();
+            if (step == 1) shape.particles[5]->Velocity().y = -0.75f;  // moved by something else
+        }
+        std::vector<D3DXVECTOR3> order;
+        for (const auto& p : shape.particles) order.push_back(p->Velocity());
+        return order;
+    };
+    const std::vector<D3DXVECTOR3> once = run(false);
+    const std::vector<D3DXVECTOR3> each = run(true);
+    ASSERT_EQ(once.size(), 240u);
+    ASSERT_EQ(once.size(), each.size());
+    for (std::size_t i = 0; i < once.size(); ++i) {
+        EXPECT_EQ(once[i].x, each[i].x) << i;
+        if (i + 1 < once.size()) {
+            EXPECT_FALSE(once[i + 1].y < once[i].y) << i;  // in order, the NaN last
+        }
+    }
+    EXPECT_EQ(once.front().y, -0.75f);
+    EXPECT_TRUE(std::isnan(once.back().y));
 }
 
 TEST_F(EmissionShape, FieldRecord)
