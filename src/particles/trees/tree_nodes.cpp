@@ -95,8 +95,10 @@ bool ZQI_PtclSys_Node::Read(DS_IOF_Archive& ar, std::uint32_t version)
         // Nothing is ever attached: the name is read and dropped.
         (void)ar.ReadWString();
         const std::uint32_t effectCount = ReadRecordCount(ar);
-        for (std::uint32_t i = 0; i < effectCount; ++i)
-            Append(effects, ReadRequired<ZQI_ParticlSystem_Effect>(ar, u"an effect").release());
+        for (std::uint32_t i = 0; i < effectCount; ++i) {
+            std::unique_ptr<ZQI_ParticlSystem_Effect> effect = ReadRequired<ZQI_ParticlSystem_Effect>(ar, u"an effect");
+            if (effects.value.size() < kMaxNodeEffects) Append(effects, effect.release());
+        }
     }
     return true;
 }

@@ -3,6 +3,7 @@
 // population whose particles are born for the parent node's particles. Spawning and advancing
 // visit children first to last; building and drawing items visit them last to first, and both
 // of those walks must take draw items in the same order, since they share one running index.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -60,7 +61,12 @@ public:
     void Restart();
     // The body of the given version: name, children, then from version 2 the attachment's
     // name (dropped) and the effects. Children and effects of another family fail the load.
+    // Effects past kMaxNodeEffects are read and dropped.
     bool Read(DS_IOF_Archive& ar, std::uint32_t version);
+
+    // Every newborn of a node gets an instance of each of its effects, so the count multiplies
+    // the work of every birth; an editor's node has a handful.
+    static constexpr std::size_t kMaxNodeEffects = 64;
 
     zqi_string name;
     ZQI_SmartVectorPtr<ZQI_ParticlSystem_Effect> effects;

@@ -85,6 +85,25 @@ TEST(TreeReaders, ConstructorVersionsAndNodeBodyVersions)
     }
 }
 
+TEST(TreeReaders, ANodeKeepsItsFirstEffectsUpToTheCapAndReadsPastTheRest)
+{
+    const Bytes effect = WriteWith([](DS_IOF_Archive& ar) { ZQI_PtclSysEffect<ZQI_PtclSysEffect_ForceDrag>().Save(ar); });
+    const std::size_t cap = ZQI_PtclSys_Node::kMaxNodeEffects;
+    for (const std::size_t count : {cap, cap + 1, cap + 40}) {
+        SCOPED_TRACE(count);
+        Bytes effects;
+        for (std::size_t i = 0; i < count; ++i) effects = Cat({effects, effect});
+        // The description's own level follows the effects: it reads only if every effect was read.
+        const Bytes bytes = Cat({Header("ZQI_PtclSys_Constructor", 2),
+                                 RootRecord(NodeLevel(2, 0, {}, static_cast<std::int32_t>(count), effects)), Le32(40),
+                                 DescriptionLevelBytes()});
+        auto description = ReadDescription(bytes);
+        ASSERT_NE(description, nullptr);
+        EXPECT_EQ(description->speed.value, 40u);
+        EXPECT_EQ(description->root->effects.value.size(), cap);
+    }
+}
+
 TEST(TreeReaders, AReadEmitterRestartsWhenItsEmissionShapeChanges)
 {
     RegisterTreeParticleReaders();

@@ -16,6 +16,11 @@ std::map<zqi_string, EffectDescriptorFactory>& GetEffectDescriptorRegistry()
 
 ZQI_ParticlSystem_Effect::ZQI_ParticlSystem_Effect() = default;
 
+ZQI_ParticlSystem_Effect::ZQI_ParticlSystem_Effect(const ZQI_ParticlSystem_Effect& other)
+    : ZQI_IOF_Item(other), timeFlag(other.timeFlag), descriptor(other.descriptor)
+{
+}
+
 bool ZQI_ParticlSystem_Effect::Read(DS_IOF_Archive& ar, uint32_t version)
 {
     ar.ReadWString(name);

@@ -38,7 +38,10 @@ std::map<zqi_string, EffectDescriptorFactory>& GetEffectDescriptorRegistry();
 class ZQI_ParticlSystem_Effect : public ZQI_IOF_Item {
 public:
     ZQI_ParticlSystem_Effect();
-    ZQI_ParticlSystem_Effect(const ZQI_ParticlSystem_Effect&) = default;
+    // A copy is an instance for one particle: it shares the descriptor and keeps the time flag,
+    // but not the name, which only the node's effect reads and saves; a long stored name would
+    // otherwise be copied into every newborn.
+    ZQI_ParticlSystem_Effect(const ZQI_ParticlSystem_Effect& other);
     ZQI_ParticlSystem_Effect& operator=(const ZQI_ParticlSystem_Effect&) = delete;
     ~ZQI_ParticlSystem_Effect() override = default;
 

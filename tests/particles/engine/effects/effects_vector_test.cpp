@@ -1,5 +1,7 @@
 // The per-particle instance list: its clock, clones that share parameters but draw their own
 // random values, skipped empty entries, and effects run directly as transforms.
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "particles/engine/effects/angle_effects.h"
@@ -79,6 +81,24 @@ TEST(EffectsVector, ClonesShareSlidersAndDrawTheirOwnRandomValues)
     const float before = spinA->random;
     va.Restart(*a);
     EXPECT_NE(dynamic_cast<ZQI_PtclSysEffect_Spin*>(va.instances[0].Get())->random, before);
+}
+
+TEST(EffectsVector, InstancesLeaveTheNameWithTheNodesEffect)
+{
+    PtclTr_EffectsVector::EffectList effects{NewEffect<ZQI_PtclSysEffect_Spin>()};
+    ZQI_ParticlSystem_Effect& node = *effects[0];
+    node.name = std::u16string(4096, u'x');
+    node.timeFlag = true;
+    node.descriptor = DS_SafePtr<EffectDescriptor>(new EffectDescriptor());
+    auto p = NewParticle();
+    PtclTr_EffectsVector vector(&effects, nullptr);
+    vector.Restart(*p);
+    ASSERT_EQ(vector.instances.size(), 1u);
+    const ZQI_ParticlSystem_Effect& instance = *vector.instances[0];
+    EXPECT_TRUE(instance.name.empty());
+    EXPECT_TRUE(instance.timeFlag);
+    EXPECT_EQ(instance.descriptor.Get(), node.descriptor.Get());
+    EXPECT_EQ(node.name.size(), 4096u);
 }
 
 TEST(EffectsVector, InitialisationRunsForAllBeforeTheBirthFrame)
