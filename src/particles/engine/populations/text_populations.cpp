@@ -1,5 +1,7 @@
 #include "particles/engine/populations/text_populations.h"
 
+#include <vector>
+
 #include "framework/archive/archive.h"
 #include "framework/helpers/math_helpers.h"
 #include "framework/params/param_io.h"
@@ -119,7 +121,12 @@ ParticleList ZQI_PtclSysPhys_Text::SpawnFor(const ParticleList* parents)
 {
     if (!parents) return {};
     std::size_t glyphCount = 0, printableCount = 0;
+    // Each parent walks only the lines that hold glyphs: a stored layout may hold any number
+    // of empty ones, which give nothing.
+    std::vector<const TextLayoutLine*> lines;
     for (const TextLayoutLine& line : layout) {
+        if (line.glyphs.empty()) continue;
+        lines.push_back(&line);
         glyphCount += line.glyphs.size();
         for (const TextLayoutGlyph& glyph : line.glyphs) printableCount += glyph.printable ? 1 : 0;
     }
@@ -131,7 +138,8 @@ ParticleList ZQI_PtclSysPhys_Text::SpawnFor(const ParticleList* parents)
     ParticleList newborns;
     for (const DS_SafePtr<Particle>& parent : *parents) {
         std::size_t i = 0, j = 0;
-        for (const TextLayoutLine& line : layout) {
+        for (const TextLayoutLine* held : lines) {
+            const TextLayoutLine& line = *held;
             for (std::size_t k = 0; k < line.glyphs.size() && left > 0; ++k, --left) {
                 DS_SafePtr<Particle> glyph = NewChildOf(parent);
                 InitGlyph(*glyph, line, k);

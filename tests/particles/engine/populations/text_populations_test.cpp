@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,41 @@ TEST(TextPopulation, ThresholdsByOrderWithASpaceSharingTheNextPrintableValue)
             ASSERT_NE(disappear, nullptr);
             EXPECT_FLOAT_EQ(appear->threshold, c.thresholds[i]) << i;
             EXPECT_FLOAT_EQ(disappear->threshold, 1.0f) << i;  // no disappear effect
+        }
+    }
+}
+
+TEST(TextPopulation, EmptyLinesAmongTheGlyphLinesChangeNothing)
+{
+    TextLayoutLine first = Line({Glyph('A', 0, 10), Glyph(' ', 10, 10, false)});
+    first.origin = D3DXVECTOR3(1.0f, 2.0f, 0.0f);
+    TextLayoutLine second = Line({Glyph('B', 0, 10)});
+    second.origin = D3DXVECTOR3(0.0f, -12.0f, 0.0f);
+    TextLayoutLine empty = Line({});
+    empty.origin = D3DXVECTOR3(50.0f, 50.0f, 0.0f);
+    const std::vector<TextLayoutLine> plain{first, second};
+    const std::vector<TextLayoutLine> padded{empty, first, empty, empty, second, empty};
+    for (int32_t order : {0, 1}) {
+        SCOPED_TRACE(order);
+        const auto spawn = [&](const std::vector<TextLayoutLine>& layout) {
+            Timing timing(ZQI_SmartTiming::kManual);
+            ZQI_PtclSysPhys_Text text;
+            text.SetHook(&timing.block);
+            text.appearOrder.value = order;
+            text.appearEffect.value = DS_SafePtr<ZQI_PtclSys_TxtTypeEffect>(new ZQI_PtclSys_TxtTypeEffect_Fade());
+            text.layout = layout;
+            const ParticleList parents{NewParticle(), NewParticle(D3DXVECTOR3(5.0f, 0.0f, 0.0f))};
+            return text.SpawnFor(&parents);
+        };
+        const ParticleList expected = spawn(plain);
+        const ParticleList got = spawn(padded);
+        ASSERT_EQ(expected.size(), 6u);
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            ExpectVectorNear(got[i]->Position(), expected[i]->Position());
+            ExpectVectorNear(got[i]->vectors[kVectorShapeUV], expected[i]->vectors[kVectorShapeUV]);
+            ASSERT_NE(Find<TxtAppear>(*got[i]), nullptr);
+            EXPECT_FLOAT_EQ(Find<TxtAppear>(*got[i])->threshold, Find<TxtAppear>(*expected[i])->threshold) << i;
         }
     }
 }
