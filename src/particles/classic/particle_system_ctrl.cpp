@@ -119,13 +119,16 @@ void ZQI_ParticleSystemCtrl::Restart()
         particles.clear();
         return;
     }
-    // A time that is no number runs no pre-roll; any other runs in full up to the step budget.
+    // A time that is no number runs no pre-roll; any other runs in full up to the step and
+    // work budgets.
     float sum = 0.0f;
+    std::uint64_t work = 0;
     for (int steps = 0; steps < kMaxPreRollSteps; ++steps) {
         const float preRoll = GetPreRollTime();
         if (!std::isfinite(preRoll) || !(preRoll > sum)) break;
         EmitAndStep(kPreRollStep);
         sum += kPreRollStep;
+        if (!TakePreRollWork(work, particles.size())) break;
     }
 }
 

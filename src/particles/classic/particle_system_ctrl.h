@@ -2,6 +2,7 @@
 // The saved description every classic particle system derives from: one parameter block,
 // a speed with the system clock, and the live particles. Its runtime object simulates a
 // clone of it; each concrete class emits its own particles.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -19,6 +20,15 @@ public:
     static constexpr std::uint32_t kVersion = 5;
     // Pre-roll steps stop here whatever the pre-roll time asks (an hour of 0.1 s steps).
     static constexpr int kMaxPreRollSteps = 36000;
+    // Nor may it step more than this many particles in all (about half a second of work): a
+    // long pre-roll of a full system would stall every restart.
+    static constexpr std::uint64_t kMaxPreRollWork = std::uint64_t{1} << 24;
+    // Adds one pre-roll step's particles to the work done; false once the budget is spent.
+    static bool TakePreRollWork(std::uint64_t& done, std::size_t stepped)
+    {
+        done += stepped;
+        return done < kMaxPreRollWork;
+    }
 
     ZQI_ParticleSystemCtrl();
     ZQI_ParticleSystemCtrl(const ZQI_ParticleSystemCtrl& other);

@@ -131,8 +131,9 @@ void ZQI_ShootingLine::Restart()
         return;
     }
     // A speed of 0 would take for ever to cross: no pre-roll. Any finite one runs in full up
-    // to the step budget.
+    // to the step and work budgets.
     float reached = 0.0f;
+    std::uint64_t work = 0;
     for (int steps = 0; steps < kMaxPreRollSteps; ++steps) {
         if (!(GetPreRollTime() > reached)) break;
         EmitAndStep(kPreRollStep);
@@ -142,6 +143,7 @@ void ZQI_ShootingLine::Restart()
             it = TailEnd(*it) <= PathLength() ? std::next(it) : pairs.erase(it);
         }
         reached += kPreRollStep;
+        if (!TakePreRollWork(work, particles.size() + pairs.size())) break;
     }
 }
 

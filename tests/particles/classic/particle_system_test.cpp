@@ -73,6 +73,24 @@ TEST(ClassicSystem, PreRollRunsTenthSecondStepsUpToItsTimeWithinTheBudget)
     }
 }
 
+TEST(ClassicSystem, PreRollStopsOnceItHasSteppedItsWorkBudgetOfParticles)
+{
+    struct Case {
+        std::int64_t perCall;
+        int steps;
+    };
+    // 2^24 particles stepped in all: 256 steps of a full system; 1 000 more a step reach the
+    // system's bound of 65 536 at step 66 and the budget at step 289. A system that emits
+    // nothing runs the whole step budget.
+    for (const Case& c : {Case{65536, 256}, Case{1000, 289}, Case{0, ZQI_ParticleSystemCtrl::kMaxPreRollSteps}}) {
+        CountingSystem s;
+        s.perCall = c.perCall;
+        s.preRoll = 1e6f;
+        s.Restart();
+        EXPECT_EQ(s.emits, c.steps) << c.perCall;
+    }
+}
+
 TEST(ClassicSystem, OtherTimeLinesStartEmptyWithoutPreRoll)
 {
     CountingSystem s;
