@@ -181,7 +181,11 @@ bool AddSegment(std::vector<OutlineSegment>& outline, Vec2 from, Vec2 to, bool i
 bool PointOnOutline(const std::vector<OutlineSegment>& outline, float x, D3DXVECTOR3* outPoint,
                     D3DXVECTOR3* outSecond) {
   if (outline.empty()) return false;
-  auto it = std::find_if(outline.begin(), outline.end(), [x](const OutlineSegment& s) { return s.arcEnd >= x; });
+  // The first segment ending at or past x. Arc ends never decrease (every kept segment is at
+  // least 1 long), so a binary search finds it; a NaN x is past every end: the last segment.
+  auto it = std::isnan(x) ? outline.end()
+                          : std::partition_point(outline.begin(), outline.end(),
+                                                 [x](const OutlineSegment& s) { return s.arcEnd < x; });
   const OutlineSegment& s = it == outline.end() ? outline.back() : *it;
   x = x - (s.arcEnd - s.length);
   *outPoint = D3DXVECTOR3(s.start.x + s.direction.x * x, s.start.y + s.direction.y * x, 0.0f);

@@ -178,6 +178,45 @@ TEST(OnionTracer, WalkedPointsLieAtTheOffsetDistance) {
   }
 }
 
+TEST(OnionOutline, PointAtArcLengthFindsTheFirstSegmentReachingIt) {
+  // Three segments of 10, 5 and 6 ending at arc lengths 10, 15 and 21; the end segments
+  // carry on past the outline's ends.
+  std::vector<OutlineSegment> outline;
+  ASSERT_TRUE(onion::AddSegment(outline, {0, 0}, {10, 0}, false));
+  ASSERT_TRUE(onion::AddSegment(outline, {10, 0}, {10, 5}, false));
+  ASSERT_TRUE(onion::AddSegment(outline, {10, 5}, {4, 5}, true));
+  const float inf = INFINITY;
+  struct Case {
+    float x;
+    D3DXVECTOR3 point, normal;
+  };
+  const Case cases[] = {
+      {-3.0f, {-3, 0, 0}, {0, 1, 0}},  {0.0f, {0, 0, 0}, {0, 1, 0}},   {10.0f, {10, 0, 0}, {0, 1, 0}},
+      {12.0f, {10, 2, 0}, {-1, 0, 0}}, {15.0f, {10, 5, 0}, {-1, 0, 0}}, {18.0f, {7, 5, 0}, {0, -1, 0}},
+      {30.0f, {-5, 5, 0}, {0, -1, 0}},
+  };
+  for (const Case& c : cases) {
+    D3DXVECTOR3 point, normal;
+    ASSERT_TRUE(onion::PointOnOutline(outline, c.x, &point, &normal)) << c.x;
+    EXPECT_NEAR(point.x, c.point.x, 1e-4f) << c.x;
+    EXPECT_NEAR(point.y, c.point.y, 1e-4f) << c.x;
+    EXPECT_NEAR(normal.x, c.normal.x, 1e-6f) << c.x;
+    EXPECT_NEAR(normal.y, c.normal.y, 1e-6f) << c.x;
+  }
+  // Before every start goes along the first segment; past every end, and a NaN, along the last.
+  D3DXVECTOR3 point, normal;
+  ASSERT_TRUE(onion::PointOnOutline(outline, -inf, &point, &normal));
+  EXPECT_EQ(point.x, -inf);
+  EXPECT_NEAR(normal.y, 1.0f, 1e-6f);
+  ASSERT_TRUE(onion::PointOnOutline(outline, inf, &point, &normal));
+  EXPECT_EQ(point.x, -inf);
+  EXPECT_NEAR(normal.y, -1.0f, 1e-6f);
+  ASSERT_TRUE(onion::PointOnOutline(outline, NAN, &point, &normal));
+  EXPECT_TRUE(std::isnan(point.x));
+  EXPECT_NEAR(normal.y, -1.0f, 1e-6f);
+  EXPECT_FALSE(onion::PointOnOutline({}, 1.0f, &point, &normal));
+}
+
 TEST(OnionOffseter, DegenerateInputGivesNoRings) {
   const std::vector<std::vector<Pt>> inputs = {
       {},
