@@ -70,17 +70,16 @@ CtrlParticleList ZQI_PosArrImitter::Emit(int n)
 {
     CtrlParticleList out;
     const int count = n > 0 ? int(SpawnAllowance(std::uint64_t(n))) : 0;
-    std::vector<int>& free = state->freeIndices;
+    FreeSlotList& free = state->freeIndices;
     for (int i = 0; i < count && !free.empty(); ++i) {
         const std::size_t k = std::size_t(crt::rand()) % free.size();
-        const int index = free[k];
+        const int index = free.TakeAt(k);
         PositionSlots::Slot& slot = state->slots[std::size_t(index)];
         CtrlParticleHolder particle(new CtrlParticle(D3DXVECTOR3(slot.x, slot.y, slot.z)));
         auto* death = new IPR_ArrayPtclDeath(index, state);
         particle->AddRoutine(RoutineHolder(death), false);
         slot.owner = death;
         out.push_back(particle);
-        free.erase(free.begin() + std::ptrdiff_t(k));
     }
     return out;
 }

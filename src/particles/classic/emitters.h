@@ -8,6 +8,7 @@
 #include "framework/paramblocks/geometric_params.h"
 #include "framework/params/media_param_t.h"
 #include "particles/classic/ctrl_particle.h"
+#include "particles/classic/free_slot_list.h"
 
 class ZQI_ImetterGeom {
 public:
@@ -60,7 +61,7 @@ struct PositionSlots {
         IPR_ArrayPtclDeath* owner = nullptr;
     };
     std::vector<Slot> slots;
-    std::vector<int> freeIndices;
+    FreeSlotList freeIndices;
 };
 
 class ZQI_PosArrImitter : public ZQI_ImetterGeom {

@@ -25,7 +25,7 @@ TEST(FieldRecord, PositionsReadInOrderAllFreeAndSaveBack)
     const Bytes bytes = FieldRecord(30, 5);
     const auto f = ReadDescription<ZQI_FieldPtclSys>(bytes);
     ASSERT_TRUE(f);
-    EXPECT_EQ(f->positions.state->freeIndices, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(f->positions.state->freeIndices.Values(), (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(f->positions.state->slots[3].y, 6.0f);
     EXPECT_FLOAT_EQ(f->density.result, 0.3f);
     EXPECT_EQ(f->direction.value, 30u);
