@@ -10,6 +10,7 @@
 #include "particles/classic/burst_presets.h"
 #include "particles/classic/classic_params.h"
 #include "particles/classic/classic_quads.h"
+#include "particles/classic/emitters.h"
 #include "particles/classic/life_routines.h"
 #include "particles/classic/motion_routines.h"
 #include "platform/win32/crt_rand.h"
@@ -126,7 +127,27 @@ void BM_FountainBirths(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBirths);
 }
 
+// Births on a field's stored positions: 1 000 particles placed at random free positions of a
+// long list, per birth, against the same plain births above. The list is long (a million
+// positions) so a pick that shifted the rest of the list would show.
+void BM_FieldBirthsOnALongPositionList(benchmark::State& state)
+{
+    crt::srand(1);
+    std::vector<D3DXVECTOR3> positions;
+    for (int i = 0; i < 1000000; ++i) positions.emplace_back(float(i % 1280), float(i / 1280), 0.0f);
+    ZQI_PosArrImitter field;
+    field.SetPositions(positions);
+    for (auto _ : state) {
+        // The particles go when the list is let go, and give their positions back.
+        const CtrlParticleList born = field.Emit(kBirths);
+        if (born.size() != std::size_t(kBirths)) state.SkipWithError("births refused");
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBirths);
+}
+
 BENCHMARK(BM_Baseline_PlainBirths);
 BENCHMARK(BM_FountainBirths);
+BENCHMARK(BM_FieldBirthsOnALongPositionList);
 
 }  // namespace
