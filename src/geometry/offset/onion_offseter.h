@@ -57,6 +57,9 @@ class ZQI_OnionTracer : public ZQI_StripeTracer {
 
 namespace onion {
 
+// The most segments the rings of one side keep together (about 28 MB).
+inline constexpr size_t kMaxRingSegments = size_t(1) << 20;
+
 // Appends the segment from -> to unless it is shorter than 1 or (unless isLast) goes
 // straight on from the previous one; true when it was added.
 bool AddSegment(std::vector<OutlineSegment>& outline, geom::Vec2 from, geom::Vec2 to, bool isLast);

@@ -324,3 +324,31 @@ TEST(OnionOffseter, AxisAlignedReflexVertexStillCollides) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every ring copies the whole outline, and the inside of a long parabola loses one vertex a
+// step, so offset far it would keep about points squared segments; each side stops where its
+// rings would pass the bound, and what it kept still walks.
+TEST(OnionOffseter, ALongLineOffsetFarKeepsItsRingsWithinTheBound) {
+  std::vector<Pt> line;
+  for (int i = 0; i < 3000; ++i) {
+    const float x = 1.5f * static_cast<float>(i - 1500);
+    line.push_back(Pt{x, x * x / 400.0f});
+  }
+  ZQI_OnionOffseter maker;
+  SetLine(maker, line, kDroppedZ);
+  maker.Build(5000.0f);
+  for (const std::vector<OnionRing>* side : {&maker.PositiveRings(), &maker.NegativeRings()}) {
+    size_t kept = 0;
+    for (const OnionRing& ring : *side) kept += ring.outline.size();
+    EXPECT_LE(kept, onion::kMaxRingSegments);
+    EXPECT_GT(side->size(), 1u);
+  }
+  ZQI_OnionTracer tracer(&maker.PositiveRings(), &maker.NegativeRings());
+  D3DXVECTOR3 p, n;
+  ASSERT_TRUE(tracer.WalkAt(1000.0f, 2.0f, &p, &n));
+  EXPECT_TRUE(offset_test::Finite(p) && offset_test::Finite(n));
+}
+
+}  // namespace
