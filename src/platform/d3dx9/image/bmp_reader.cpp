@@ -126,7 +126,7 @@ bool ReadLayout(const std::uint8_t* data, std::size_t size, Layout& l)
     const std::uint64_t stored = size - l.pixelsAt;
     if (l.compression == compression::Rle8 || l.compression == compression::Rle4)
         return ClaimedSizeFits(l.width, l.height, stored, kRlePixelsPerByte);
-    return l.width <= kMaxImageSide && l.height <= kMaxImageSide && l.stride * l.height <= stored;
+    return ClaimedSizeAllowed(l.width, l.height) && l.stride * l.height <= stored;
 }
 
 ImageInfo InfoOf(const Layout& l)

@@ -97,8 +97,7 @@ bool ReadDdsInfo(const std::uint8_t* data, std::size_t size, ImageInfo& info)
                           : (caps2 & kCaps2Cube) ? rtype::CubeTexture
                                                  : rtype::Texture;
     if (result.format == fmt::Unknown) return false;
-    if (result.width == 0 || result.height == 0 || result.depth == 0 || result.width > kMaxImageSide ||
-        result.height > kMaxImageSide || result.depth > kMaxImageSide)
+    if (!ClaimedSizeAllowed(result.width, result.height) || result.depth == 0 || result.depth > kMaxImageSide)
         return false;
     std::uint32_t stored = (flags & kFlagMipCount) ? ReadLe32(data + 28) : 1;
     result.mipLevels = std::clamp<std::uint32_t>(stored, 1, FullChainLength(result.width, result.height, result.depth));

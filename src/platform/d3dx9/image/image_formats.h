@@ -86,13 +86,23 @@ inline std::uint32_t ReadLe32(const std::uint8_t* p) { return ReadLe16(p) | (Rea
 
 // Largest side any file may claim.
 constexpr std::uint32_t kMaxImageSide = 16384;
+// Most pixels one picture may decode to: as many as the largest texture the device offers
+// (8192 x 8192), so a long strip keeps its full side but a small, highly compressed file
+// cannot expand to gigabytes of pixels.
+constexpr std::uint64_t kMaxImagePixels = std::uint64_t(8192) * 8192;
 
-// True when a claimed size is within the side limit and `bytes` stored bytes, each standing
-// for at most `pixelsPerByte` pixels (the format's compression bound), can hold it. Checked
-// before anything is allocated for the pixels.
+// True when a claimed size is not empty and within the side and pixel limits.
+inline bool ClaimedSizeAllowed(std::uint64_t w, std::uint64_t h)
+{
+    return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide && w * h <= kMaxImagePixels;
+}
+
+// True when a claimed size is allowed and `bytes` stored bytes, each standing for at most
+// `pixelsPerByte` pixels (the format's compression bound), can hold it. Checked before
+// anything is allocated for the pixels.
 inline bool ClaimedSizeFits(std::uint64_t w, std::uint64_t h, std::uint64_t bytes, std::uint64_t pixelsPerByte)
 {
-    return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide && w * h <= (bytes + 64) * pixelsPerByte;
+    return ClaimedSizeAllowed(w, h) && w * h <= (bytes + 64) * pixelsPerByte;
 }
 
 // Bytes of one pixel (or, for block-compressed formats, of one 4x4 block); 0 when unknown.

@@ -67,7 +67,8 @@ bool ReadLayout(const std::uint8_t* data, std::size_t size, Layout& l)
     if (l.pixelsAt > size) return false;
     const std::uint64_t stored = size - l.pixelsAt;
     if (l.runLength) return stored > 0 && ClaimedSizeFits(l.width, l.height, stored, kRlePixelsPerByte);
-    return std::uint64_t(l.width) * l.height * BytesOf(l.bits) <= stored;
+    const std::uint64_t pixels = std::uint64_t(l.width) * l.height;
+    return pixels <= kMaxImagePixels && pixels * BytesOf(l.bits) <= stored;
 }
 
 ImageInfo InfoOf(const Layout& l)

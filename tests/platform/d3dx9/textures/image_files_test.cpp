@@ -320,6 +320,75 @@ TEST(ImageFiles, DamagedFilesFailCleanly)
     }
 }
 
+// A claimed size is refused once it passes the per-picture pixel limit, however many bytes
+// the file carries: a small, highly compressed file must not expand to gigabytes. Exactly at
+// the limit the header still reads (nothing is decoded here; that would take 256 MiB).
+TEST(ImageFiles, PicturesPastThePixelLimitAreRefused)
+{
+    const Bytes png = Fixture("grey1.png"), jpeg = Fixture("baseline.jpg"), bmp1 = Fixture("pal1.bmp"),
+                rle8 = Fixture("rle8.bmp"), tgaRle = Fixture("rgb24_rle.tga");
+    const std::size_t sof = JpegMarker(jpeg, 0xC0);
+    const std::uint32_t w = 16384;  // the longest side; kMaxImagePixels / w rows fill the limit
+    const std::uint32_t fullRows = static_cast<std::uint32_t>(kMaxImagePixels / w);
+    const auto bmpClaiming = [](const Bytes& f, std::size_t pad, std::uint32_t cw, std::uint32_t ch) {
+        return Patched(f, 18, Le32(cw) + Le32(ch)) + Bytes(pad, 0);
+    };
+    struct Case {
+        const char* name;
+        Bytes (*make)(const Bytes&, std::size_t, std::uint32_t, std::uint32_t);  // file, padding, claimed size
+        const Bytes* file;
+        std::size_t padding;  // enough stored bytes for the largest claim
+    };
+    const Case cases[] = {
+        {"png of 1-bit grey",
+         [](const Bytes& f, std::size_t pad, std::uint32_t cw, std::uint32_t ch) {
+             return PngPatched(f, "IHDR", 0, Be32(cw) + Be32(ch)) + Bytes(pad, 0);
+         },
+         &png, 9000},
+        {"jpeg",
+         [](const Bytes& f, std::size_t pad, std::uint32_t cw, std::uint32_t ch) {
+             return Patched(f, JpegMarker(f, 0xC0) + 5, Be16(ch) + Be16(cw)) + Bytes(pad, 0);
+         },
+         &jpeg, 70000},
+        {"bmp of 1 bit",
+         bmpClaiming,
+         &bmp1, 8700000},
+        {"bmp run-length",
+         bmpClaiming,
+         &rle8, 530000},
+        {"tga run-length",
+         [](const Bytes& f, std::size_t pad, std::uint32_t cw, std::uint32_t ch) {
+             return Patched(f, 12, Le16(cw) + Le16(ch)) + Bytes(pad, 0);
+         },
+         &tgaRle, 530000},
+        {"dds of DXT1 blocks",
+         [](const Bytes&, std::size_t pad, std::uint32_t cw, std::uint32_t ch) {
+             return test_images::Dds(cw, ch, 0x4, fmt::DXT1, 0, 0, 0, 0, 0, Bytes(pad, 0));
+         },
+         nullptr, std::size_t(16384) / 4 * 1026 * 8},
+    };
+    ASSERT_NE(0u, sof);
+    for (const auto& c : cases) {
+        const Bytes empty;
+        const Bytes& base = c.file ? *c.file : empty;
+        ASSERT_TRUE(!c.file || !base.empty()) << c.name;
+        ImageInfo info;
+        const Bytes atLimit = c.make(base, c.padding, w, fullRows);
+        EXPECT_TRUE(ReadImageInfo(atLimit.data(), atLimit.size(), info)) << c.name;
+        EXPECT_EQ(fullRows, info.height) << c.name;
+        for (const auto& [cw, ch] : {std::pair{w, fullRows + 1}, std::pair{fullRows + 1, w}}) {
+            const Bytes past = c.make(base, c.padding, cw, ch);
+            info = ImageInfo{};
+            info.width = 77;
+            Bitmap bitmap;
+            EXPECT_FALSE(ReadImageInfo(past.data(), past.size(), info)) << c.name << " " << cw << "x" << ch;
+            EXPECT_FALSE(DecodeImage(past.data(), past.size(), info, bitmap)) << c.name << " " << cw << "x" << ch;
+            EXPECT_EQ(77u, info.width) << c.name;
+            EXPECT_TRUE(bitmap.pixels.empty()) << c.name;
+        }
+    }
+}
+
 // Every fixture cut short at every byte fails; none reads past what it was given (the copy
 // has exactly the cut's size, so the address checker sees any overrun).
 TEST(ImageFiles, EveryFixtureCutAtEveryByteFails)
