@@ -1,5 +1,7 @@
 #include "player/resources/texture_cache.h"
 
+#include <cstring>
+
 #include "platform/d3dx9/textures/d3dx9_textures.h"
 #include "player/render/render_device.h"
 #include "player/resources/mesh_loading.h"
@@ -131,12 +133,23 @@ MeshBuffers TextureCache::GetMesh(const ResourceFileRecord& record, UINT stride)
             return mesh;
         }
     }
-    if (record.HasData()) {
-        LoadMeshFromMemory(record.Data(), record.Size(), stride, mesh);
-    } else {
-        LoadMeshFromFile(record.Path(), stride, mesh);
+    // Every mesh-array object naming this record asks again at each slide build; a parse may
+    // take seconds, so the result is kept, a failure included.
+    std::vector<RecordMesh>& made = recordMeshes_[{record.moduleName, record.resourceId, record.Path(), stride}];
+    const std::uint8_t* data = record.HasData() ? record.Data() : nullptr;
+    const std::size_t size = data ? record.Size() : 0;
+    for (const RecordMesh& entry : made) {
+        if (entry.bytes.size() == size && (size == 0 || std::memcmp(entry.bytes.data(), data, size) == 0))
+            return entry.mesh;
     }
-    return mesh;
+    RecordMesh& entry = made.emplace_back();
+    if (data) {
+        entry.bytes.assign(data, data + size);
+        LoadMeshFromMemory(data, record.Size(), stride, entry.mesh);
+    } else {
+        LoadMeshFromFile(record.Path(), stride, entry.mesh);
+    }
+    return entry.mesh;
 }
 
 HRESULT LoadExeImageResource(int id, ComPtr<IDirect3DTexture9>& texture, bool fullMipChain)

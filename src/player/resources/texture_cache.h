@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "framework/archive/records.h"
 #include "framework/zqi_string.h"
@@ -31,8 +32,10 @@ public:
     // added); null while it cannot be loaded.
     ComPtr<IDirect3DTexture9> GetDefaultTexture();
     // The .x mesh of the record (references added). Meshes of a loadable module are made once
-    // per resource id, whatever the module; a record whose module cannot be loaded is made
-    // from its own bytes, else from the file at its path, each time.
+    // per resource id, whatever the module; a record whose module cannot be loaded (or lacks
+    // the resource) is made from its own bytes, else from the file at its path, once per
+    // module name, id, path, stride and bytes. A mesh that cannot be made stays empty: it is
+    // not parsed again for the same record.
     MeshBuffers GetMesh(const ResourceFileRecord& record, UINT stride);
 
 private:
@@ -45,6 +48,20 @@ private:
     std::map<std::pair<HMODULE, std::uint32_t>, TextureRef> moduleTextures_;
     std::map<std::pair<zqi_string, std::int32_t>, TextureRef> fallbackTextures_;
     std::map<std::uint32_t, MeshBuffers> meshes_;
+    // Meshes made from a record's own bytes or file, each with the bytes it was made from
+    // (records under one name may carry different bytes).
+    struct RecordMeshKey {
+        zqi_string module;
+        std::uint32_t id = 0;
+        zqi_string path;
+        UINT stride = 0;
+        friend auto operator<=>(const RecordMeshKey&, const RecordMeshKey&) = default;
+    };
+    struct RecordMesh {
+        std::vector<std::uint8_t> bytes;
+        MeshBuffers mesh;
+    };
+    std::map<RecordMeshKey, std::vector<RecordMesh>> recordMeshes_;
     std::map<zqi_string, HMODULE> modules_;
 };
 

@@ -143,27 +143,44 @@ TEST_F(TextureCacheTest, ModuleMeshesAreMadeOncePerResourceId)
     EXPECT_EQ(again.faceCount, 12u);
 }
 
-TEST_F(TextureCacheTest, MeshesOfAMissingModuleComeFromTheirBytesOrFileEachTime)
+TEST_F(TextureCacheTest, MeshesOfAMissingModuleAreMadeOnceFromTheirBytesOrFile)
 {
-    const MeshBuffers a = cache.GetMesh(Record(u"", TriangleX(), 6, u"absent_module_for_tests.dll"), 32);
-    const MeshBuffers b = cache.GetMesh(Record(u"", TriangleX(), 6, u"absent_module_for_tests.dll"), 32);
+    const zqi_string absent = u"absent_module_for_tests.dll";
+    const MeshBuffers a = cache.GetMesh(Record(u"", TriangleX(), 6, absent), 32);
+    const MeshBuffers b = cache.GetMesh(Record(u"", TriangleX(), 6, absent), 32);
     ASSERT_TRUE(a.vertexBuffer && b.vertexBuffer);
     EXPECT_EQ(a.faceCount, 1u);
-    EXPECT_NE(a.vertexBuffer.Get(), b.vertexBuffer.Get());
+    EXPECT_EQ(a.vertexBuffer.Get(), b.vertexBuffer.Get());
+
+    // Other bytes under the same name are their own mesh, and the first is still there.
+    const MeshBuffers cube = cache.GetMesh(Record(u"", CubeX(), 6, absent), 32);
+    EXPECT_EQ(cube.faceCount, 12u);
+    EXPECT_EQ(cache.GetMesh(Record(u"", TriangleX(), 6, absent), 32).vertexBuffer.Get(), a.vertexBuffer.Get());
+    EXPECT_EQ(cache.GetMesh(Record(u"", CubeX(), 6, absent), 32).vertexBuffer.Get(), cube.vertexBuffer.Get());
 
     // A stride wider than the mesh's vertices is padded, never read past them.
-    const MeshBuffers wide = cache.GetMesh(Record(u"", TriangleX(), 6, u"absent_module_for_tests.dll"), 48);
+    const MeshBuffers wide = cache.GetMesh(Record(u"", TriangleX(), 6, absent), 48);
     D3DVERTEXBUFFER_DESC desc{};
     wide.vertexBuffer->GetDesc(&desc);
     EXPECT_EQ(desc.Size, 3u * 48u);
 
+    // A file is read once: the cube stays even after the file is overwritten.
     const zqi_string file = U16(dir.Write("cube.x", CubeX()));
-    EXPECT_EQ(cache.GetMesh(Record(file, {}, 7, u"absent_module_for_tests.dll"), 32).faceCount, 12u);
+    const MeshBuffers fromFile = cache.GetMesh(Record(file, {}, 7, absent), 32);
+    EXPECT_EQ(fromFile.faceCount, 12u);
+    dir.Write("cube.x", TriangleX());
+    EXPECT_EQ(cache.GetMesh(Record(file, {}, 7, absent), 32).vertexBuffer.Get(), fromFile.vertexBuffer.Get());
 
-    const MeshBuffers bad = cache.GetMesh(Record(u"", {'x', 'o', 'f'}, 8, u"absent_module_for_tests.dll"), 32);
+    const MeshBuffers bad = cache.GetMesh(Record(u"", {'x', 'o', 'f'}, 8, absent), 32);
     EXPECT_FALSE(bad.vertexBuffer || bad.indexBuffer);
     EXPECT_EQ(bad.vertexCount, 0u);
     EXPECT_EQ(bad.faceCount, 0u);
+
+    // A failure is remembered too: a file that appears later is not looked at again.
+    const zqi_string late = U16(dir.Path() / "late.x");
+    EXPECT_FALSE(cache.GetMesh(Record(late, {}, 9, absent), 32).vertexBuffer);
+    dir.Write("late.x", CubeX());
+    EXPECT_FALSE(cache.GetMesh(Record(late, {}, 9, absent), 32).vertexBuffer);
 }
 
 }  // namespace
