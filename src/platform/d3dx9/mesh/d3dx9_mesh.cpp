@@ -10,6 +10,11 @@
 
 namespace {
 
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+
 D3DPOOL PoolOf(DWORD options, DWORD systemBit, DWORD managedBit)
 {
     if (options & systemBit) return D3DPOOL_SYSTEMMEM;
@@ -69,30 +74,18 @@ public:
         device_->SetFVF(fvf_);
         device_->SetStreamSource(0, vertices_.Get(), 0, stride_);
         device_->SetIndices(indices_.Get());
+        // Text meshes draw one subset per letter; the runs of every subset are found once,
+        // not by a walk over every face (or table entry) per subset.
+        if (runsStale_) BuildRuns();
         HRESULT result = D3D_OK;
-        auto draw = [&](DWORD faceStart, DWORD faceCount, DWORD vertexStart, DWORD vertexCount) {
-            HRESULT hr = device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, vertexStart, vertexCount, faceStart * 3,
-                                                       faceCount);
+        const auto [first, last] =
+            std::equal_range(runs_.begin(), runs_.end(), attribId,
+                             Overloaded{[](const D3DXATTRIBUTERANGE& r, DWORD id) { return r.AttribId < id; },
+                                        [](DWORD id, const D3DXATTRIBUTERANGE& r) { return id < r.AttribId; }});
+        for (auto run = first; run != last; ++run) {
+            HRESULT hr = device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, run->VertexStart, run->VertexCount,
+                                                       run->FaceStart * 3, run->FaceCount);
             if (FAILED(hr)) result = hr;
-        };
-        if (!table_.empty()) {
-            for (const D3DXATTRIBUTERANGE& range : table_) {
-                if (range.AttribId == attribId && range.FaceCount) {
-                    draw(range.FaceStart, range.FaceCount, range.VertexStart, range.VertexCount);
-                }
-            }
-            return result;
-        }
-        // Without a table the attribute buffer is read for runs of the subset's faces.
-        for (DWORD f = 0; f < numFaces_;) {
-            if (attributes_[f] != attribId) {
-                ++f;
-                continue;
-            }
-            DWORD end = f;
-            while (end < numFaces_ && attributes_[end] == attribId) ++end;
-            draw(f, end - f, 0, numVertices_);
-            f = end;
         }
         return result;
     }
@@ -158,10 +151,19 @@ public:
         if (!data) return D3DERR_INVALIDCALL;
         *data = attributes_.data();
         // Writing the attributes makes the sorted table stale.
-        if (!(flags & D3DLOCK_READONLY)) table_.clear();
+        if (!(flags & D3DLOCK_READONLY)) {
+            table_.clear();
+            runsStale_ = attributesWritten_ = true;
+        }
         return D3D_OK;
     }
-    HRESULT UnlockAttributeBuffer() override { return D3D_OK; }
+    HRESULT UnlockAttributeBuffer() override
+    {
+        // What was written through the pointer is only complete now.
+        if (attributesWritten_) runsStale_ = true;
+        attributesWritten_ = false;
+        return D3D_OK;
+    }
 
     HRESULT OptimizeInplace(DWORD flags, const DWORD* adjacencyIn, DWORD* adjacencyOut, DWORD* faceRemap,
                             ID3DXBuffer** vertexRemap) override
@@ -314,7 +316,31 @@ private:
         WriteIndices(newIndices);
         attributes_ = std::move(newAttributes);
         table_ = order.table;
+        runsStale_ = true;
         return D3D_OK;
+    }
+
+    // Each subset's runs, grouped by attribute id, in drawing order within a subset: the
+    // table's entries when the mesh has a table (all its vertices or theirs), else the runs
+    // of consecutive faces in the attribute buffer (all vertices).
+    void BuildRuns()
+    {
+        runs_.clear();
+        if (!table_.empty()) {
+            for (const D3DXATTRIBUTERANGE& range : table_) {
+                if (range.FaceCount) runs_.push_back(range);
+            }
+        } else {
+            for (DWORD f = 0; f < numFaces_;) {
+                DWORD end = f + 1;
+                while (end < numFaces_ && attributes_[end] == attributes_[f]) ++end;
+                runs_.push_back({attributes_[f], f, end - f, 0, numVertices_});
+                f = end;
+            }
+        }
+        std::stable_sort(runs_.begin(), runs_.end(),
+                         [](const D3DXATTRIBUTERANGE& a, const D3DXATTRIBUTERANGE& b) { return a.AttribId < b.AttribId; });
+        runsStale_ = false;
     }
 
     ComPtr<IDirect3DDevice9> device_;
@@ -327,6 +353,9 @@ private:
     ComPtr<IDirect3DIndexBuffer9> indices_;
     std::vector<DWORD> attributes_;
     std::vector<D3DXATTRIBUTERANGE> table_;
+    std::vector<D3DXATTRIBUTERANGE> runs_;  // made from the above when first drawn after a change
+    bool runsStale_ = true;
+    bool attributesWritten_ = false;
 };
 
 }  // namespace

@@ -357,18 +357,25 @@ TEST_F(DeviceTest, OptimiseSortsFacesByAttributeAndDropsUnusedVertices)
               (std::vector<DWORD>{1, 2, 0, 5}));
 }
 
-TEST_F(DeviceTest, DrawSubsetDrawsOnlyThatAttributesFacesBeforeAndAfterSorting)
+// Pre-transformed, coloured vertices drawn without light, depth or culling.
+struct ScreenVertex {
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+};
+
+void DrawUnlitBothSides(IDirect3DDevice9* device)
 {
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
     device->SetRenderState(D3DRS_ZENABLE, FALSE);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    struct Screen {
-        float x, y, z, rhw;
-        D3DCOLOR colour;
-    };
+}
+
+TEST_F(DeviceTest, DrawSubsetDrawsOnlyThatAttributesFacesBeforeAndAfterSorting)
+{
+    DrawUnlitBothSides(device.Get());
     // Left half red (attribute 1), right half green (attribute 0): two quads of two faces.
     const float w = float(d3d9test::kWidth), h = float(d3d9test::kHeight), half = w / 2;
-    const std::vector<Screen> vertices = {
+    const std::vector<ScreenVertex> vertices = {
         {-0.5f, -0.5f, 0.5f, 1, 0xFFFF0000}, {half - 0.5f, -0.5f, 0.5f, 1, 0xFFFF0000},
         {-0.5f, h - 0.5f, 0.5f, 1, 0xFFFF0000}, {half - 0.5f, h - 0.5f, 0.5f, 1, 0xFFFF0000},
         {half - 0.5f, -0.5f, 0.5f, 1, 0xFF00FF00}, {w - 0.5f, -0.5f, 0.5f, 1, 0xFF00FF00},
@@ -390,6 +397,64 @@ TEST_F(DeviceTest, DrawSubsetDrawsOnlyThatAttributesFacesBeforeAndAfterSorting)
         const d3d9gl::Image image = ReadBack();
         EXPECT_TRUE(d3d9test::Near(image.At(8, 24), 0xFFFF0000, 2)) << d3d9test::Hex(image.At(8, 24));
         EXPECT_TRUE(d3d9test::Near(image.At(56, 24), 0xFF000000, 2)) << d3d9test::Hex(image.At(56, 24));
+    }
+}
+
+// Three full-screen quads drawn without depth: the colour left is that of the subset's last
+// face in face order. Attributes written through the buffer are drawn from once it is
+// unlocked, and a sorted mesh draws from its table.
+TEST_F(DeviceTest, DrawSubsetKeepsFaceOrderAndFollowsAttributeWrites)
+{
+    DrawUnlitBothSides(device.Get());
+    const float w = float(d3d9test::kWidth), h = float(d3d9test::kHeight);
+    std::vector<ScreenVertex> vertices;
+    std::vector<WORD> indices;
+    for (D3DCOLOR colour : {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu}) {
+        const WORD at = WORD(vertices.size());
+        for (auto [x, y] : {std::pair{-0.5f, -0.5f}, {w - 0.5f, -0.5f}, {-0.5f, h - 0.5f}, {w - 0.5f, h - 0.5f}})
+            vertices.push_back({x, y, 0.5f, 1, colour});
+        for (WORD k : {0, 1, 2, 1, 3, 2}) indices.push_back(WORD(at + k));
+    }
+    ComPtr<ID3DXMesh> mesh = MakeMesh(device.Get(), vertices, indices, {1, 1, 0, 0, 1, 1}, D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    ASSERT_TRUE(mesh);
+    auto drawn = [&](DWORD subset) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->BeginScene();
+        EXPECT_EQ(mesh->DrawSubset(subset), D3D_OK);
+        device->EndScene();
+        return ReadBack().At(32, 24);
+    };
+    auto rewrite = [&](std::vector<DWORD> attributes) {
+        DWORD* data = nullptr;
+        ASSERT_EQ(mesh->LockAttributeBuffer(0, &data), D3D_OK);
+        std::copy(attributes.begin(), attributes.end(), data);
+        ASSERT_EQ(mesh->UnlockAttributeBuffer(), D3D_OK);
+    };
+    struct Step {
+        const char* name;
+        std::vector<DWORD> attributes;  // written before drawing; empty: unchanged
+        bool sort;
+        DWORD subset;
+        D3DCOLOR colour;
+    };
+    const Step steps[] = {
+        {"red then blue in subset 1", {}, false, 1, 0xFF0000FF},
+        {"green alone in subset 0", {}, false, 0, 0xFF00FF00},
+        {"a subset without faces", {}, false, 7, 0xFF000000},
+        {"blue moved to subset 2", {1, 1, 0, 0, 2, 2}, false, 1, 0xFFFF0000},
+        {"subset 2 after the write", {}, false, 2, 0xFF0000FF},
+        {"green and blue in subset 3", {1, 1, 3, 3, 3, 3}, false, 3, 0xFF0000FF},
+        {"red then blue in subset 3, after sorting", {3, 3, 0, 0, 3, 3}, true, 3, 0xFF0000FF},
+        {"the sorted table's other subset", {}, false, 0, 0xFF00FF00},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (!step.attributes.empty()) rewrite(step.attributes);
+        if (step.sort) {
+            ASSERT_EQ(mesh->OptimizeInplace(D3DXMESHOPT_ATTRSORT, nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        }
+        const D3DCOLOR got = drawn(step.subset);
+        EXPECT_TRUE(d3d9test::Near(got, step.colour, 2)) << d3d9test::Hex(got);
     }
 }
 
