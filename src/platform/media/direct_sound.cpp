@@ -1,9 +1,11 @@
 // DirectSound over the platform mixer: a buffer keeps its bytes in the wave format it was
-// made with, as Lock hands them out; the first Play after they change converts them to the
-// mixer's format once, and each Play runs them on a mixer channel.
+// made with, as Lock hands them out; Unlock converts them to the mixer's format (resampling a
+// long sound takes seconds, so it is done when the sound is loaded, not when it starts), the
+// first Play after that takes the converted sound, and each Play runs it on a mixer channel.
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "platform/media/audio_device.h"
@@ -61,18 +63,19 @@ public:
 
     HRESULT Unlock(LPVOID, DWORD, LPVOID, DWORD) override
     {
-        changed_ = true;
+        Convert();
         return S_OK;
     }
 
     HRESULT Play(DWORD, DWORD, DWORD flags) override
     {
-        if (changed_ || !voice_) {
+        if (!converted_ && !voice_) Convert();  // never written: its silence
+        if (converted_) {
             if (voice_) voice_->Stop();
-            auto pcm = media::ConvertToDevicePcm(format_, bytes_);
-            if (!pcm) return DSERR_BADFORMAT;
-            voice_ = std::make_unique<media::ChunkVoice>(std::move(*pcm));
-            changed_ = false;
+            if (!pcm_) return DSERR_BADFORMAT;
+            voice_ = std::make_unique<media::ChunkVoice>(std::move(*pcm_));
+            pcm_.reset();
+            converted_ = false;
         }
         voice_->SetLevels(GainFromHundredthsDb(volume_), PanFromHundredthsDb(pan_));
         const std::uint64_t frames = position_ / format_.nBlockAlign;
@@ -127,11 +130,19 @@ public:
     }
 
 private:
+    void Convert()
+    {
+        pcm_ = media::ConvertToDevicePcm(format_, bytes_);
+        converted_ = true;
+    }
+
     WAVEFORMATEX format_;
     DWORD flags_;
     std::vector<BYTE> bytes_;
     std::unique_ptr<media::ChunkVoice> voice_;
-    bool changed_ = true;
+    // The bytes as last converted, waiting for the next Play (none when they cannot be).
+    std::optional<std::vector<std::uint8_t>> pcm_;
+    bool converted_ = false;
     DWORD position_ = 0;
     LONG volume_ = 0;
     LONG pan_ = 0;
@@ -146,7 +157,8 @@ public:
         if (outer || !desc || desc->dwSize != sizeof(DSBUFFERDESC) || !desc->lpwfxFormat) return DSERR_INVALIDPARAM;
         const WAVEFORMATEX& format = *desc->lpwfxFormat;
         if (desc->dwBufferBytes < DSBSIZE_MIN || desc->dwBufferBytes > DSBSIZE_MAX) return DSERR_INVALIDPARAM;
-        if (!media::IsPlayableWaveFormat(format)) return DSERR_BADFORMAT;
+        if (!media::IsPlayableWaveFormat(format) || !media::WithinUpsamplingBound(format.nSamplesPerSec))
+            return DSERR_BADFORMAT;
         // What the bytes become in the mixer's format must stay within the bound too.
         const std::uint64_t frames = desc->dwBufferBytes / format.nBlockAlign;
         if (frames * media::kDeviceRate / format.nSamplesPerSec * media::kDeviceFrameBytes > media::kMaxConvertedBytes)

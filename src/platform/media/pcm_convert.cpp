@@ -30,9 +30,11 @@ bool IsPlayableWaveFormat(const WAVEFORMATEX& f)
            f.nSamplesPerSec <= DSBFREQUENCY_MAX && f.nBlockAlign == f.nChannels * (f.wBitsPerSample / 8);
 }
 
+bool WithinUpsamplingBound(std::uint32_t rate) { return std::uint64_t(rate) * kMaxUpsampling >= std::uint64_t(kDeviceRate); }
+
 std::optional<std::vector<std::uint8_t>> ConvertToDevicePcm(const WAVEFORMATEX& f, std::span<const std::uint8_t> data)
 {
-    if (!IsPlayableWaveFormat(f)) return std::nullopt;
+    if (!IsPlayableWaveFormat(f) || !WithinUpsamplingBound(f.nSamplesPerSec)) return std::nullopt;
     const std::uint64_t frames = data.size() / f.nBlockAlign;
     // The resampled length, with room for the converter's rounding.
     const std::uint64_t expected = (frames * kDeviceRate / f.nSamplesPerSec + 16) * kDeviceFrameBytes;

@@ -73,8 +73,12 @@ TEST_F(DirectSoundTest, BuffersAreMadeOnlyForFormatsTheMixerPlays)
         {"compressed", adpcm, 4000, DSERR_BADFORMAT},
         {"3 bytes", Pcm(1, 8000, 8), 3, DSERR_INVALIDPARAM},
         {"past the largest size", Pcm(1, 8000, 8), DSBSIZE_MAX + 1, DSERR_INVALIDPARAM},
-        // 256 MB at 100 Hz would be thousands of times larger at the mixer's rate.
-        {"converts past the bound", Pcm(1, 100, 8), DSBSIZE_MAX, DSERR_OUTOFMEMORY},
+        // 256 MB at 2757 Hz would be 16 times larger at the mixer's rate.
+        {"converts past the bound", Pcm(1, 2757, 8), DSBSIZE_MAX, DSERR_OUTOFMEMORY},
+        // A rate the mixer's would be more than 16 times: refused however short the sound.
+        {"lowest rate stretched 16 times", Pcm(1, 2757, 8), 4000, S_OK},
+        {"rate stretched more than 16 times", Pcm(1, 2756, 8), 4000, DSERR_BADFORMAT},
+        {"rate 100", Pcm(1, 100, 16), 4000, DSERR_BADFORMAT},
     };
     for (const Case& c : cases) {
         ComPtr<IDirectSoundBuffer8> buffer;
