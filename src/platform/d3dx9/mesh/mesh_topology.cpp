@@ -1,6 +1,7 @@
 #include "platform/d3dx9/mesh/mesh_topology.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <numeric>
 #include <tuple>
@@ -13,7 +14,15 @@ std::vector<DWORD> SamePositionReps(std::span<const D3DXVECTOR3> positions)
     std::vector<DWORD> order(positions.size());
     std::iota(order.begin(), order.end(), 0u);
     auto key = [&](DWORD v) { return std::tie(positions[v].x, positions[v].y, positions[v].z); };
-    std::stable_sort(order.begin(), order.end(), [&](DWORD a, DWORD b) { return key(a) < key(b); });
+    // A NaN coordinate (a damaged file) is ordered after every number, so the sort still sees a
+    // strict weak order; NaN equals nothing below, so such a vertex stays its own.
+    auto below = [](float a, float b) { return !std::isnan(a) && (std::isnan(b) || a < b); };
+    std::stable_sort(order.begin(), order.end(), [&](DWORD a, DWORD b) {
+        const D3DXVECTOR3 &p = positions[a], &q = positions[b];
+        if (below(p.x, q.x) || below(q.x, p.x)) return below(p.x, q.x);
+        if (below(p.y, q.y) || below(q.y, p.y)) return below(p.y, q.y);
+        return below(p.z, q.z);
+    });
     std::vector<DWORD> reps(positions.size());
     for (size_t i = 0; i < order.size(); ++i) {
         // Stable sort: the first of a run of equal positions has the lowest number.

@@ -11,6 +11,7 @@
 
 #include "platform/d3d9/device_fixture.h"
 #include "platform/d3dx9/mesh/d3dx9_mesh.h"
+#include "platform/d3dx9/mesh/mesh_topology.h"
 #include "platform/d3dx9/mesh/x_binary_writer.h"
 #include "platform/win32/text_encoding.h"
 #include "platform/win32/windows_paths.h"
@@ -455,6 +456,41 @@ TEST_F(DeviceTest, DrawSubsetKeepsFaceOrderAndFollowsAttributeWrites)
         }
         const D3DCOLOR got = drawn(step.subset);
         EXPECT_TRUE(d3d9test::Near(got, step.colour, 2)) << d3d9test::Hex(got);
+    }
+}
+
+// Each vertex's representative is the lowest-numbered vertex at exactly its position (NaN
+// matching nothing, -0 matching 0), found by the sort whatever NaNs a damaged file holds.
+TEST(MeshTopology, SamePositionRepsMatchesAPairwiseSearchWithNaNs)
+{
+    const float nan = std::nanf("");
+    struct Case {
+        const char* name;
+        std::vector<D3DXVECTOR3> positions;
+    };
+    std::vector<D3DXVECTOR3> many;
+    for (int i = 0; i < 200; ++i)
+        many.push_back(i % 3 == 0 ? D3DXVECTOR3(nan, float(i % 5), 0) : D3DXVECTOR3(float(i % 7), i % 2 ? nan : 1.0f, -0.0f));
+    const Case cases[] = {
+        {"no NaN, signed zero", {{1, 2, 3}, {0, 0, 0}, {1, 2, 3}, {-0.0f, 0, -0.0f}}},
+        {"a NaN between equal points", {{1, 0, 0}, {nan, 0, 0}, {0, 0, 0}, {1, 0, 0}}},
+        {"NaN in each coordinate", {{nan, 1, 1}, {1, nan, 1}, {1, 1, nan}, {nan, 1, 1}, {1, 1, 1}, {1, 1, 1}}},
+        {"many NaNs among repeats", many},
+    };
+    for (const Case& c : cases) {
+        const std::vector<DWORD> reps = d3dx_mesh::SamePositionReps(c.positions);
+        ASSERT_EQ(reps.size(), c.positions.size()) << c.name;
+        for (size_t v = 0; v < c.positions.size(); ++v) {
+            DWORD expected = DWORD(v);
+            for (size_t u = 0; u < v; ++u) {
+                const D3DXVECTOR3 &a = c.positions[u], &b = c.positions[v];
+                if (a.x == b.x && a.y == b.y && a.z == b.z) {
+                    expected = DWORD(u);
+                    break;
+                }
+            }
+            EXPECT_EQ(reps[v], expected) << c.name << " vertex " << v;
+        }
     }
 }
 
