@@ -1,6 +1,7 @@
 // WAV files and sound-object records read from hostile bytes: the RIFF reader keeps within the
 // bytes and refuses what does not add up, conversion stays bounded, and sound records end in
-// an object or a DS_Error, prepare without an audio device, and save without fault.
+// an object or a DS_Error, prepare without an audio device, and save without fault. MP3
+// files are measured by their frame headers within the bytes.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "framework/archive/byte_writer.h"
 #include "platform/media/pcm_convert.h"
 #include "platform/media/riff_wave.h"
+#include "platform/media/sound_file_decoding.h"
 #include "player/player_readers.h"
 #include "player/resources/doc_res_manager.h"
 #include "player/sound/wav_constructor.h"
@@ -18,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool registered = (RegisterPlayerReaders(), true);
     (void)registered;
     if (size < 1) return 0;
-    const std::uint8_t kind = data[0] % 3;
+    const std::uint8_t kind = data[0] % 4;
     // An exactly sized copy, so that a read past the end shows under the address sanitizer.
     const std::vector<std::uint8_t> body(data + 1, data + size);
     if (kind == 0) {
@@ -46,6 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sound.Prepare();
         if (sound.duration < 0) __builtin_trap();
         SetThreadDocResManager(nullptr);
+        return 0;
+    }
+    if (kind == 3) {
+        // Four bytes of header at most stand for 1 152 samples at 8 kHz.
+        if (media::Mp3DecodedBytesBound(body) > (body.size() * 6400 + 4096) * 4) __builtin_trap();
         return 0;
     }
     ArchiveReader reader(body.data(), body.size());

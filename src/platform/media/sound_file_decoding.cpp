@@ -11,9 +11,6 @@
 #include "platform/media/riff_wave.h"
 
 namespace media {
-namespace {
-
-}  // namespace
 
 std::optional<std::vector<std::uint8_t>> ReadSoundFile(const std::string& path)
 {
@@ -27,6 +24,25 @@ std::optional<std::vector<std::uint8_t>> ReadSoundFile(const std::string& path)
     return bytes;
 }
 
+std::uint64_t Mp3DecodedBytesBound(const std::vector<std::uint8_t>& bytes)
+{
+    // Sample rates by version (MPEG 2.5, reserved, 2, 1) and rate index.
+    static constexpr std::uint32_t kRates[4][3] = {{11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000},
+                                                   {44100, 48000, 32000}};
+    std::uint64_t frames = 0;  // in the mixer's rate, each decoded frame rounded up
+    for (std::size_t at = 0; at + 4 <= bytes.size(); ++at) {
+        if (bytes[at] != 0xFF || (bytes[at + 1] & 0xE0) != 0xE0) continue;
+        const std::uint32_t version = (bytes[at + 1] >> 3) & 3, layer = (bytes[at + 1] >> 1) & 3;
+        const std::uint32_t bitrate = bytes[at + 2] >> 4, rateIndex = (bytes[at + 2] >> 2) & 3;
+        if (version == 1 || layer == 0 || bitrate == 15 || rateIndex == 3) continue;
+        const std::uint64_t samples = layer == 3 ? 384 : (layer == 2 || version == 3) ? 1152 : 576;
+        const std::uint64_t rate = kRates[version][rateIndex];
+        frames += (samples * kDeviceRate + rate - 1) / rate;
+    }
+    // Room for what the rate converter holds back and lets out at the end.
+    return (frames + 4096) * kDeviceFrameBytes;
+}
+
 namespace {
 
 bool LooksLikeMp3(const std::vector<std::uint8_t>& b)
@@ -38,8 +54,11 @@ bool LooksLikeMp3(const std::vector<std::uint8_t>& b)
 std::optional<std::vector<std::uint8_t>> DecodeMp3(const std::vector<std::uint8_t>& bytes)
 {
     if (!OpenAudioDevice() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) return std::nullopt;
-    // The decoder reports the length first, so a file that would decode past the bound is
-    // refused before anything is decoded.
+    // The decoder decodes the whole file before its size can be checked, and the length it
+    // reports comes from headers a file may fill as it likes; the frames the bytes can hold
+    // bound it for certain.
+    if (Mp3DecodedBytesBound(bytes) > kMaxConvertedBytes) return std::nullopt;
+    // The decoder's own length refuses a file that would decode past the bound too.
     Mix_Music* probe = Mix_LoadMUSType_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), MUS_MP3, 1);
     if (!probe) return std::nullopt;
     const double seconds = Mix_MusicDuration(probe);
