@@ -1,6 +1,7 @@
 // Parameter and envelope costs against a plain baseline measured in the same run:
 // - a Set announced to four controls (undo snapshot first) against a bare store;
 // - a graph walked with the forward cursor over growing ages against a fresh cursor per call;
+// - a fresh cursor on a graph of 10 000 nodes (a hostile file's) against the 65-node graph;
 // - one envelope evaluation per frame against catching up from far behind, where whole
 //   periods are jumped.
 #include <benchmark/benchmark.h>
@@ -77,6 +78,27 @@ void BM_GraphFreshCursorBaseline(benchmark::State& state) { GraphOverLife<false>
 void BM_GraphForwardCursor(benchmark::State& state) { GraphOverLife<true>(state); }
 BENCHMARK(BM_GraphFreshCursorBaseline);
 BENCHMARK(BM_GraphForwardCursor);
+
+// The same 256 ages on 10 000 nodes, each with a fresh cursor as a particle's effect asks.
+void BM_GraphFreshCursorManyNodes(benchmark::State& state)
+{
+    static const ZQI_VGraph_Line g = [] {
+        ZQI_VGraph_Line line;
+        std::vector<GraphNode> nodes;
+        for (int i = 0; i <= 10000; ++i) nodes.emplace_back(i / 10000.0f, (i % 3) * 0.5f);
+        line.SetNodes(nodes);
+        return line;
+    }();
+    for (auto _ : state) {
+        float sum = 0.0f;
+        for (int i = 0; i < 256; ++i) {
+            uint32_t fresh = 1;
+            sum += g.ValueAt(i / 256.0f, &fresh);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_GraphFreshCursorManyNodes);
 
 ZQI_Chrono_Default Envelope()
 {

@@ -1,5 +1,8 @@
 #include "framework/graphs/value_graph.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "framework/archive/archive.h"
 #include "framework/archive/class_factory.h"
 #include "framework/helpers/string_helpers.h"
@@ -24,10 +27,37 @@ bool ZQI_VGraph_Const::Read(DS_IOF_Archive& ar, uint32_t)
 
 float ZQI_VGraph_Line::MaxValue() const
 {
-    float m = 0.0f;
+    return maxValue_;
+}
+
+void ZQI_VGraph_Line::IndexNodes()
+{
+    maxValue_ = 0.0f;
     for (const auto& n : nodes_)
-        if (n.second > m) m = n.second;
-    return m;
+        if (n.second > maxValue_) maxValue_ = n.second;
+    reach_.clear();
+    const size_t n = nodes_.size();
+    // A segment counts when its ends differ in x and its upper x is a number: only then can
+    // some x be at most its upper x.
+    auto counts = [&](size_t i) { return nodes_[i].first != nodes_[i - 1].first && !std::isnan(nodes_[i].first); };
+    firstCounting_ = 1;
+    while (firstCounting_ < n && !counts(firstCounting_)) ++firstCounting_;
+    if (firstCounting_ >= n) return;
+    reach_.reserve(n - firstCounting_);
+    float reach = nodes_[firstCounting_].first;
+    for (size_t i = firstCounting_; i < n; ++i) {
+        if (counts(i)) reach = std::max(reach, nodes_[i].first);
+        reach_.push_back(reach);
+    }
+}
+
+size_t ZQI_VGraph_Line::FirstSegmentReaching(float x) const
+{
+    if (std::isnan(x) || reach_.empty()) return nodes_.size();
+    // Where the running maximum first reaches x, the segment there counts and reaches x itself,
+    // and every earlier one fell short.
+    const auto it = std::lower_bound(reach_.begin(), reach_.end(), x);
+    return firstCounting_ + static_cast<size_t>(it - reach_.begin());
 }
 
 float ZQI_VGraph_Line::ValueAt(float x, uint32_t* cursor) const
@@ -39,6 +69,11 @@ float ZQI_VGraph_Line::ValueAt(float x, uint32_t* cursor) const
     const size_t n = nodes_.size();
     size_t i = *cursor;
     if (i >= n) return 0.0f;
+    if (i == 1) {
+        i = FirstSegmentReaching(x);
+        *cursor = static_cast<uint32_t>(i);
+        if (i >= n) return 0.0f;
+    }
     while (i < n) {
         const GraphNode& lo = nodes_[i - 1];
         const GraphNode& hi = nodes_[i];
@@ -60,6 +95,7 @@ bool ZQI_VGraph_Line::NodeAt(uint32_t index, float* x, float* y) const
 void ZQI_VGraph_Line::SetNodes(const std::vector<GraphNode>& nodes)
 {
     if (&nodes != &nodes_) nodes_ = nodes;
+    IndexNodes();
 }
 
 void ZQI_VGraph_Line::SaveNodes(DS_IOF_Archive& ar) const
@@ -76,12 +112,14 @@ void ZQI_VGraph_Line::ReadNodes(DS_IOF_Archive& ar)
     const uint32_t count = ar.ReadDword();
     ar.CheckCount(count, 8);
     nodes_.clear();
+    IndexNodes();
     nodes_.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         float x = ar.ReadFloat();
         float y = ar.ReadFloat();
         nodes_.emplace_back(x, y);
     }
+    IndexNodes();
 }
 
 bool ZQI_VGraph_Line::Save(DS_IOF_Archive& ar)

@@ -58,7 +58,20 @@ protected:
     void ReadNodes(DS_IOF_Archive& ar);
 
 private:
+    // Works out reach_ and maxValue_ from the nodes.
+    void IndexNodes();
+    // The segment a fresh cursor finds for x: the first from node 1 on whose upper x is at
+    // least x, skipping segments of equal x and those whose upper x is NaN; nodes_.size() when
+    // there is none.
+    size_t FirstSegmentReaching(float x) const;
+
     std::vector<GraphNode> nodes_;
+    // For the segments from firstCounting_ on: the largest upper x of the segments that count
+    // up to and including each one, so the search above is a binary search. A fresh cursor
+    // therefore costs log n however many nodes a file stores.
+    std::vector<float> reach_;
+    size_t firstCounting_ = 0;
+    float maxValue_ = 0.0f;
 };
 
 class ZQI_VGraph_StraightLine : public ZQI_VGraph_Line {

@@ -1,5 +1,10 @@
 #include "framework/graphs/value_graph.h"
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "framework/archive/archive_reader.h"
@@ -19,7 +24,89 @@ std::unique_ptr<ZQI_VGraph> ReadGraph(const Bytes& bytes, size_t* left = nullptr
     return graph;
 }
 
+// The node-by-node walk a fresh cursor used to take, kept as the reference for the search.
+float ScanFromFirstSegment(const std::vector<GraphNode>& nodes, float x, uint32_t& cursor)
+{
+    cursor = 1;
+    for (size_t i = 1; i < nodes.size(); ++i) {
+        const GraphNode& lo = nodes[i - 1];
+        const GraphNode& hi = nodes[i];
+        if (hi.first != lo.first && x <= hi.first) return lo.second + (x - lo.first) / (hi.first - lo.first) * (hi.second - lo.second);
+        cursor = static_cast<uint32_t>(i + 1);
+    }
+    return 0.0f;
+}
+
+bool SameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+}
+
 }  // namespace
+
+TEST(ValueGraph, AFreshCursorFindsTheSegmentTheWalkFinds)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<std::vector<GraphNode>> graphs = {
+        {{0, 0}, {0.25f, 1}, {0.5f, 3}, {1, 2}},
+        {{1, 0}, {0.5f, 1}, {0, 2}, {-1, 3}},                    // falling x
+        {{0, 0}, {2, 1}, {1, 5}, {3, 2}, {0.5f, 4}, {4, 0}},    // back and forth
+        {{1, 1}, {1, 2}, {1, 3}},                                // one x only
+        {{0, 0}, {0, 1}, {0.5f, 2}, {0.5f, 3}, {1, 4}},          // steps
+        {{nan, 1}, {0.5f, 2}, {1, 3}},                           // NaN below a segment that counts
+        {{0, 1}, {nan, 2}, {1, 3}, {nan, 4}},                    // NaN above: never reached
+        {{-0.0f, 1}, {0.0f, 2}, {1, 3}},                         // the two zeros are one x
+        {{-inf, 0}, {0, 1}, {inf, 2}, {inf, 3}},
+        {{0, nan}, {1, 7}, {2, nan}},                            // NaN values
+    };
+    // A long graph of hostile nodes: unsorted, repeated x, NaN here and there.
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> pick(0, 40);
+    std::vector<GraphNode> noisy;
+    for (int i = 0; i < 3000; ++i) {
+        const int k = pick(random);
+        noisy.emplace_back(k == 40 ? nan : static_cast<float>(k % 20) * 0.1f, static_cast<float>(k));
+    }
+    graphs.push_back(noisy);
+
+    std::vector<float> xs = {nan, inf, -inf, -0.0f, 0.0f, 5.0f, -5.0f};
+    for (int i = -30; i <= 30; ++i) xs.push_back(static_cast<float>(i) * 0.05f);
+    for (size_t g = 0; g < graphs.size(); ++g) {
+        ZQI_VGraph_Line line;
+        line.SetNodes(graphs[g]);
+        auto* shared = new ZQI_VGraph_Line;
+        shared->SetNodes(graphs[g]);
+        ZQI_CustomGraph param;
+        param.SetGraph(DS_SafePtr<ZQI_VGraph>(shared));
+        for (const float x : xs) {
+            uint32_t expectedCursor = 0;
+            const float expected = ScanFromFirstSegment(graphs[g], x, expectedCursor);
+            uint32_t cursor = 1;
+            const float value = line.ValueAt(x, &cursor);
+            EXPECT_TRUE(SameBits(value, expected)) << "graph " << g << " at " << x << ": " << value << " not " << expected;
+            EXPECT_EQ(cursor, expectedCursor) << "graph " << g << " at " << x;
+            EXPECT_TRUE(SameBits(param.Evaluate(x), expected)) << "graph " << g << " at " << x;
+        }
+        float max = 0.0f;
+        for (const auto& n : graphs[g])
+            if (n.second > max) max = n.second;
+        EXPECT_EQ(line.MaxValue(), max) << "graph " << g;
+    }
+}
+
+TEST(ValueGraph, ReadNodesAreSearchedAsSetOnes)
+{
+    // Falling x from the file: 0.75 lies on the first segment, whose upper x is 1.
+    auto g = ReadGraph(Cat({Header("ZQI_VGraph_Line"), Le32(3), F32(2), F32(6), F32(1), F32(4), F32(0), F32(8), Header("ZQI_VGraph")}));
+    ASSERT_TRUE(g);
+    uint32_t cursor = 1;
+    EXPECT_FLOAT_EQ(g->ValueAt(0.75f, &cursor), 3.5f);
+    EXPECT_EQ(cursor, 1u);
+    EXPECT_EQ(g->ValueAt(2.5f, &cursor), 0.0f);
+    EXPECT_EQ(cursor, 3u);
+    EXPECT_EQ(g->MaxValue(), 8.0f);
+}
 
 TEST(ValueGraph, ValueAtMovesTheCursorOnlyForward)
 {
