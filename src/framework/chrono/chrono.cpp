@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "framework/archive/archive.h"
 #include "framework/params/param_io.h"
@@ -157,13 +158,17 @@ void ChronoClock::Tick(float now)
 {
     speed.Advance(now);
     const float t = speed.total;
-    for (size_t i = 0; i < entries.size();) {
+    // Envelopes that lost their target are dropped in the same pass, the live ones moving down
+    // in order: erasing each from the middle would cost a shift of the rest, and a load or a
+    // mass teardown leaves thousands of them at once. An entry is looked at only when reached,
+    // so an Apply that detaches a later envelope or registers a new one is seen as before.
+    size_t kept = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
         ZQI_ChronoCtrl* envelope = entries[i].Get();
-        if (envelope && envelope->target) {
-            envelope->target->Apply(envelope->Evaluate(t));
-            ++i;
-        } else {
-            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
-        }
+        if (!envelope || !envelope->target) continue;
+        envelope->target->Apply(envelope->Evaluate(t));
+        if (kept != i) entries[kept] = std::move(entries[i]);
+        ++kept;
     }
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end());
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "framework/archive/archive_reader.h"
@@ -186,6 +188,63 @@ TEST(ChronoClock, TickPushesFactorsAndDropsEnvelopesWithoutTarget)
     ASSERT_EQ(scope.clock.entries.size(), 2u);
     EXPECT_EQ(scope.clock.entries[0].Get(), firstEnv);
     EXPECT_EQ(scope.clock.entries[1].Get(), fourth.chrono.value.Get());
+}
+
+// A target that records the order of the factors it is given, and may act on the clock from
+// inside its Apply as a real owner can (detach another envelope, register a new one).
+struct RecordingTarget : ZQI_ChronePrm {
+    void Apply(float) override
+    {
+        order->push_back(name);
+        if (onApply) onApply();
+    }
+    char name = '?';
+    std::vector<char>* order = nullptr;
+    std::function<void()> onApply;
+};
+
+TEST(ChronoClock, ATickDropsDeadEnvelopesKeepingTheOrderOfTheLiveOnes)
+{
+    ClockScope scope;
+    std::vector<char> order;
+    std::vector<std::unique_ptr<RecordingTarget>> targets;
+    auto add = [&](char name) {
+        DS_SafePtr<ZQI_ChronoCtrl> envelope(new ZQI_Chrono_Default);
+        if (name != '-') {
+            targets.push_back(std::make_unique<RecordingTarget>());
+            targets.back()->name = name;
+            targets.back()->order = &order;
+            envelope->target = targets.back().get();
+        }
+        scope.clock.Register(envelope);
+        return envelope;
+    };
+    // Dead ones at the front, in runs, between and at the end; c detaches d before d is
+    // reached and registers e, which the same tick reaches.
+    add('-');
+    auto a = add('a');
+    add('-');
+    add('-');
+    auto b = add('b');
+    auto c = add('c');
+    add('-');
+    auto d = add('d');
+    add('-');
+    DS_SafePtr<ZQI_ChronoCtrl> e;
+    targets[2]->onApply = [&] {
+        if (e) return;
+        d->target = nullptr;
+        e = add('e');
+    };
+    scope.clock.Tick(0.0f);
+    EXPECT_EQ(order, (std::vector<char>{'a', 'b', 'c', 'e'}));
+    std::vector<ZQI_ChronoCtrl*> left;
+    for (const auto& entry : scope.clock.entries) left.push_back(entry.Get());
+    EXPECT_EQ(left, (std::vector<ZQI_ChronoCtrl*>{a.Get(), b.Get(), c.Get(), e.Get()}));
+    order.clear();
+    scope.clock.Tick(0.1f);
+    EXPECT_EQ(order, (std::vector<char>{'a', 'b', 'c', 'e'}));
+    EXPECT_EQ(scope.clock.entries.size(), 4u);
 }
 
 TEST(ChronoClock, TimeGoingBackGivesAStepOfZero)
