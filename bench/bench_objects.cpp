@@ -1,7 +1,8 @@
 // Per-frame cost of 10,000 scene objects against a plain baseline measured in the same run:
 // - baseline: a loop that adds the frame step to 10,000 clocks;
 // - runtime objects advancing their time lines (the four kinds in turn) and local clocks;
-// - cameras moving (random wander and a three-point path, in turn).
+// - cameras moving (random wander and a three-point path, in turn);
+// - 10,000 time lines mirroring one another in one chain, each asked its state and level.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "player/render/render_context.h"
 #include "player/timing/depended_time_line.h"
 #include "player/timing/manual_time_line.h"
+#include "player/timing/smart_timing.h"
 
 namespace {
 
@@ -65,6 +67,29 @@ void BM_ObjectsAdvanceTimeLines(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ObjectsAdvanceTimeLines);
+
+// Block i mirrors block i + 1; the last runs a random time line. Every mirror is asked, as
+// every object in a chain asks its own time line each frame.
+void BM_MirrorChainAsked(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<ZQI_SmartTiming>> blocks;
+    for (int i = 0; i <= kObjects; ++i) blocks.push_back(std::make_unique<ZQI_SmartTiming>());
+    std::vector<ZQI_DependedTimeLine*> mirrors;
+    for (int i = 0; i < kObjects; ++i) {
+        auto line = std::make_unique<ZQI_DependedTimeLine>();
+        line->leader = blocks[static_cast<std::size_t>(i + 1)].get();
+        mirrors.push_back(line.get());
+        blocks[static_cast<std::size_t>(i)]->value = ZQI_SmartTiming::kDependent;
+        blocks[static_cast<std::size_t>(i)]->SetTimeLine(std::move(line));
+    }
+    blocks.back()->Set(ZQI_SmartTiming::kRandom, nullptr);
+    for (auto _ : state) {
+        float sum = 0.0f;
+        for (const ZQI_DependedTimeLine* m : mirrors) sum += m->GetLevel() + float(m->GetState());
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_MirrorChainAsked);
 
 void BM_CamerasUpdate(benchmark::State& state)
 {

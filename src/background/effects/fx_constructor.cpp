@@ -64,6 +64,7 @@ void DS_FX_Constructor::Assign(const DS_FX_Constructor& other)
     timing.mode.Assign(other.timing.mode.value);
     timing.current = other.timing.current;
     timing.perType = other.timing.perType;
+    TimingChainsChanged();
     timing.flags = other.timing.flags;
     timing.fadeInSeconds = other.timing.fadeInSeconds;
     timing.onSeconds = other.timing.onSeconds;

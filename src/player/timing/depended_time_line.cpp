@@ -6,17 +6,14 @@
 #include "player/timing/smart_timing.h"
 
 namespace {
-// Sets a flag for the span of one question to the leader.
-class AskingGuard {
-public:
-    explicit AskingGuard(bool& flag) : flag_(flag) { flag_ = true; }
-    ~AskingGuard() { flag_ = false; }
-    AskingGuard(const AskingGuard&) = delete;
-    AskingGuard& operator=(const AskingGuard&) = delete;
+std::uint64_t chainWalks = 0;
 
-private:
-    bool& flag_;
-};
+// The mirror (mode-0 dependent) that t is, or null.
+const ZQI_DependedTimeLine* AsMirror(const ZQI_Timing* t)
+{
+    const auto* d = dynamic_cast<const ZQI_DependedTimeLine*>(t);
+    return d && d->dependMode.value == 0 ? d : nullptr;
+}
 }  // namespace
 
 ZQI_DependedTimeLine::ZQI_DependedTimeLine()
@@ -24,6 +21,12 @@ ZQI_DependedTimeLine::ZQI_DependedTimeLine()
     delayMin().Assign(0u);
     delayMax().Assign(0u);
     onLeaderChanged.Watch(&leaderGuid);
+    onModeChanged_.Watch(&dependMode);
+}
+
+ZQI_DependedTimeLine::~ZQI_DependedTimeLine()
+{
+    TimingChainsChanged();
 }
 
 bool ZQI_DependedTimeLine::Save(DS_IOF_Archive& ar)
@@ -45,6 +48,7 @@ bool ZQI_DependedTimeLine::Read(DS_IOF_Archive& ar, std::uint32_t version)
         ReadTimeLineRanges(ar, ranges);
     }
     ReadBaseLevel(ar);
+    TimingChainsChanged();
     return true;
 }
 
@@ -57,12 +61,40 @@ void ZQI_DependedTimeLine::BindAfterBuild()
     }
     running = false;
     leaderState = kOff;
+    TimingChainsChanged();
 }
 
-const ZQI_Timing* ZQI_DependedTimeLine::LeaderTimeLine() const
+const ZQI_Timing* ZQI_DependedTimeLine::ChainEnd() const
 {
-    if (!leader || asking_) return nullptr;
-    return leader->Current();
+    const std::uint64_t stamp = TimingChainsGeneration() + 1;
+    if (chainStamp_ == stamp) return chainEnd_;
+    // First pass: follow the mirrors until a time line that answers by itself, a mirror whose
+    // end is already known, a missing time line, or a mirror this walk has passed (a ring).
+    const std::uint64_t walk = ++chainWalks;
+    const ZQI_Timing* end = nullptr;
+    for (const ZQI_DependedTimeLine* at = this;;) {
+        at->walkMark_ = walk;
+        const ZQI_Timing* next = at->leader ? at->leader->Current() : nullptr;
+        if (!next) break;
+        const ZQI_DependedTimeLine* mirror = AsMirror(next);
+        if (!mirror) {
+            end = next;
+            break;
+        }
+        if (mirror->chainStamp_ == stamp) {
+            end = mirror->chainEnd_;
+            break;
+        }
+        if (mirror->walkMark_ == walk) break;
+        at = mirror;
+    }
+    // Second pass: every mirror the first one passed shares that end.
+    for (const ZQI_DependedTimeLine* at = this; at && at->chainStamp_ != stamp;) {
+        at->chainEnd_ = end;
+        at->chainStamp_ = stamp;
+        at = AsMirror(at->leader ? at->leader->Current() : nullptr);
+    }
+    return end;
 }
 
 float ZQI_DependedTimeLine::Advance(float slideTime)
@@ -91,10 +123,8 @@ int ZQI_DependedTimeLine::GetState() const
 {
     if (!leader) return kOff;
     if (dependMode.value == 0) {
-        const ZQI_Timing* followed = LeaderTimeLine();
-        if (!followed) return kOff;
-        AskingGuard guard(asking_);
-        return followed->GetState();
+        const ZQI_Timing* followed = ChainEnd();
+        return followed ? followed->GetState() : kOff;
     }
     const float a = lastTime;
     if (a > t4) return kOff;
@@ -108,10 +138,8 @@ float ZQI_DependedTimeLine::GetLevel() const
 {
     if (!leader) return 0.0f;
     if (dependMode.value == 0) {
-        const ZQI_Timing* followed = LeaderTimeLine();
-        if (!followed) return 0.0f;
-        AskingGuard guard(asking_);
-        return followed->GetLevel();
+        const ZQI_Timing* followed = ChainEnd();
+        return followed ? followed->GetLevel() : 0.0f;
     }
     // Each fade branch is reached only when its fade has a length.
     const float a = lastTime;

@@ -4,12 +4,14 @@
 #include "framework/params/media_controls.h"
 #include "platform/win32/guid.h"
 #include "player/timing/random_time_line.h"
+#include "player/timing/smart_timing.h"
 
 class ZQI_DependedTimeLine : public ZQI_Timing {
 public:
     ZQI_DependedTimeLine();
     ZQI_DependedTimeLine(const ZQI_DependedTimeLine&) = delete;
     ZQI_DependedTimeLine& operator=(const ZQI_DependedTimeLine&) = delete;
+    ~ZQI_DependedTimeLine() override;
 
     bool Save(DS_IOF_Archive& ar) override;
     // Version 1 carries only the leader; later versions (any above 2 read as 2) the rest.
@@ -34,8 +36,17 @@ public:
     bool running = false;
 
 private:
-    // The leader's current time line, or null; null too while this one is already being asked,
-    // so time lines that mirror each other in a ring answer instead of recursing for ever.
-    const ZQI_Timing* LeaderTimeLine() const;
-    mutable bool asking_ = false;
+    // The time line a mirror answers from: the first one down its chain of mirrors that is not
+    // itself a mirror, or null when the chain meets no time line or closes in a ring. Found by a
+    // loop, not by asking down the chain, and kept until a chain anywhere may have changed, so
+    // a long chain costs one walk and every question after it one step.
+    const ZQI_Timing* ChainEnd() const;
+    void ChainChanged() { TimingChainsChanged(); }
+
+    SmartCalbackCtrl<ZQI_DependedTimeLine> onModeChanged_{&ZQI_DependedTimeLine::ChainChanged, this, nullptr};
+    mutable const ZQI_Timing* chainEnd_ = nullptr;
+    // The chain count plus one for which chainEnd_ holds; 0 before the first walk.
+    mutable std::uint64_t chainStamp_ = 0;
+    // The walk that last passed here, to know a ring when a walk comes back.
+    mutable std::uint64_t walkMark_ = 0;
 };

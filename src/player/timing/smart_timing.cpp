@@ -5,6 +5,20 @@
 const char16_t* const kTimeLineClassNames[ZQI_SmartTiming::kKindCount] = {
     u"ZQI_ContinuesTimeLine", u"ZQI_RandomTimeLine", u"ZQI_ManualTimeLine", u"ZQI_DependedTimeLine"};
 
+namespace {
+std::uint64_t chainsGeneration = 0;
+}  // namespace
+
+std::uint64_t TimingChainsGeneration()
+{
+    return chainsGeneration;
+}
+
+void TimingChainsChanged()
+{
+    ++chainsGeneration;
+}
+
 ZQI_SmartTiming::ZQI_SmartTiming() : MediaParamT<std::int32_t>(kContinuous)
 {
     OnTypeChanged(nullptr);
@@ -21,6 +35,12 @@ ZQI_SmartTiming::ZQI_SmartTiming(const ZQI_SmartTiming& other)
       onSeconds(other.onSeconds),
       fadeOutSeconds(other.fadeOutSeconds)
 {
+    TimingChainsChanged();
+}
+
+ZQI_SmartTiming::~ZQI_SmartTiming()
+{
+    TimingChainsChanged();
 }
 
 void ZQI_SmartTiming::NotifyChanged(MediaControl* sender)
@@ -36,6 +56,7 @@ void ZQI_SmartTiming::NotifyChanged(MediaControl* sender)
             if (raw) raw->ApplyTimingDefaults(*this);
         }
     }
+    TimingChainsChanged();
     MediaParam::NotifyChanged(sender);
 }
 
@@ -63,6 +84,7 @@ bool ZQI_SmartTiming::Read(DS_IOF_Archive& ar, std::uint32_t)
     current = DS_SafePtr<ZQI_Timing>(read.release());
     perType[static_cast<std::size_t>(type)] = current;
     if (raw) raw->Reset();
+    TimingChainsChanged();
     return true;
 }
 
@@ -70,10 +92,12 @@ void ZQI_SmartTiming::SetTimeLine(std::unique_ptr<ZQI_Timing> t)
 {
     current = DS_SafePtr<ZQI_Timing>(t.release());
     if (IsKind(value)) perType[static_cast<std::size_t>(value)] = current;
+    TimingChainsChanged();
 }
 
 void ZQI_SmartTiming::ShareRandomTimeLine(const DS_SafePtr<ZQI_Timing>& holder)
 {
     perType[kRandom] = holder;
     if (value == kRandom && !(current == holder)) current = holder;
+    TimingChainsChanged();
 }

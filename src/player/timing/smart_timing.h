@@ -27,6 +27,7 @@ public:
     // Shares the current and the kept time lines with the source.
     ZQI_SmartTiming(const ZQI_SmartTiming& other);
     ZQI_SmartTiming& operator=(const ZQI_SmartTiming&) = delete;
+    ~ZQI_SmartTiming() override;
 
     bool Save(DS_IOF_Archive& ar) override;
     // Type, mode and flags, then the time line by class name, which becomes current and the
@@ -56,6 +57,12 @@ public:
 private:
     static bool IsKind(std::int32_t type) { return type >= 0 && type < kKindCount; }
 };
+
+// A count moved on every change that can redirect a mirroring chain (a block's current time
+// line, a mirror's leader or mode, a block or mirror made or destroyed). Mirrors keep the
+// resolved end of their chain for one value of it.
+std::uint64_t TimingChainsGeneration();
+void TimingChainsChanged();
 
 // The stored class names of the four kinds, in kind order.
 extern const char16_t* const kTimeLineClassNames[ZQI_SmartTiming::kKindCount];

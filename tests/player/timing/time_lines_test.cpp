@@ -1,7 +1,11 @@
 // Time lines: the four stored kinds, their phases with the seeded C-runtime rand, the manual
 // segment table, and the dependent time line following a leader through the GUID map.
+#include <pthread.h>
+
 #include <climits>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -310,6 +314,106 @@ TEST_F(TimeLines, MirrorsInARingAnswerOffInsteadOfRecursing)
     second->GetTiming().Current()->BindAfterBuild();
     EXPECT_EQ(first->GetTiming().Current()->GetState(), ZQI_Timing::kOff);
     EXPECT_EQ(first->GetTiming().Current()->GetLevel(), 0.0f);
+}
+
+// Timing blocks where block i mirrors block i + 1 and the last runs a random time line; each
+// mirror's leader is set directly, as binding would through the GUID map.
+struct MirrorChain {
+    explicit MirrorChain(std::size_t length)
+    {
+        for (std::size_t i = 0; i <= length; ++i) blocks.push_back(std::make_unique<ZQI_SmartTiming>());
+        for (std::size_t i = 0; i < length; ++i) {
+            auto line = std::make_unique<ZQI_DependedTimeLine>();
+            line->leader = blocks[i + 1].get();
+            blocks[i]->value = ZQI_SmartTiming::kDependent;
+            blocks[i]->SetTimeLine(std::move(line));
+        }
+        blocks.back()->Set(ZQI_SmartTiming::kRandom, nullptr);
+    }
+    ZQI_DependedTimeLine& Mirror(std::size_t i) { return dynamic_cast<ZQI_DependedTimeLine&>(*blocks[i]->Current()); }
+    ZQI_Timing& End() { return *blocks.back()->Current(); }
+    std::vector<std::unique_ptr<ZQI_SmartTiming>> blocks;
+};
+
+// Runs f on a thread with a stack of 512 KiB, far less than a chain of 100 000 questions asked
+// one inside the other would need.
+void OnSmallStack(const std::function<void()>& f)
+{
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, 512 * 1024), 0);
+    pthread_t thread;
+    auto run = [](void* arg) -> void* {
+        (*static_cast<const std::function<void()>*>(arg))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&f)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
+TEST_F(TimeLines, AMirrorChainOfAnyLengthAnswersWhatItsEndAnswers)
+{
+    for (const std::size_t length : {std::size_t{1}, std::size_t{2}, std::size_t{100000}}) {
+        SCOPED_TRACE(length);
+        MirrorChain chain(length);
+        struct Answer { int state; float level; };
+        const Answer ends[] = {{ZQI_Timing::kFadingIn, 0.3f}, {ZQI_Timing::kFadingOut, 0.25f}};
+        std::vector<Answer> seen;
+        OnSmallStack([&] {
+            for (const Answer& end : ends) {
+                chain.End().state = end.state;
+                chain.End().level = end.level;
+                for (const std::size_t i : {std::size_t{0}, length / 2, length - 1})
+                    seen.push_back({chain.Mirror(i).GetState(), chain.Mirror(i).GetLevel()});
+            }
+        });
+        ASSERT_EQ(seen.size(), 6u);
+        for (std::size_t k = 0; k < seen.size(); ++k) {
+            EXPECT_EQ(seen[k].state, ends[k / 3].state);
+            EXPECT_EQ(seen[k].level, ends[k / 3].level);
+        }
+    }
+}
+
+TEST_F(TimeLines, AMirrorChainFollowsChangesAnywhereAlongIt)
+{
+    MirrorChain chain(5);
+    chain.End().state = ZQI_Timing::kFadingIn;
+    chain.End().level = 0.5f;
+    ZQI_DependedTimeLine& head = chain.Mirror(0);
+    EXPECT_EQ(head.GetState(), ZQI_Timing::kFadingIn);
+
+    struct Step { const char* change; std::function<void()> apply; int state; float level; };
+    const Step steps[] = {
+        {"the end switches to the continuous kind", [&] { chain.blocks.back()->Set(ZQI_SmartTiming::kContinuous, nullptr); },
+         ZQI_Timing::kOn, 1.0f},
+        {"a middle mirror runs its own fade cycle", [&] { chain.Mirror(2).dependMode.Set(1, nullptr); },
+         ZQI_Timing::kOff, 0.0f},
+        {"it mirrors again", [&] { chain.Mirror(2).dependMode.Set(0, nullptr); }, ZQI_Timing::kOn, 1.0f},
+        {"the end's kept random time line comes back", [&] { chain.blocks.back()->Set(ZQI_SmartTiming::kRandom, nullptr); },
+         ZQI_Timing::kFadingIn, 0.5f},
+        {"a middle mirror loses its leader", [&] { chain.Mirror(3).leaderGuid.Set(GUID{0x7A}, nullptr); },
+         ZQI_Timing::kOff, 0.0f},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply();
+        EXPECT_EQ(head.GetState(), step.state);
+        EXPECT_EQ(head.GetLevel(), step.level);
+    }
+}
+
+TEST_F(TimeLines, AMirrorChainRunningIntoARingIsOffAllAlong)
+{
+    MirrorChain chain(6);
+    chain.End().state = ZQI_Timing::kOn;
+    chain.Mirror(5).leader = chain.blocks[2].get();  // 2 -> 3 -> 4 -> 5 -> 2
+    for (std::size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(chain.Mirror(i).GetState(), ZQI_Timing::kOff);
+        EXPECT_EQ(chain.Mirror(i).GetLevel(), 0.0f);
+    }
 }
 
 TEST_F(TimeLines, ADependentWithoutLeaderIsOff)
