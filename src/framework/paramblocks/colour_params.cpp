@@ -63,6 +63,12 @@ SmartGradientColor::SmartGradientColor() : MediaParamT<GradientStops>(GradientSt
     InsertStop(2, {1.0f, 0x000000});
 }
 
+void SmartGradientColor::NotifyChanged(MediaControl* sender)
+{
+    ++changes_;
+    MediaParamT<GradientStops>::NotifyChanged(sender);
+}
+
 int SmartGradientColor::InsertStop(int index, const GradientStop& stop)
 {
     std::vector<GradientStop>& stops = value.second;

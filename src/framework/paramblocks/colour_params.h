@@ -50,6 +50,13 @@ public:
     // Inserts the stop before position index (an index outside the list is taken to its
     // nearer end), selects it and announces the change. Returns the index used.
     int InsertStop(int index, const GradientStop& stop);
+
+    // Counts the announced changes, so what is worked out from the stops knows to redo it.
+    void NotifyChanged(MediaControl* sender) override;
+    std::uint64_t Changes() const { return changes_; }
+
+private:
+    std::uint64_t changes_ = 0;
 };
 
 // A list and its selected index held in one value.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "framework/archive/archive.h"
 #include "framework/params/param_io.h"
@@ -38,8 +39,7 @@ std::optional<COLORREF> ColorGradientSource::ColorAt(float t) const
         if (!(t >= 0.0f && t <= 1.0f) || list.empty()) return 0u;
         if (t < list.front().first) return list.front().second;
         if (t >= list.back().first) return list.back().second;
-        std::size_t i = 1;
-        while (i < list.size() && !(list[i].first > t)) ++i;
+        const std::size_t i = SpanEnd(t);
         const float f = (t - list[i - 1].first) / (list[i].first - list[i - 1].first);
         // Stored positions may give no fraction (NaN, or infinite spans): the lower colour.
         return Blend(list[i - 1].second, list[i].second, f >= 0.0f ? std::min(f, 1.0f) : 0.0f);
@@ -51,6 +51,29 @@ std::optional<COLORREF> ColorGradientSource::ColorAt(float t) const
     // NaN and out-of-range positions land on an end of the list.
     const float clamped = index >= 0.0f ? std::min(index, last) : 0.0f;
     return list[static_cast<std::size_t>(clamped)];
+}
+
+std::size_t ColorGradientSource::SpanEnd(float t) const
+{
+    const auto& list = stops.value.second;
+    StopIndex& x = index_;
+    if (!x.valid || x.data != list.data() || x.size != list.size() || x.changes != stops.Changes()) {
+        x.reach.clear();
+        float reach = -std::numeric_limits<float>::infinity();
+        for (std::size_t k = 1; k < list.size(); ++k) {
+            if (list[k].first > reach) reach = list[k].first;
+            x.reach.push_back(reach);
+        }
+        x.data = list.data();
+        x.size = list.size();
+        x.changes = stops.Changes();
+        x.valid = true;
+    }
+    // The first stop above t is where the running largest position first passes t. When none
+    // is (a last stop of NaN position), the last span answers: its fraction is NaN, so it gives
+    // the colour of the stop before the last instead of reading past the list.
+    const auto passed = std::upper_bound(x.reach.begin(), x.reach.end(), t) - x.reach.begin();
+    return std::min(1 + static_cast<std::size_t>(passed), list.size() - 1);
 }
 
 void ReadColorGradientSource(DS_IOF_Archive& ar, DS_SafePtr<ColorGradientSource>& holder)
@@ -70,6 +93,7 @@ void ReadColorGradientSource(DS_IOF_Archive& ar, DS_SafePtr<ColorGradientSource>
     ar.CheckCount(stopCount, 8);
     auto& stops = source.stops.value.second;
     stops.clear();
+    source.StopsChanged();
     stops.reserve(stopCount);
     for (uint32_t i = 0; i < stopCount; ++i) {
         const float position = ar.ReadFloat();

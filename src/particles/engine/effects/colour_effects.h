@@ -3,7 +3,10 @@
 // fraction, by a random position drawn once per particle, or by a spatial gradient at the
 // parent's position. The source is a list of colours picked by position or a gradient of
 // stops interpolated by position.
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "framework/paramblocks/colour_params.h"
 #include "geometry/gradients/gradients.h"
@@ -19,10 +22,37 @@ public:
     // The colour at t, or none when a list-mode source has no colours. A list position
     // outside [0, 1] picks the nearer end of the list.
     std::optional<COLORREF> ColorAt(float t) const;
+    // For writers that change the stops in place without announcing it (the reader does):
+    // what was worked out from them is worked out again at the next use.
+    void StopsChanged() { index_.valid = false; }
 
     MediaParamT<int32_t> mode{0};
     ZQI_SmartArray<COLORREF> colours;
     SmartGradientColor stops;
+
+private:
+    // The stop that ends t's span: the first from stop 1 on whose position is above t.
+    std::size_t SpanEnd(float t) const;
+
+    // For stops 1 to n - 1: the largest position up to each (NaN ones left out), so the stop
+    // that ends a span is found by a binary search however many stops a file stores. Worked
+    // out at the first use after the stops changed (announced, resized, moved or marked); a
+    // copy starts without one.
+    struct StopIndex {
+        StopIndex() = default;
+        StopIndex(const StopIndex&) {}
+        StopIndex& operator=(const StopIndex&)
+        {
+            valid = false;
+            return *this;
+        }
+        std::vector<float> reach;
+        const GradientStop* data = nullptr;
+        std::size_t size = 0;
+        std::uint64_t changes = 0;
+        bool valid = false;
+    };
+    mutable StopIndex index_;
 };
 
 // Block version (1, ignored when read), mode, counted colours, stops version (1, ignored),

@@ -1,5 +1,7 @@
 // What each node effect does to a particle in one frame, against values worked by hand.
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -398,6 +400,121 @@ TEST(ColorGradientSource, ColorAtPicksOrInterpolates)
         EXPECT_EQ(*colour, c.expected);
     }
     EXPECT_FALSE(ListOf({}).ColorAt(0.5f).has_value());
+}
+
+// The gradient colour as found by walking the stops one by one from the second, for lists
+// whose last stop has a number for its position.
+COLORREF WalkedGradientColour(const std::vector<GradientStop>& list, float t)
+{
+    if (!(t >= 0.0f && t <= 1.0f) || list.empty()) return 0u;
+    if (t < list.front().first) return list.front().second;
+    if (t >= list.back().first) return list.back().second;
+    std::size_t i = 1;
+    while (!(list[i].first > t)) ++i;
+    const float f = (t - list[i - 1].first) / (list[i].first - list[i - 1].first);
+    const float g = f >= 0.0f ? std::min(f, 1.0f) : 0.0f;
+    COLORREF out = 0;
+    for (int shift : {0, 8, 16}) {
+        const float a = static_cast<float>((list[i - 1].second >> shift) & 0xFFu);
+        const float b = static_cast<float>((list[i].second >> shift) & 0xFFu);
+        out |= (static_cast<COLORREF>(static_cast<int32_t>((b - a) * g + a)) & 0xFFu) << shift;
+    }
+    return out;
+}
+
+std::vector<float> GradientProbes(const std::vector<GradientStop>& list)
+{
+    std::vector<float> ts = {std::nanf(""), -0.0f, 1.0f, 0.999f};
+    for (int k = 0; k <= 64; ++k) ts.push_back(static_cast<float>(k) / 64.0f);
+    for (const GradientStop& stop : list) ts.push_back(stop.first);
+    return ts;
+}
+
+TEST(ColorGradientSource, GradientSpansAreTheOnesTheWalkFinds)
+{
+    const float nan = std::nanf("");
+    std::vector<std::vector<GradientStop>> lists = {
+        {{0.0f, 0x000000}, {0.3f, 0x0000FF}, {0.6f, 0x00FF00}, {1.0f, 0xFF0000}},
+        {{0.1f, 0x000000}, {0.9f, 0x0000FF}, {0.4f, 0x00FF00}, {0.7f, 0xFF0000}, {0.95f, 0xFFFFFF}},  // unsorted
+        {{0.0f, 0x000000}, {0.5f, 0x0000FF}, {0.5f, 0x00FF00}, {0.5f, 0xFF0000}, {1.0f, 0xFFFFFF}},   // one place
+        {{0.0f, 0x000000}, {nan, 0x0000FF}, {0.8f, 0x00FF00}, {nan, 0xFF0000}, {0.9f, 0xFFFFFF}},     // NaN inside
+        {{nan, 0x000000}, {0.2f, 0x0000FF}, {0.6f, 0x00FF00}},                                        // NaN first
+        {{-INFINITY, 0x000000}, {0.5f, 0x0000FF}, {INFINITY, 0x00FF00}, {0.7f, 0xFF0000}},
+        {{0.9f, 0x000000}, {0.8f, 0x0000FF}, {0.1f, 0x00FF00}},                                       // falling
+    };
+    // A long hostile list: unsorted, repeated and NaN positions; the last one a number.
+    std::vector<GradientStop> noisy;
+    std::uint32_t seed = 12345;
+    for (int k = 0; k < 5000; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        const std::uint32_t r = (seed >> 8) % 50;
+        noisy.emplace_back(r == 49 ? nan : static_cast<float>(r) / 40.0f - 0.1f, seed & 0xFFFFFFu);
+    }
+    noisy.emplace_back(0.9f, 0x123456);
+    lists.push_back(noisy);
+    for (std::size_t l = 0; l < lists.size(); ++l) {
+        SCOPED_TRACE(l);
+        ColorGradientSource source = StopsOf(lists[l]);
+        for (const float t : GradientProbes(lists[l])) {
+            const auto colour = source.ColorAt(t);
+            ASSERT_TRUE(colour.has_value());
+            EXPECT_EQ(*colour, WalkedGradientColour(lists[l], t)) << "at " << t;
+        }
+    }
+}
+
+TEST(ColorGradientSource, ALastStopWithoutAPlaceGivesTheStopBeforeItInsteadOfReadingPastTheList)
+{
+    const COLORREF red = 0x0000FF, green = 0x00FF00, blue = 0xFF0000;
+    struct Case {
+        std::vector<GradientStop> stops;
+        float t;
+        COLORREF expected;
+    };
+    const Case cases[] = {
+        {{{0.0f, red}, {0.2f, green}, {std::nanf(""), blue}}, 0.5f, green},
+        {{{0.0f, red}, {0.2f, green}, {std::nanf(""), blue}}, 0.1f, 0x007F7F},
+        {{{std::nanf(""), red}, {std::nanf(""), blue}}, 0.5f, red},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        const auto colour = StopsOf(c.stops).ColorAt(c.t);
+        ASSERT_TRUE(colour.has_value());
+        EXPECT_EQ(*colour, c.expected);
+    }
+}
+
+TEST(ColorGradientSource, ChangedStopsAreSeenAtTheNextColour)
+{
+    DS_SafePtr<ColorGradientSource> holder(new ColorGradientSource(StopsOf({{0.0f, 0x000000}, {0.5f, 0x0000FF}, {1.0f, 0xFF0000}})));
+    ColorGradientSource& source = *holder;
+    EXPECT_EQ(*source.ColorAt(0.75f), 0x7F007Fu);
+    // Each change keeps three stops, so the list may keep its storage.
+    const Bytes read = Cat({Le32(1), Le32(1), Le32(0), Le32(1), Le32(3), LeF(0.0f), Le32(0xFFFFFF), LeF(0.1f),
+                            Le32(0x00FF00), LeF(1.0f), Le32(0x000000)});
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const Step steps[] = {
+        {"set", [&] { source.stops.Set({-1, {{0.0f, 0x000000}, {0.9f, 0x0000FF}, {1.0f, 0xFF0000}}}, nullptr); }},
+        {"edited in place and marked", [&] {
+             source.stops.value.second[1].first = 0.25f;
+             source.StopsChanged();
+         }},
+        {"read again", [&] {
+             ArchiveReader reader(read.data(), read.size());
+             ReadColorGradientSource(reader.Archive(), holder);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply();
+        ASSERT_EQ(holder.Get(), &source);
+        ASSERT_EQ(source.stops.value.second.size(), 3u);
+        for (const float t : {0.2f, 0.6f, 0.75f, 0.95f})
+            EXPECT_EQ(*source.ColorAt(t), WalkedGradientColour(source.stops.value.second, t)) << "at " << t;
+    }
 }
 
 TEST(ColourEffects, SetTheColourVectorOrLeaveIt)
