@@ -91,11 +91,16 @@ bool DS_ParticleGenerator::Read(DS_IOF_Archive& ar, std::uint32_t version)
         const std::int32_t count = ar.ReadInt();
         // Three floats a source must still be there before one is made.
         ar.CheckCount(count > 0 ? std::uint64_t(count) : 0u, 12);
+        // Sources past what a generator keeps alive are read past and dropped: each kept one is
+        // walked every frame and counts against the live budget.
         for (std::int32_t i = 0; i < count; ++i) {
+            D3DXVECTOR3 position;
+            position.x = ar.ReadFloat();
+            position.y = ar.ReadFloat();
+            position.z = ar.ReadFloat();
+            if (sources.size() >= kMaxLive) continue;
             GeneratorParticle source;
-            source.position.x = ar.ReadFloat();
-            source.position.y = ar.ReadFloat();
-            source.position.z = ar.ReadFloat();
+            source.position = position;
             sources.push_back(std::move(source));
         }
     }

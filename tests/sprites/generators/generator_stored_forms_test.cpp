@@ -84,6 +84,34 @@ TEST_F(GeneratorStoredForms, AStoredCountBeyondTheBytesLeftFailsBeforeAnythingIs
     EXPECT_TRUE(g.sources.empty());
 }
 
+TEST_F(GeneratorStoredForms, SourcesPastTheLiveBoundAreReadPastAndDropped)
+{
+    // Source i at (i, -i, 0.5); the fields after the sources must still be read right.
+    struct Case { std::size_t stored, kept; };
+    const std::size_t bound = DS_ParticleGenerator::kMaxLive;
+    for (const Case c : {Case{bound - 1, bound - 1}, Case{bound, bound}, Case{bound + 3, bound}}) {
+        SCOPED_TRACE(c.stored);
+        Bytes bytes = Cat({WStr("DS_ParticleGenerator"), Le32(3), Le32(static_cast<std::uint32_t>(c.stored))});
+        for (std::size_t i = 0; i < c.stored; ++i) {
+            for (const float f : {float(i), -float(i), 0.5f}) {
+                const Bytes one = F32(f);
+                for (const std::uint8_t byte : one) bytes.push_back(byte);
+            }
+        }
+        bytes = Cat({bytes, Le32(7), Le32(8), Le32(9), Le32(10), Le32(1), DescriptionBase()});
+        TestGenerator g;
+        ArchiveReader reader(bytes.data(), bytes.size());
+        ASSERT_NO_THROW(g.DS_ParticleGenerator::Read(reader.Archive(), reader.Archive().ReadClassHeader()));
+        EXPECT_EQ(reader.Buffer().BytesLeft(), 0u);
+        ASSERT_EQ(g.sources.size(), c.kept);
+        EXPECT_EQ(g.sources.front().position, D3DXVECTOR3(0.0f, 0.0f, 0.5f));
+        EXPECT_EQ(g.sources.back().position, D3DXVECTOR3(float(c.kept - 1), -float(c.kept - 1), 0.5f));
+        EXPECT_EQ(g.lifetime.value, 7u);
+        EXPECT_EQ(g.emission.value, 1);
+        EXPECT_EQ(g.name, u"s");
+    }
+}
+
 TEST_F(GeneratorStoredForms, TheTextureRecordNamesTheFirstPicture)
 {
     TestGenerator g;
