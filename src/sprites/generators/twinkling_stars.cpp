@@ -4,6 +4,17 @@
 #include "platform/win32/crt_rand.h"
 #include "sprites/generators/particles_obj.h"
 
+namespace {
+// Only the stars a batch draws twinkle: a stored stroke may hold more points than that, and the
+// ones past it are kept and saved as read, but running their twinkles would only cost time.
+template <class F>
+void ForDrawnStars(GeneratorParticleList& points, F&& f)
+{
+    std::size_t left = DS_ParticlesObj::kMaxQuadsPerBatch;
+    for (auto p = points.begin(); p != points.end() && left > 0; ++p, --left) f(*p);
+}
+}  // namespace
+
 DS_TwinklingStars::DS_TwinklingStars() { InitGeneratorSlider(twinkleSpeed, 0.01f, 1.0f, 1u); }
 
 void DS_TwinklingStars::AttachTwinkle(GeneratorParticle& point)
@@ -16,7 +27,7 @@ void DS_TwinklingStars::Attach(DS_ParticlesObj& object)
 {
     DS_AirBrush::Attach(object);
     CreateMaskTarget();
-    for (GeneratorParticle& p : strokePoints) AttachTwinkle(p);
+    ForDrawnStars(strokePoints, [](GeneratorParticle& p) { AttachTwinkle(p); });
     RebuildQuads();
 }
 
@@ -24,7 +35,8 @@ void DS_TwinklingStars::Update(float t, DS_ParticlesObj& object)
 {
     (void)object;
     twinkleSpeed.Advance(t);
-    for (GeneratorParticle& p : strokePoints) p.RunProcesses(twinkleSpeed.step);
+    const float step = twinkleSpeed.step;
+    ForDrawnStars(strokePoints, [step](GeneratorParticle& p) { p.RunProcesses(step); });
     RebuildQuads();
 }
 

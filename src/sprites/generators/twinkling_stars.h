@@ -15,10 +15,10 @@ public:
 
     bool Save(DS_IOF_Archive& ar) override;
     std::unique_ptr<DS_ParticleGenerator> Clone() const override { return std::make_unique<DS_TwinklingStars>(*this); }
-    // Textures, effect and mask target, one batch, a twinkle on every star (twinkles are not
-    // stored), then the quads.
+    // Textures, effect and mask target, one batch, a twinkle on every star the batch draws
+    // (twinkles are not stored), then the quads.
     void Attach(DS_ParticlesObj& object) override;
-    // The twinkle clock, every star's processes with its step, then the quads.
+    // The twinkle clock, every drawn star's processes with its step, then the quads.
     void Update(float t, DS_ParticlesObj& object) override;
     // A star of size a with a random alpha of 0.5 to 1 and its twinkle; the quads follow at
     // the next update.

@@ -224,13 +224,28 @@ TEST_F(AirBrushQuads, PointsPastTheBatchCapAreKeptButGetNoQuad)
     DS_TwinklingStars stars;
     stars.brushSize.Set(1u, nullptr);
     const std::size_t n = DS_ParticlesObj::kMaxQuadsPerBatch + 3;
-    for (std::size_t i = 0; i < n; ++i) stars.strokePoints.emplace_back(D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+    for (std::size_t i = 0; i < n; ++i) {
+        stars.strokePoints.emplace_back(D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+        stars.strokePoints.back().channels[GeneratorParticle::kSize] = 2.0f;
+    }
     auto object = Build(stars);
     object->Update(0.0f);
+    object->Update(0.5f);
     EXPECT_EQ(object->QuadCount(0), DS_ParticlesObj::kMaxQuadsPerBatch);
     auto& built = static_cast<DS_TwinklingStars&>(object->Generator());
     EXPECT_EQ(built.strokePoints.size(), n);
     EXPECT_EQ(object->Batch(0).indices.format, D3DFMT_INDEX32) << "past 16 384 quads the indices are 32-bit";
+    // Only the drawn stars twinkle; the others keep their stored size and run nothing.
+    std::size_t i = 0, twinkling = 0;
+    for (const GeneratorParticle& p : built.strokePoints) {
+        const bool drawn = i++ < DS_ParticlesObj::kMaxQuadsPerBatch;
+        if (drawn) twinkling += p.processes.size();
+        else {
+            EXPECT_TRUE(p.processes.empty()) << i;
+            EXPECT_EQ(p.channels[GeneratorParticle::kSize], 2.0f) << i;
+        }
+    }
+    EXPECT_EQ(twinkling, DS_ParticlesObj::kMaxQuadsPerBatch);
 }
 
 }  // namespace
