@@ -14,6 +14,9 @@ template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+// Clang before 17 deduces no aggregate's template arguments by itself.
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 D3DPOOL PoolOf(DWORD options, DWORD systemBit, DWORD managedBit)
 {
