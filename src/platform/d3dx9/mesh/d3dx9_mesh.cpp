@@ -10,14 +10,6 @@
 
 namespace {
 
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-// Clang before 17 deduces no aggregate's template arguments by itself.
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
 D3DPOOL PoolOf(DWORD options, DWORD systemBit, DWORD managedBit)
 {
     if (options & systemBit) return D3DPOOL_SYSTEMMEM;
@@ -81,11 +73,9 @@ public:
         // not by a walk over every face (or table entry) per subset.
         if (runsStale_) BuildRuns();
         HRESULT result = D3D_OK;
-        const auto [first, last] =
-            std::equal_range(runs_.begin(), runs_.end(), attribId,
-                             Overloaded{[](const D3DXATTRIBUTERANGE& r, DWORD id) { return r.AttribId < id; },
-                                        [](DWORD id, const D3DXATTRIBUTERANGE& r) { return id < r.AttribId; }});
-        for (auto run = first; run != last; ++run) {
+        auto run = std::lower_bound(runs_.begin(), runs_.end(), attribId,
+                                    [](const D3DXATTRIBUTERANGE& r, DWORD id) { return r.AttribId < id; });
+        for (; run != runs_.end() && run->AttribId == attribId; ++run) {
             HRESULT hr = device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, run->VertexStart, run->VertexCount,
                                                        run->FaceStart * 3, run->FaceCount);
             if (FAILED(hr)) result = hr;
