@@ -17,16 +17,12 @@ std::unique_ptr<ZQI_3DTex> ReadText(const Bytes& bytes) { return meshfix::ReadRe
 // Notes every draw the device is asked for, and refuses it.
 class DrawRecorder : public d3d9gl::DrawProgramSource {
 public:
-    explicit DrawRecorder(IDirect3DDevice9* device) : device_(device) {}
     const d3d9gl::FixedFunctionProgram* ProgramFor(const d3d9gl::FixedFunctionKey&) override
     {
         ++draws;
         return nullptr;
     }
     int draws = 0;
-
-private:
-    IDirect3DDevice9* device_;
 };
 
 class StoredText3D : public meshfix::MeshTest {
@@ -36,7 +32,7 @@ protected:
     {
         std::unique_ptr<DS_ABObj> made = text.CreateRenderObject();
         made->Update(0.0f);
-        DrawRecorder recorder(device.Get());
+        DrawRecorder recorder;
         d3d9gl::SetDrawProgramSource(device.Get(), &recorder);
         made->Draw(light);
         d3d9gl::SetDrawProgramSource(device.Get(), nullptr);

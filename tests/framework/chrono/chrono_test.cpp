@@ -192,7 +192,7 @@ TEST(ChronoClock, TickPushesFactorsAndDropsEnvelopesWithoutTarget)
 
 // A target that records the order of the factors it is given, and may act on the clock from
 // inside its Apply as a real owner can (detach another envelope, register a new one).
-struct RecordingTarget : ZQI_ChronePrm {
+struct RecordingTarget final : ZQI_ChronePrm {
     void Apply(float) override
     {
         order->push_back(name);

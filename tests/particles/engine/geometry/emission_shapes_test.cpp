@@ -90,7 +90,8 @@ TEST_F(EmissionShape, WithoutAFigureTheStartPositionStays)
         shape->position.value = D3DXVECTOR3(1.0f, 2.0f, 3.0f);
         const ParticleList made = shape->Emit(0.25f, NewParticle());
         ASSERT_EQ(made.size(), 1u);
-        EXPECT_EQ(made[0]->Position(), D3DXVECTOR3(1.0f, 2.0f, 3.0f)) << typeid(*shape).name();
+        const ZQI_PSGeometry_Emitter& emitter = *shape;
+        EXPECT_EQ(made[0]->Position(), D3DXVECTOR3(1.0f, 2.0f, 3.0f)) << typeid(emitter).name();
     }
 }
 
