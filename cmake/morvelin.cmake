@@ -7,6 +7,7 @@ function(morvelin_library name dir)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    morvelin_precompile(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -23,9 +24,23 @@ function(morvelin_test_suite name dir)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  morvelin_precompile(${name} <gtest/gtest.h>)
   target_compile_definitions(${name} PRIVATE
     MORVELIN_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
     MORVELIN_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "MORVELIN_HEADLESS=1")
+endfunction()
+
+# morvelin_precompile(TARGET [HEADERS...]): the standard headers nearly every file includes,
+# parsed once per target instead of once per file; they make up most of what each file parses.
+# Only system headers go in, so the project's own headers keep their warnings.
+function(morvelin_precompile target)
+  if(NOT MORVELIN_PCH)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE
+    <algorithm> <array> <cmath> <cstdint> <cstring> <filesystem> <fstream> <functional> <list>
+    <map> <memory> <optional> <set> <span> <string> <string_view> <unordered_map> <utility> <vector>
+    ${ARGN})
 endfunction()
