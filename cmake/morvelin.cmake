@@ -34,9 +34,10 @@ endfunction()
 
 # morvelin_precompile(TARGET [HEADERS...]): the standard headers nearly every file includes,
 # parsed once per target instead of once per file; they make up most of what each file parses.
-# Only system headers go in, so the project's own headers keep their warnings.
+# Only system headers go in, so the project's own headers keep their warnings. GCC 12 at -O3 sees
+# false string overflows through its precompiled headers, so only clang's builds use them.
 function(morvelin_precompile target)
-  if(NOT MORVELIN_PCH)
+  if(NOT MORVELIN_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     return()
   endif()
   target_precompile_headers(${target} PRIVATE
