@@ -156,6 +156,9 @@ std::unique_ptr<DS_CustomAirBrush> DabStroke()
 std::unique_ptr<DS_AnimatedFont> Word()
 {
     auto word = Generator<DS_AnimatedFont>(u"animated word", {}, 0);
+    // The glyphs draw through the effect's current technique: an effect of their own, which
+    // the mask draws of the other generators never switch.
+    word->effectLink = DS_HLSLEffectFile(DS_TexParticleGenerator::kModule, 1141);
     const std::string text = "GLOW";
     word->text.Set(zqi_string(text.begin(), text.end()), nullptr);
     word->position.Set(D3DXVECTOR3(780.0f, 600.0f, 0.0f), nullptr);
