@@ -16,6 +16,7 @@
 #include "player/slides/offscreen_build.h"
 #include "player/slides/project_writing.h"
 #include "player/slides/slide_show.h"
+#include "platform/win32/guid_sequence.h"
 #include "scene/scene_readers.h"
 
 namespace {
@@ -67,6 +68,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: morvelin_demo_show OUT_FILE\n");
         return 2;
     }
+    // The GUIDs the objects make for themselves (mask targets, texture sources) are written
+    // with them: drawn from a fixed sequence, the show's bytes are the same from build to build.
+    BeginFixedGuidSequence(0xDE4057);
     RegisterSceneReaders();
     // The resources outlive the show: its objects leave the resources' registries as they go.
     DS_DocResManager resources;

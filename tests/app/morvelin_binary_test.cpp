@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/win32/win_user.h"
@@ -32,11 +33,16 @@ TEST(MorvelinBinary, HeadlessRunWritesTheRequestedFramesAndExitsZero)
 {
     const UniqueTempFolder folder("morvelin_binary");
     const auto dir = folder / "frames";
+    const auto said = folder / "stderr.txt";
     const std::string command = "MORVELIN_HEADLESS=1 MORVELIN_FRAMES=5 MORVELIN_CAPTURE='" +
-                                dir.string() + "' '" MORVELIN_BINARY_DIR "/src/morvelin'";
+                                dir.string() + "' '" MORVELIN_BINARY_DIR "/src/morvelin' 2>'" + said.string() + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The embedded show is sound: it starts without a message.
+    std::ifstream in(said);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "");
 
     const SIZE client = FitClientToScreen(1280, 720, GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN));
     int frames = 0;

@@ -137,6 +137,8 @@ std::unique_ptr<ZQI_GrovingLine> DeepBand()
     band->name = u"multiplied band";
     SmoothPath(band->path, {{0, 520}, {420, 500}, {860, 540}, {1280, 505}});
     RibbonLook(band->lineParams, 0xC06020u, 1);
+    // No head is shown, but its block names the classic effect as every other line's does.
+    band->params.effectLink = DS_HLSLEffectFile(u"vantorix.dll", 1000);
     band->width.Set(44, nullptr);
     return band;
 }

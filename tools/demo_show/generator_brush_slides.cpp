@@ -87,7 +87,10 @@ std::unique_ptr<DS_TwinklingStars> Stars()
     stars->brushSize.Set(26u, nullptr);
     stars->twinkleSpeed.Set(20u, nullptr);
     for (int i = 0; i < 60; ++i) {
-        const D3DXVECTOR3 at(1280.0f * float(crt::rand()) / 32767.0f, 300.0f * float(crt::rand()) / 32767.0f, 0.0f);
+        // x first, then y: two draws in one argument list would come in the compiler's order.
+        const float x = 1280.0f * float(crt::rand()) / 32767.0f;
+        const float y = 300.0f * float(crt::rand()) / 32767.0f;
+        const D3DXVECTOR3 at(x, y, 0.0f);
         stars->AddStrokePoint(at, 0.5f + 0.7f * float(crt::rand()) / 32767.0f, 0, 0, 0);
     }
     return stars;
@@ -156,6 +159,9 @@ std::unique_ptr<DS_CustomAirBrush> DabStroke()
 std::unique_ptr<DS_AnimatedFont> Word()
 {
     auto word = Generator<DS_AnimatedFont>(u"animated word", {}, 0);
+    // The glyphs draw through the effect's current technique: an effect of their own, which
+    // the mask draws of the other generators never switch.
+    word->effectLink = DS_HLSLEffectFile(DS_TexParticleGenerator::kModule, 1141);
     const std::string text = "GLOW";
     word->text.Set(zqi_string(text.begin(), text.end()), nullptr);
     word->position.Set(D3DXVECTOR3(780.0f, 600.0f, 0.0f), nullptr);

@@ -165,8 +165,16 @@ public:
             const double* first = a;
             const double* second = area > 0 ? b : c;
             const double* third = area > 0 ? c : b;
-            Face(index(front, first, 0, 1), index(front, second, 0, 1), index(front, third, 0, 1), id);
-            Face(index(back, first, -depth, -1), index(back, third, -depth, -1), index(back, second, -depth, -1), id);
+            // One statement a vertex: the order arguments are evaluated in is the compiler's,
+            // and the vertices must be numbered the same by every build.
+            const std::uint16_t f0 = index(front, first, 0, 1);
+            const std::uint16_t f1 = index(front, second, 0, 1);
+            const std::uint16_t f2 = index(front, third, 0, 1);
+            Face(f0, f1, f2, id);
+            const std::uint16_t b0 = index(back, first, -depth, -1);
+            const std::uint16_t b2 = index(back, third, -depth, -1);
+            const std::uint16_t b1 = index(back, second, -depth, -1);
+            Face(b0, b2, b1, id);
         }
     }
 

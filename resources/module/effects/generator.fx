@@ -2,14 +2,18 @@
 // mask is laid over the picture below by the generator's blend mode through the compositor's
 // screen quad. Masks hold colour multiplied by coverage: the blend and join masks lay each
 // particle over the ones before (colour by its alpha, coverage adding up), the max mask keeps
-// the brightest particle. A join mask starts transparent white, which leaves colour above
-// coverage where particles cover partly; the composites hold colour within coverage, so
-// nothing of that white shows where no particle is. The composites that read the picture
-// below ("Texture1") write the whole picture, opaque; the others blend over what is there.
-// Every pass sets the states it relies on, alpha writes included.
+// the brightest particle. The composites that read the picture below ("Texture1") write the
+// whole picture, opaque; the others blend over what is there. Every pass sets the states it
+// relies on, alpha writes included.
 texture Texture1;
 texture Texture2;
 texture Texture3;
+
+// The colour the mask was cleared to: black for a blend mask, white for a join mask. Laying
+// particles over it leaves that colour weighted by what they leave uncovered, so a texel
+// holds colour x coverage + clear x (1 - coverage); the composites take the clear out again,
+// or a dark particle's soft edge would show the white.
+float3 MaskClear = {0, 0, 0};
 
 sampler First = sampler_state
 {
@@ -54,11 +58,12 @@ float4 ParticlePremultiplied(float2 uv : TEXCOORD0, float4 colour : COLOR0) : CO
     return float4(c.rgb * c.a, c.a);
 }
 
-// A mask texel: colour multiplied by coverage, held within it.
+// A mask texel: colour multiplied by coverage, without the clear, held within coverage.
 float4 MaskAt(sampler s, float2 uv)
 {
     float4 m = tex2D(s, uv);
-    return float4(min(m.rgb, m.a), m.a);
+    float3 colour = m.rgb - MaskClear * (1 - m.a);
+    return float4(min(max(colour, 0), m.aaa), m.a);
 }
 
 // The mask as it is.

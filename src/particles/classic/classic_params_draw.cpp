@@ -51,7 +51,7 @@ void ClassicParticleParams::DrawGlowPass(ZQI_ParticleSystemMech& mech, std::uint
     effect->SetTexture("Texture0", frame);
     blur->BeginRenderToSource(compositor);
     mech.DrawBatch(compositor, effect.Get(), "BlendNormal", batch);
-    blur->Apply(compositor, glowPasses.value);
+    blur->Apply(compositor, ClampedBlurPairs(glowPasses.value));
     ComPtr<IDirect3DTexture9> glow = ComPtr<IDirect3DTexture9>::Share(blur->WorkTextureA());
     effect->SetTexture("Texture0", glow.Get());
     const COLORREF c = glowColour.value;

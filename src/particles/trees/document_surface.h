@@ -3,14 +3,9 @@
 // registry of the document current then and leaves that registry again when it is replaced or
 // goes, whichever document is current by then. Nodes are read before their document is, so
 // the surface cannot be made with the node.
-#include <algorithm>
 #include <memory>
 
 #include "player/resources/zqi_doc_res_manager.h"
-
-// Extra blur pass pairs beyond this only repeat a blur that has long become flat; a stored
-// count of millions would stall the frame.
-inline int ClampedBlurPairs(int stored) { return std::clamp(stored, 0, 16); }
 
 template <class Surface>
 class DocumentSurface {

@@ -2,12 +2,49 @@
 
 #include <sys/random.h>
 
+#include <atomic>
 #include <cerrno>
 
+#include "platform/win32/guid_sequence.h"
 #include "platform/win32/hresult.h"
 
 namespace {
 constexpr char16_t kHex[] = u"0123456789ABCDEF";
+
+std::atomic<bool> fixedSequence{false};
+std::atomic<std::uint64_t> sequenceNext{0};
+
+// SplitMix64's finaliser: well-spread bytes from consecutive counter values.
+std::uint64_t Mixed(std::uint64_t z)
+{
+    z += 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// The next 16 bytes of the fixed sequence.
+void SequenceBytes(BYTE (&bytes)[16])
+{
+    const std::uint64_t n = sequenceNext.fetch_add(2);
+    const std::uint64_t halves[2] = {Mixed(n), Mixed(n + 1)};
+    std::memcpy(bytes, halves, sizeof(bytes));
+}
+
+// 16 bytes from the OS random source; false when it gives none.
+bool RandomBytes(BYTE (&bytes)[16])
+{
+    std::size_t got = 0;
+    while (got < sizeof(bytes)) {
+        ssize_t n = getrandom(bytes + got, sizeof(bytes) - got, 0);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
 
 int HexValue(char16_t c)
 {
@@ -40,15 +77,10 @@ HRESULT CoCreateGuid(GUID* guid)
 {
     if (!guid) return E_POINTER;
     BYTE bytes[16];
-    std::size_t got = 0;
-    while (got < sizeof(bytes)) {
-        ssize_t n = getrandom(bytes + got, sizeof(bytes) - got, 0);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return E_FAIL;
-        }
-        got += static_cast<std::size_t>(n);
-    }
+    if (fixedSequence.load())
+        SequenceBytes(bytes);
+    else if (!RandomBytes(bytes))
+        return E_FAIL;
     bytes[7] = static_cast<BYTE>((bytes[7] & 0x0F) | 0x40);  // version 4 in Data3's high nibble
     bytes[8] = static_cast<BYTE>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
     std::memcpy(guid, bytes, sizeof(GUID));
@@ -109,3 +141,12 @@ HRESULT CLSIDFromString(LPCWSTR text, CLSID* guid)
     *guid = parsed;
     return S_OK;
 }
+
+void BeginFixedGuidSequence(std::uint64_t seed)
+{
+    // Two counter values a GUID: the seed scaled keeps sequences of different seeds apart.
+    sequenceNext.store(seed * 0x100000000ull);
+    fixedSequence.store(true);
+}
+
+void EndFixedGuidSequence() { fixedSequence.store(false); }

@@ -2,6 +2,8 @@
 // Gaussian blur of what an owner draws: the drawing goes into work texture A at a reduced
 // size, then passes of the blur effect ping-pong between A and B (vertical first, always
 // ending with a horizontal pass into A), each drawing the compositor's background quad.
+#include <algorithm>
+
 #include "framework/params/media_param_t.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3dx9/effects/d3dx9_effect.h"
@@ -22,6 +24,10 @@ public:
 protected:
     HeldTargets saved_;
 };
+
+// A stored count of extra blur pass pairs, as the blur is run with it: pairs beyond 16 only
+// repeat a blur that has long become flat, and a count of millions would stall every frame.
+inline int ClampedBlurPairs(int stored) { return std::clamp(stored, 0, 16); }
 
 class ZQI_BlurEffect : public ZQI_PrerenderEffect {
 public:

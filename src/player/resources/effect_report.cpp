@@ -7,6 +7,7 @@
 
 void ReportEffectUnavailable(const FileLinkKey& link)
 {
+    if (link.path.empty() && link.id == 0) return;
     static std::set<FileLinkKey> reported;
     if (!reported.insert(link).second) return;
     std::fprintf(stderr,

@@ -4,4 +4,6 @@
 #include "player/resources/file_link_key.h"
 
 // Writes one line naming the link to stderr, the first time for each link of the process.
+// An empty link (no path, id 0) names no effect at all: a project that stores one chose to
+// have none, and nothing is written.
 void ReportEffectUnavailable(const FileLinkKey& link);

@@ -87,8 +87,9 @@ void DS_AnimatedFont::Draw(DS_ABRender& renderer, DS_ParticlesObj& object)
     if (object.BatchCount() == 0) return;
     DS_2D_Light& c = Compositor(renderer);
     IDirect3DDevice9* device = GetRenderDevice();
+    // The glyphs go through whatever technique the effect has current: a project's glyph
+    // effect need not carry the mask techniques of the other generators.
     ID3DXEffect* e = effect.Get();
-    if (e) e->SetTechnique("BlendMask");
     const std::size_t n = std::min<std::size_t>(glyphQuads, object.QuadCount(0));
     for (std::size_t i = 0; i < n; ++i) {
         const LinkTextureSet& set = glyphSets[i];

@@ -31,7 +31,8 @@ public:
     void Attach(DS_ParticlesObj& object) override;
     // The clock, then every glyph's frames at its total.
     void Update(float t, DS_ParticlesObj& object) override;
-    // Each glyph with a quad in its current frame; a glyph without a picture draws nothing.
+    // Each glyph with a quad in its current frame, through the effect's current technique
+    // (none is chosen); a glyph without a picture draws nothing.
     void Draw(DS_ABRender& renderer, DS_ParticlesObj& object) override;
 
     // translation(-anchor) x scaling(s) x translation(anchor).

@@ -11,6 +11,10 @@
 
 namespace {
 
+// A blend mask starts transparent black, a join mask transparent white.
+constexpr D3DCOLOR kBlendMaskClear = 0x00000000;
+constexpr D3DCOLOR kJoinMaskClear = 0x00FFFFFF;
+
 // The mask target becomes the render target, cleared to colour, with its own viewport.
 void BeginMask(DS_2D_Light& c, RenderTargetChain& mask, D3DCOLOR colour)
 {
@@ -63,7 +67,8 @@ void DS_TexParticleGenerator::DrawBlendMasked(DS_ABRender& renderer, DS_Particle
     }
     ID3DXEffect* e = effect.Get();
     e->SetTechnique("BlendMask");
-    BeginMask(c, *maskTarget, 0x00000000);
+    maskClear = kBlendMaskClear;
+    BeginMask(c, *maskTarget, maskClear);
     e->SetTexture("Texture1", texture);
     if (texture) c.DrawIndexedQuads(object.Batch(0), &e, 0, count);
     EndMask(c, *maskTarget);
@@ -76,7 +81,8 @@ void DS_TexParticleGenerator::DrawJoinMasked(std::size_t k, DS_ABRender& rendere
     DS_2D_Light& c = Compositor(renderer);
     ID3DXEffect* e = effect.Get();
     e->SetTechnique("JoinMask");
-    BeginMask(c, *maskTarget, 0x00FFFFFF);
+    maskClear = kJoinMaskClear;
+    BeginMask(c, *maskTarget, maskClear);
     for (std::size_t i = 0; i <= k && i < object.BatchCount(); ++i) {
         IDirect3DTexture9* texture = CurrentTexture(i);
         if (!texture) continue;
@@ -92,6 +98,11 @@ void DS_TexParticleGenerator::CompositeMask(DS_ABRender& renderer)
     DS_2D_Light& c = Compositor(renderer);
     ID3DXEffect* e = effect.Get();
     IDirect3DTexture9* mask = maskTarget->Current();
+    // Particles laid over the clear colour leave it where they cover partly: the composite
+    // takes it out, so an edge shows the particle's own colour over the picture.
+    const D3DXVECTOR4 clear(float((maskClear >> 16) & 0xFFu) / 255.0f, float((maskClear >> 8) & 0xFFu) / 255.0f,
+                            float(maskClear & 0xFFu) / 255.0f, 0.0f);
+    e->SetVector("MaskClear", &clear);
     switch (blendMode.value) {
     case 1:
     case 2:

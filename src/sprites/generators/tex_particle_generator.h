@@ -80,6 +80,8 @@ public:
     std::vector<LinkTextureSet> textureSets;
     ComPtr<ID3DXEffect> effect;
     RenderTargetChain* maskTarget = nullptr;
+    // The colour the last mask draw cleared the mask to, for the composite to take out.
+    D3DCOLOR maskClear = 0;
     GUID maskGuid{};
     DS_ParticlesObj* runtime = nullptr;
 };

@@ -108,6 +108,19 @@ protected:
         return ReadBack();
     }
 
+    // The block's glow blur at the full 64 x 48, through the module's blur source.
+    void MakeGlowBlur()
+    {
+        auto& blur = system->params.blur;
+        blur = std::make_unique<ZQI_BlurSurface>();
+        blur->fullWidth = 64;
+        blur->fullHeight = 48;
+        blur->reductionPercent.Assign(0);
+        blur->ComputeWorkSize();
+        ASSERT_TRUE(blur->CreateTargets());
+        blur->effect = Compile("gaussian_blur.fx");
+    }
+
     CountingLight light;
     PlacedSystem* system = nullptr;
     DS_SafePtr<DS_ABObj> mech;
@@ -202,14 +215,8 @@ TEST_F(ClassicDraw, GlowWithThePictureBelowSwitchesOnceAndLightsAroundTheParticl
     ClassicParticleParams& block = system->params;
     block.glowMode.Assign(2);
     block.glowColour.Assign(0x00FFFF);  // yellow
-    block.blur = std::make_unique<ZQI_BlurSurface>();
-    block.blur->fullWidth = 64;
-    block.blur->fullHeight = 48;
-    block.blur->reductionPercent.Assign(0);
-    block.blur->ComputeWorkSize();
-    ASSERT_TRUE(block.blur->CreateTargets());
-    block.blur->effect = Compile("gaussian_blur.fx");
-    ASSERT_TRUE(block.blur->effect);
+    MakeGlowBlur();
+    ASSERT_TRUE(block.blur && block.blur->effect);
     block.BuildQuads(system->particles, *system->mech, 16.0f, 0);
 
     EXPECT_EQ(system->mech->LayerCount(), 1);
@@ -249,6 +256,30 @@ TEST_F(ClassicDraw, GlowWithThePictureBelowSwitchesOnceAndLightsAroundTheParticl
     EXPECT_EQ(light.switches, 0);
     const D3DCOLOR normal = ReadBack().At(42, 24);
     EXPECT_GT((normal >> 8) & 0xFF, (kPictureColour >> 8) & 0xFF) << d3d9test::Hex(normal);
+}
+
+TEST_F(ClassicDraw, AHugeStoredGlowPassCountBlursAsSixteenExtraPairsDo)
+{
+    // A damaged project's count of a billion pass pairs would stall every frame: the frame
+    // comes at once and shows the glow of the sixteen extra pairs the count is held to.
+    Place(32, 24);
+    ClassicParticleParams& block = system->params;
+    block.glowMode.Assign(1);
+    block.glowColour.Assign(0x00FFFF);
+    MakeGlowBlur();
+    ASSERT_TRUE(block.blur && block.blur->effect);
+    block.BuildQuads(system->particles, *system->mech, 8.0f, 0);
+    auto frameWithPairs = [&](int pairs) {
+        block.glowPasses.Assign(pairs);
+        EXPECT_EQ(RunFrame(light, {mech}), 0);
+        return ReadBack();
+    };
+    const d3d9gl::Image capped = frameWithPairs(16);
+    const d3d9gl::Image huge = frameWithPairs(1 << 30);
+    int differing = 0;
+    for (std::size_t i = 0; i < capped.pixels.size(); ++i) differing += capped.pixels[i] != huge.pixels[i];
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT((huge.At(40, 24) >> 8) & 0xFF, (kPictureColour >> 8) & 0xFF) << "the glow is there";
 }
 
 // Red pixels of the frame inside and outside the rectangle [x0, x1) x [y0, y1).

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win32/guid_sequence.h"
 #include "platform/win32/hresult.h"
+
+#include <set>
+#include <vector>
 
 TEST(Guid, TextIsBracedUpperCaseInFieldOrder)
 {
@@ -32,6 +36,30 @@ TEST(Guid, CreatedGuidsRoundTripThroughText)
         ASSERT_EQ(CLSIDFromString(text, &back), S_OK);
         EXPECT_EQ(back, g);
     }
+}
+
+TEST(Guid, AFixedSequenceRepeatsFromItsSeedUntilItEnds)
+{
+    auto draw = [](std::uint64_t seed) {
+        BeginFixedGuidSequence(seed);
+        std::vector<GUID> guids(20);
+        for (GUID& g : guids) EXPECT_EQ(CoCreateGuid(&g), S_OK);
+        EndFixedGuidSequence();
+        return guids;
+    };
+    const std::vector<GUID> first = draw(7);
+    EXPECT_EQ(draw(7), first);
+    EXPECT_NE(draw(8), first);
+    std::set<GUID> distinct(first.begin(), first.end());
+    EXPECT_EQ(distinct.size(), first.size());
+    for (const GUID& g : first) {
+        EXPECT_EQ(g.Data3 >> 12, 4) << "version 4";
+        EXPECT_EQ(g.Data4[0] & 0xC0, 0x80) << "RFC 4122 variant";
+    }
+    // After the end the OS source gives GUIDs again, not the sequence's next ones.
+    GUID after;
+    ASSERT_EQ(CoCreateGuid(&after), S_OK);
+    EXPECT_EQ(distinct.count(after), 0u);
 }
 
 TEST(Guid, LowerCaseHexIsAccepted)

@@ -260,6 +260,14 @@ TEST_F(LinkResolutionTest, AnEffectLinkWithNoSourceIsReportedOnce)
     EXPECT_NE(err.find("absent_module_for_tests.dll"), std::string::npos);
 }
 
+TEST_F(LinkResolutionTest, AnEmptyEffectLinkGivesNoEffectQuietly)
+{
+    // A project that stores no effect for an object chose none: nothing to report.
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 2; ++i) EXPECT_FALSE(document->GetEffect(DS_HLSLEffectFile()));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(LinkResolutionTest, RecordsTakeModuleBytesOfEitherType)
 {
     const auto module = dir.Write("records_for_link_tests.dll",

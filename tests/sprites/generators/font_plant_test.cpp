@@ -173,6 +173,69 @@ TEST_F(FontQuads, ExtraGlyphImagesGetNoQuadAndGlyphFramesCycleOnTheClock)
     }
 }
 
+// A glyph effect of a project with its technique under another name: the glyph read from
+// the device's first stage, tinted, alpha blended.
+const char* const kLettersTechnique =
+    "sampler Stage0 : register(s0);\n"
+    "float4 Letter(float2 uv : TEXCOORD0, float4 c : COLOR0) : COLOR { return tex2D(Stage0, uv) * c; }\n"
+    "technique Letters { pass P0 { AlphaBlendEnable = true; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha;\n"
+    "    PixelShader = compile ps_2_0 Letter(); } }\n";
+
+class FontPixels : public GeneratorDeviceTest {
+protected:
+    // The effect compiled from source, installed for the font's link.
+    void InstallSource(const DS_HLSLEffectFile& link, const std::string& source)
+    {
+        ComPtr<ID3DXEffect> effect;
+        ASSERT_EQ(D3DXCreateEffect(device.Get(), source.data(), UINT(source.size()), nullptr, nullptr, 0, nullptr,
+                                   effect.ReleaseAndGetAddressOf(), nullptr),
+                  D3D_OK);
+        document->Tables().effects[link.Key()] = effect;
+    }
+};
+
+TEST_F(FontPixels, GlyphsDrawThroughTheEffectsCurrentTechniqueWhateverItsName)
+{
+    // An opaque red 8 x 8 glyph at (20, 20): red over it, the picture beside it, through the
+    // module's glyph effect and through project effects that have no "BlendMask" for glyphs.
+    const DS_HLSLEffectFile link(u"project.fx", 7);
+    struct Case {
+        const char* name;
+        std::string source;  // empty: the module's glyph effect
+    };
+    const Case cases[] = {
+        {"the module's glyph effect", ""},
+        {"a project effect whose technique has another name", kLettersTechnique},
+        {"a project effect with a \"BlendMask\" of its own that is not current",
+         std::string(kLettersTechnique) +
+             "float4 Green() : COLOR { return float4(0, 1, 0, 1); }\n"
+             "technique BlendMask { pass P0 { PixelShader = compile ps_2_0 Green(); } }\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.source.empty())
+            InstallModuleEffect(link, "glyphs.fx");
+        else
+            InstallSource(link, c.source);
+        DS_ImageFileLink glyph(u"g.png", 1);
+        LinkTextureSet& set = document->Tables().linkTextures[glyph.Key()];
+        set.frames = {SolidTexture(8, 8, 0xFFFF0000)};
+        set.width = set.height = 8;
+        DS_AnimatedFont font;
+        font.effectLink = link;
+        font.textScale.Set(100u, nullptr);
+        font.glyphImages = {glyph};
+        font.sources.emplace_back(D3DXVECTOR3(20.0f, 20.0f, 0.0f));
+        DS_2D_Light light;
+        Prepare(light);
+        DS_SafePtr<DS_ABObj> object(font.CreateRenderObject().release());
+        object->Update(0.0f);
+        const d3d9gl::Image image = Frame(light, {object});
+        EXPECT_TRUE(d3d9test::Near(image.At(24, 24), 0xFFFF0000, 3, false)) << d3d9test::Hex(image.At(24, 24));
+        EXPECT_TRUE(d3d9test::Near(image.At(40, 24), kPictureColour, 3, false)) << d3d9test::Hex(image.At(40, 24));
+    }
+}
+
 class PlantUploads : public GeneratorDeviceTest {};
 
 TEST_F(PlantUploads, TimeFrequencyMagnitudesAndColourByTimeLineMode)

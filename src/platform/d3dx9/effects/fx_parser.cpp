@@ -688,9 +688,11 @@ private:
         return true;
     }
 
-    bool List(std::vector<float>& out, int depth)
+    // Comma-separated values; a brace list may end in a comma, as the language allows.
+    bool List(std::vector<float>& out, int depth, bool inBraces = false)
     {
         do {
+            if (inBraces && toks_[pos_].Is("}")) break;
             std::vector<float> v;
             if (!Binary(v, depth + 1, 0)) return false;
             out.insert(out.end(), v.begin(), v.end());
@@ -754,7 +756,7 @@ private:
         if (Accept("(")) return List(out, depth + 1) && Accept(")");
         if (Accept("{")) {
             if (Accept("}")) return true;
-            return List(out, depth + 1) && (Accept(",") || true) && Accept("}");
+            return List(out, depth + 1, true) && Accept("}");
         }
         if (t.kind == TokenKind::Identifier && ParseNumericName(t.text) && toks_[pos_ + 1].Is("(")) {
             pos_ += 2;
