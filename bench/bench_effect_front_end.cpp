@@ -2,6 +2,7 @@
 // the same size that is easy for it, measured in the same run:
 // - macros nested k deep that take their argument twice and throw it away, against the same
 //   calls one after the other;
+// - a self-referring macro passed through nested calls, against a plain one;
 // - a state expression calling a helper whose text runs long after its return, against one
 //   calling a helper without that text;
 // - the source of one stage whose entry calls F helpers, at growing F (per helper the time
@@ -37,6 +38,32 @@ void BM_PreprocessNestedCalls(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(fx::Preprocess(src));
 }
 BENCHMARK(BM_PreprocessNestedCalls)->Arg(18)->Arg(120)->Unit(benchmark::kMicrosecond);
+
+// A name whose macro mentions itself, passed through k nested calls, against a name whose
+// macro does not: once expanded, the self-reference must stay as it is in every body it
+// passes through rather than grow again at each level.
+std::string ThroughNestedCalls(const char* define, int depth)
+{
+    std::string src = std::string(define) + "#define I(a) a\n";
+    for (int i = 0; i < depth; ++i) src += "I(";
+    src += "X X X X X X X X";
+    for (int i = 0; i < depth; ++i) src += ")";
+    return src;
+}
+
+void BM_PreprocessPlainNameThroughCalls(benchmark::State& state)
+{
+    std::string src = ThroughNestedCalls("#define X Y + 1\n", static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(fx::Preprocess(src));
+}
+BENCHMARK(BM_PreprocessPlainNameThroughCalls)->Arg(120)->Unit(benchmark::kMicrosecond);
+
+void BM_PreprocessSelfReferenceThroughCalls(benchmark::State& state)
+{
+    std::string src = ThroughNestedCalls("#define X X + 1\n", static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(fx::Preprocess(src));
+}
+BENCHMARK(BM_PreprocessSelfReferenceThroughCalls)->Arg(120)->Unit(benchmark::kMicrosecond);
 
 // H calls G ten times; G returns at once, and holds `deadTokens` statements after that.
 std::string HelperEffect(int deadTokens)

@@ -3,6 +3,9 @@
 // - baseline: the body mesh drawn at 150 fixed world matrices, one-sided, in one part;
 // - 50 butterflies updated (flight, wing beat, node trees) and drawn: 50 bodies and 100
 //   two-sided wings, 250 draws.
+// - 2048 copies (two objects' worth) of a mesh of 32768 small triangles, against 2048 copies of
+//   the module's body mesh: past the frame's mesh triangle budget the copies are left out,
+//   so the large mesh's frame is bounded; it reports "x_small_copies" against the small one.
 // Each reports its time over the baseline's as "baselines".
 #include <benchmark/benchmark.h>
 
@@ -90,13 +93,21 @@ void Measure(benchmark::State& state, Scene& s, const std::function<void()>& fra
     if (s.baselineSeconds > 0.0) state.counters["baselines"] = each / s.baselineSeconds;
 }
 
+// The module's butterfly body mesh with its picture; false (the benchmark skipped) without it.
+bool BindModuleBody(benchmark::State& state, TexturedMeshNode& body)
+{
+    BindFiles(body, DS_MeshFile(u"vantorix.dll", 68), DS_ImageFileLink(u"vantorix.dll", 6));
+    if (body.indices.primitiveCount != 0) return true;
+    state.SkipWithError("no module mesh");
+    return false;
+}
+
 void BM_PlainMeshDraws150(benchmark::State& state)
 {
     Scene& s = TheScene();
     if (!s.device) return state.SkipWithError("no device");
     TexturedMeshNode body;
-    BindFiles(body, DS_MeshFile(u"vantorix.dll", 68), DS_ImageFileLink(u"vantorix.dll", 6));
-    if (body.indices.primitiveCount == 0) return state.SkipWithError("no module mesh");
+    if (!BindModuleBody(state, body)) return;
     std::vector<std::unique_ptr<TransformNode>> nodes;
     std::vector<TransformNode*> instances;
     for (int i = 0; i < 150; ++i) {
@@ -133,5 +144,82 @@ void BM_Butterflies50UpdateAndDraw(benchmark::State& state)
         false);
 }
 BENCHMARK(BM_Butterflies50UpdateAndDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// count copies spread over the screen, each a fifth of the size.
+std::vector<std::unique_ptr<TransformNode>> SpreadCopies(int count, std::vector<TransformNode*>& instances)
+{
+    std::vector<std::unique_ptr<TransformNode>> nodes;
+    for (int i = 0; i < count; ++i) {
+        auto node = std::make_unique<TransformNode>();
+        D3DXMATRIX scale, place;
+        D3DXMatrixScaling(&scale, 0.2f, 0.2f, 0.2f);
+        D3DXMatrixTranslation(&place, float(20 + (i * 37) % 600), float(20 + (i * 53) % 320), 0.0f);
+        node->world = scale * place;
+        instances.push_back(node.get());
+        nodes.push_back(std::move(node));
+    }
+    return nodes;
+}
+
+constexpr int kCopies = 2048;
+double g_smallCopiesSeconds = 0.0;
+
+// Seconds of one compositor frame: the budget starts again, then the copies draw.
+double MeshCopiesFrames(benchmark::State& state, Scene& s, TexturedMeshNode& mesh)
+{
+    std::vector<TransformNode*> instances;
+    const auto nodes = SpreadCopies(kCopies, instances);
+    int layers = 0;
+    auto frame = [&] {
+        s.device->BeginScene();
+        s.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        s.light->Composite({}, layers);
+        s.light->DrawMeshInstances(mesh, instances);
+        s.device->EndScene();
+        Wait(s.device.Get());
+    };
+    frame();  // programs and textures made before the clock runs
+    double total = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    return total / double(state.iterations());
+}
+
+void BM_SmallMeshCopies(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    if (!s.device) return state.SkipWithError("no device");
+    TexturedMeshNode body;
+    if (!BindModuleBody(state, body)) return;
+    g_smallCopiesSeconds = MeshCopiesFrames(state, s, body);
+    state.counters["triangles_each"] = double(body.indices.primitiveCount);
+}
+BENCHMARK(BM_SmallMeshCopies)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LargeMeshCopies(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    if (!s.device) return state.SkipWithError("no device");
+    // 32768 triangles over a 6 x 6 square, textured with the body's picture.
+    constexpr int kTriangles = 32768;
+    TexturedMeshNode large;
+    if (!BindModuleBody(state, large)) return;
+    large.CreateBuffers(4, 3 * kTriangles);
+    if (auto* v = large.vertices.Lock<LoadedMeshVertex>(4)) {
+        const float corners[4][2] = {{0, 0}, {0, 30}, {30, 0}, {30, 30}};
+        for (int i = 0; i < 4; ++i) v[i] = {corners[i][0], corners[i][1], 0, 0, 0, -1, corners[i][0] / 30, corners[i][1] / 30};
+        large.vertices.Unlock();
+    }
+    large.indices.Fill([](UINT i) {
+        static constexpr UINT kCorner[6] = {0, 1, 2, 2, 1, 3};
+        return kCorner[i % 6];
+    });
+    const double each = MeshCopiesFrames(state, s, large);
+    if (g_smallCopiesSeconds > 0.0) state.counters["x_small_copies"] = each / g_smallCopiesSeconds;
+}
+BENCHMARK(BM_LargeMeshCopies)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -96,6 +96,42 @@ void BM_StraightSkeletonOffset(benchmark::State& state) {
 
 }  // namespace
 
+// A 3000-point parabola offset 2 (a ring or two) against the same line offset 5000 (its inside
+// losing one vertex a step until the rings reach their bound): "x_near" is the far build's
+// time over the near one's, measured in the same run.
+std::vector<D3DXVECTOR3> Parabola() {
+  std::vector<D3DXVECTOR3> line;
+  for (int i = 0; i < 3000; ++i) {
+    const float x = 1.5f * static_cast<float>(i - 1500);
+    line.emplace_back(x, x * x / 400.0f, 0.0f);
+  }
+  return line;
+}
+
+double OnionBuildNanoseconds(const std::vector<D3DXVECTOR3>& line, float distance, int rounds) {
+  ZQI_OnionOffseter maker;
+  maker.SetPoints(static_cast<int>(line.size()), [&](int i) { return line[static_cast<size_t>(i)]; });
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < rounds; ++i) {
+    maker.Build(distance);
+    benchmark::DoNotOptimize(maker.TotalValue());
+  }
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / rounds;
+}
+
+void BM_OnionParabolaOffsetFar(benchmark::State& state) {
+  const std::vector<D3DXVECTOR3> line = Parabola();
+  const double near = OnionBuildNanoseconds(line, 2.0f, 50);
+  double far = 0.0;
+  int64_t rounds = 0;
+  for (auto _ : state) {
+    far += OnionBuildNanoseconds(line, 5000.0f, 1);
+    ++rounds;
+  }
+  state.counters["x_near"] = far / static_cast<double>(rounds) / near;
+}
+
 BENCHMARK(BM_PolylineLength);
+BENCHMARK(BM_OnionParabolaOffsetFar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OnionOffset)->Arg(2)->Arg(10);
 BENCHMARK(BM_StraightSkeletonOffset)->Args({2, kLine})->Args({10, kLine})->Args({40, kLongLine});

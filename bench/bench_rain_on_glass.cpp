@@ -1,6 +1,7 @@
 // A rain frame over 2,000 drops at rest on a pane (each drop stepped twice, sorted along y and
 // swept for overlaps, then written as quads) as a ratio to the base classic system's frame
-// over the same drops (stepped once and written as quads).
+// over the same drops (stepped once and written as quads); and the same drops landed in one
+// long row (each drop's sweep window then holds every later drop) against the grid.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -22,13 +23,15 @@ public:
     CtrlParticleList Emit(float) override { return {}; }
 };
 
-// The drops of a pane landed on a grid, with their routines as the rain gives them.
-void LandDrops(DS_RainOnGlass& rain, CtrlParticleList& into)
+// The drops of a pane landed on a grid (or all in one row, as far apart along it), with their
+// routines as the rain gives them.
+void LandDrops(DS_RainOnGlass& rain, CtrlParticleList& into, bool oneRow = false)
 {
     crt::srand(7);
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
-            const D3DXVECTOR3 at(20.0f + 25.0f * float(column), 20.0f + 18.0f * float(row), 0.0f);
+            const float x = oneRow ? 20.0f + 25.0f * float(row * kColumns + column) : 20.0f + 25.0f * float(column);
+            const D3DXVECTOR3 at(x, oneRow ? 20.0f : 20.0f + 18.0f * float(row), 0.0f);
             CtrlParticleHolder p(new CtrlParticle(at));
             rain.InitDrop(*p);
             p->Update(0.2f);
@@ -59,11 +62,12 @@ void RunFrames(benchmark::State& state, System& system)
 }
 
 // An attached pane whose quad holds every drop, with no new drops.
-void PreparePane(DS_RainOnGlass& rain)
+void PreparePane(DS_RainOnGlass& rain, bool oneRow = false)
 {
     rain.params.particleSize.Assign(kDropSize);
     rain.counter.rate.Set(0, nullptr);
-    rain.shape.quad.SetFromCentre(2000.0f, 2000.0f, D3DXVECTOR3(640.0f, 360.0f, 0.0f));
+    const float width = oneRow ? 25.0f * float(kColumns * kRows) + 200.0f : 2000.0f;
+    rain.shape.quad.SetFromCentre(width, 2000.0f, D3DXVECTOR3(width / 2.0f - 100.0f, 360.0f, 0.0f));
     rain.Attach(nullptr);
 }
 
@@ -87,7 +91,16 @@ void BM_RainFrameSortAndSweep(benchmark::State& state)
     RunFrames(state, rain);
 }
 
+void BM_RainFrameOneRow(benchmark::State& state)
+{
+    DS_RainOnGlass rain;
+    PreparePane(rain, true);
+    LandDrops(rain, rain.particles, true);
+    RunFrames(state, rain);
+}
+
 BENCHMARK(BM_Baseline_BaseSystemFrame);
 BENCHMARK(BM_RainFrameSortAndSweep);
+BENCHMARK(BM_RainFrameOneRow);
 
 }  // namespace

@@ -142,11 +142,14 @@ bool Step(WorkingOutline& w, Vec2& collapse) {
 // Insets the base line in w step by step, recording every non-empty ring. Every ring is a
 // full copy of the outline, so a long line offset far would keep (and step through) about
 // points squared segments: the side stops where its rings would hold more than
-// onion::kMaxRingSegments, as it stops after maxSteps.
+// onion::RingSegmentBound of its base, as it stops after maxSteps. A base line that alone
+// passes the bound keeps only itself.
 void RecordRings(WorkingOutline& w, std::vector<OnionRing>& rings, size_t maxSteps) {
   if (w.outline.empty()) return;
   rings.push_back(OnionRing{w.outline, w.remaining});
   size_t kept = w.outline.size();
+  const size_t bound = onion::RingSegmentBound(kept);
+  if (kept >= bound) return;
   Vec2 collapse{0.0f, 0.0f};
   for (size_t steps = 0; steps < maxSteps && Step(w, collapse); ++steps) {
     if (w.outline.empty()) {
@@ -158,7 +161,7 @@ void RecordRings(WorkingOutline& w, std::vector<OnionRing>& rings, size_t maxSte
       }
       break;
     }
-    if (w.outline.size() > onion::kMaxRingSegments - kept) break;
+    if (w.outline.size() > bound - kept) break;
     kept += w.outline.size();
     rings.push_back(OnionRing{w.outline, w.remaining});
   }

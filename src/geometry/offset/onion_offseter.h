@@ -59,6 +59,18 @@ namespace onion {
 
 // The most segments the rings of one side keep together (about 28 MB).
 inline constexpr size_t kMaxRingSegments = size_t(1) << 20;
+// Below that, a side keeps at most this many times its base line's segments, or
+// kRingSegmentsFloor when that is more: stepping costs as much as the rings it keeps, and a
+// long line offset far would otherwise work up to the whole bound on every build.
+inline constexpr size_t kRingsPerBaseSegment = 64;
+inline constexpr size_t kRingSegmentsFloor = size_t(1) << 16;
+
+// The segments one side may keep, for a base line of baseSegments.
+inline size_t RingSegmentBound(size_t baseSegments) {
+  const size_t relative = baseSegments > kMaxRingSegments ? kMaxRingSegments : kRingsPerBaseSegment * baseSegments;
+  const size_t wanted = relative > kRingSegmentsFloor ? relative : kRingSegmentsFloor;
+  return wanted < kMaxRingSegments ? wanted : kMaxRingSegments;
+}
 
 // Appends the segment from -> to unless it is shorter than 1 or (unless isLast) goes
 // straight on from the previous one; true when it was added.

@@ -8,6 +8,7 @@
 #include "framework/helpers/math_helpers.h"
 #include "framework/params/param_io.h"
 #include "particles/classic/colour_routine.h"
+#include "particles/classic/first_overlap_after.h"
 #include "particles/classic/motion_routines.h"
 #include "particles/classic/rain_routines.h"
 #include "platform/win32/crt_rand.h"
@@ -56,22 +57,27 @@ void DS_RainOnGlass::MergeOverlapping(float k)
     for (CtrlParticleHolder& p : particles) {
         const float r = p->SizeValue() * k;
         const DropSquare square{p->position.x - r, p->position.x + r, p->position.y - r, p->position.y + r, &p};
-        // A square that is no finite area would pass every overlap test it is put to (a
-        // comparison with no number is false) and swallow a drop into a place that does not
-        // exist: such a drop merges with nothing, and its boundary test ends it.
+        // A square that is no finite area (or turned inside out by a size below zero) would
+        // pass overlap tests it has no place to pass and swallow a drop into a place that does
+        // not exist: such a drop merges with nothing, and its boundary test ends it.
         const bool finite = std::isfinite(square.left) && std::isfinite(square.right) && std::isfinite(square.top) &&
-                            std::isfinite(square.bottom);
+                            std::isfinite(square.bottom) && r >= 0.0f;
         if (!finite) continue;
         squares_.push_back(square);
     }
+    // Sorted by top edge, a drop flows into the first later drop that overlaps it and is
+    // free: only a drop's own turn makes it busy, so every later drop is still as it came.
+    // Drops in one row would have each drop test every later one; the first overlap along x
+    // is found for all of them at once instead, and its top edge decides.
+    spans_.clear();
+    spans_.reserve(squares_.size());
+    for (const DropSquare& s : squares_) spans_.push_back({s.left, s.right, !PRA_RainMerge::Busy(**s.holder)});
+    const std::vector<std::size_t> first = FirstOverlapAfter(spans_);
     PRA_RainMerge& merge = PRA_RainMerge::Shared();
-    for (auto a = squares_.begin(); a != squares_.end(); ++a) {
-        for (auto b = std::next(a); b != squares_.end(); ++b) {
-            // Sorted by top edge: no later drop reaches up into this one.
-            if (b->top > a->bottom) break;
-            if (b->left > a->right || a->left > b->right) continue;
-            if (!merge.Apply(**a->holder, *b->holder)) break;
-        }
+    for (std::size_t a = 0; a < squares_.size(); ++a) {
+        const std::size_t b = first[a];
+        if (!spans_[a].candidate || b == kNoOverlap || squares_[b].top > squares_[a].bottom) continue;
+        merge.Apply(**squares_[a].holder, *squares_[b].holder);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "framework/paramblocks/geometric_params.h"
 #include "particles/classic/emitters.h"
+#include "particles/classic/first_overlap_after.h"
 #include "particles/classic/particle_system_ctrl.h"
 #include "particles/classic/rate_counters.h"
 
@@ -50,6 +51,7 @@ private:
         float left, right, top, bottom;
         CtrlParticleHolder* holder;
     };
-    // The merge sweep's squares, kept between frames for their storage.
+    // The merge sweep's squares and their spans along x, kept between frames for their storage.
     std::vector<DropSquare> squares_;
+    std::vector<XSpan> spans_;
 };

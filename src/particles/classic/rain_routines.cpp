@@ -6,8 +6,7 @@
 #include "framework/helpers/math_helpers.h"
 
 namespace {
-// Landing and merging drops take part in no merge.
-bool Busy(const CtrlParticle& p) { return (p.stateBits & (rainbits::kMerging | rainbits::kLanding)) != 0; }
+bool Busy(const CtrlParticle& p) { return PRA_RainMerge::Busy(p); }
 
 float NewStickiness() { return RandomUnit() * 19.0f + 1.0f; }
 float NewRerollTime() { return RandomUnit() * 0.9f + 0.1f; }
@@ -101,6 +100,8 @@ bool PRA_RainMerge::Apply(CtrlParticle& a, CtrlParticleHolder& partner)
     a.acceleration = D3DXVECTOR3(0, 0, 0);
     return false;
 }
+
+bool PRA_RainMerge::Busy(const CtrlParticle& p) { return (p.stateBits & (rainbits::kMerging | rainbits::kLanding)) != 0; }
 
 PRA_RainMerge& PRA_RainMerge::Shared()
 {

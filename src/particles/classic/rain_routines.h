@@ -66,4 +66,6 @@ public:
     bool Apply(CtrlParticle& particle, CtrlParticleHolder& partner) override;
     // The one instance every rain system shares.
     static PRA_RainMerge& Shared();
+    // Landing and merging drops take part in no merge.
+    static bool Busy(const CtrlParticle& p);
 };

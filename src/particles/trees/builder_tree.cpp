@@ -88,6 +88,8 @@ void ZQI_PtclSys_Constructor::Step(float t, ZQI_PtclSys_Obj& object)
     step = speed.result * std::min(dt, 0.2f);
     total += step;
     const float level = timing.Current() ? timing.Current()->GetLevel() : 1.0f;
+    worldEpoch = WorldMatrixEpoch::Fresh();
+    const WorldMatrixEpoch epoch(worldEpoch);
     const int needed = root->Advance(step, nullptr);
     if (timing.mode.value == 1) {
         ParticleList& own = root->physics->particles;
@@ -125,6 +127,7 @@ ZQI_PtclSys_Obj::ZQI_PtclSys_Obj(std::unique_ptr<ZQI_PtclSys_Constructor> clone)
 void ZQI_PtclSys_Obj::DrawLayered(DS_ABRender& renderer, int& layersLeft)
 {
     int drawIndex = 0;
+    const WorldMatrixEpoch epoch(tree_->worldEpoch);
     tree_->root->Draw(*this, drawIndex, renderer, layersLeft);
     // Both walks take items in one order; the count of items may leave some unused.
     assert(drawIndex == builtItems && static_cast<std::size_t>(drawIndex) <= items.size());

@@ -43,6 +43,8 @@ public:
     float step = 0.0f;
     float total = 0.0f;
     float lastTime = 0.0f;
+    // The world-matrix epoch of the last Step, under which its drawing reads the particles.
+    std::uint64_t worldEpoch = 0;
 
 protected:
     void SaveConstructorLevel(DS_IOF_Archive& ar);

@@ -103,6 +103,12 @@ bool ZQI_PtclSys_Node::Read(DS_IOF_Archive& ar, std::uint32_t version)
     return true;
 }
 
+void ZQI_PtclSys_Node::SealWorldMatrices(ParticleList& particles)
+{
+    for (const DS_SafePtr<Particle>& p : particles)
+        if (p) p->SealWorldMatrix();
+}
+
 void ZQI_PtclSys_Node::MultiplyWorldMatrix(D3DXMATRIX& m)
 {
     if (parent) parent->MultiplyWorldMatrix(m);
@@ -205,6 +211,7 @@ void ZQI_PtclSysNode_Root::Spawn(const ParticleList*)
 int ZQI_PtclSysNode_Root::Advance(float dt, const ParticleList*)
 {
     physics->Update(nullptr, dt);
+    SealWorldMatrices(physics->particles);
     int items = 0;
     for (auto& child : children.value) items += child->Advance(dt, &physics->particles);
     return items;
@@ -279,6 +286,7 @@ int ZQI_PtclSysNode_Emitter::Advance(float dt, const ParticleList* rootParticles
         const ParticleList newborns = physics->Update(rootParticles, dt);
         for (const DS_SafePtr<Particle>& p : newborns)
             if (p) InitNewborn(*p);
+        SealWorldMatrices(physics->particles);
         for (auto& child : children.value) child->Spawn(&newborns);
     }
     return AdvanceChildren(dt, rootParticles);
@@ -321,6 +329,9 @@ bool ZQI_PtclSysNode_Track::Read(DS_IOF_Archive& ar, std::uint32_t)
 int ZQI_PtclSysNode_Track::Advance(float dt, const ParticleList* rootParticles)
 {
     // The track's newborns keep only what its population gives them.
-    if (physics) (void)physics->Update(rootParticles, dt);
+    if (physics) {
+        (void)physics->Update(rootParticles, dt);
+        SealWorldMatrices(physics->particles);
+    }
     return AdvanceChildren(dt, rootParticles);
 }

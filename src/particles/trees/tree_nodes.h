@@ -75,6 +75,9 @@ public:
     ZQI_PtclSys_Node* parent = nullptr;
 
 protected:
+    // Once a node's particles have stepped (and its newborns are set up), their world matrices
+    // stand for the rest of the tree's step and its drawing.
+    static void SealWorldMatrices(ParticleList& particles);
     void SaveNodeLevel(DS_IOF_Archive& ar);
     // The node level's header, then the body.
     void ReadNodeLevel(DS_IOF_Archive& ar);

@@ -19,6 +19,7 @@
 #include "player/compositor/draw_sources.h"
 #include "player/compositor/layer_flags.h"
 #include "player/compositor/light_background_quad.h"
+#include "player/compositor/mesh_triangle_budget.h"
 #include "player/objects/ds_ab_render.h"
 #include "player/objects/object_description.h"
 #include "player/render/blur_drawer.h"
@@ -57,10 +58,12 @@ public:
     // Indexed XYZ|DIFFUSE|TEX1 mesh through every pass of effect.
     virtual void DrawColoredMeshWithEffect(IndexedMesh& mesh, ID3DXEffect** effect);
     // node's mesh once per instance with the instance's world and cull flag; blended nodes
-    // a second time with the opposite culling.
+    // a second time with the opposite culling. Instances past the frame's mesh triangle
+    // budget are left out.
     virtual void DrawMeshInstances(TexturedMeshNode& node, const std::vector<TransformNode*>& instances);
     virtual void DrawSpriteFrame(ZQI_SpriteFrameSource& sprite);
-    // node's mesh, blended, twice per child node (both cull modes).
+    // node's mesh, blended, twice per child node (both cull modes), for the children that
+    // the frame's mesh triangle budget still allows.
     virtual void DrawMeshChildren(TexturedMeshNode& node);
     virtual void DrawPlacedMesh(ZQI_PlacedMesh& mesh, int arg, int ignored);
 
@@ -165,6 +168,8 @@ private:
     void InputThePicture();
 
     int layersOwed_ = 0;
+    // Restarted by every frame's Composite; drawn on by the mesh-copy draw services.
+    MeshTriangleBudget meshTriangles_;
     IDirect3DTexture9* endDrawResult_ = nullptr;  // not counted
     IDirect3DTexture9* nextTargetResult_ = nullptr;  // not counted
 };

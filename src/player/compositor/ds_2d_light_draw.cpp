@@ -168,17 +168,23 @@ void DS_2D_Light::DrawMeshInstances(TexturedMeshNode& node, const std::vector<Tr
     if (!d) return;
     SetViewProjection(d);
     const bool blend = node.blend != 0;
+    const int passes = blend ? 2 : 1;
+    const std::size_t present = std::size_t(std::count_if(instances.begin(), instances.end(), [](const TransformNode* i) { return i != nullptr; }));
+    const std::size_t allowed = meshTriangles_.Take(present, std::uint64_t(node.indices.primitiveCount) * passes);
     if (blend) d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     node.BindStreams();
     // A blended mesh is drawn again with the opposite culling: both sides show through.
-    for (int pass = 0; pass < (blend ? 2 : 1); ++pass)
+    for (int pass = 0; pass < passes; ++pass) {
+        std::size_t drawn = 0;
         for (const TransformNode* instance : instances) {
             if (!instance) continue;
+            if (drawn++ == allowed) break;
             if (context) context->SetWorldTransform(instance->world);
             const bool ccw = (instance->cullFlag != 0) != (pass == 1);
             d->SetRenderState(D3DRS_CULLMODE, ccw ? D3DCULL_CCW : D3DCULL_CW);
             DrawIndexed(d, node, 0, node.indices.primitiveCount);
         }
+    }
     d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
 }
@@ -192,9 +198,12 @@ void DS_2D_Light::DrawMeshChildren(TexturedMeshNode& node)
     d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    const std::size_t present = std::size_t(std::count_if(node.children.begin(), node.children.end(), [](const TransformNode* c) { return c != nullptr; }));
+    std::size_t allowed = meshTriangles_.Take(present, std::uint64_t(node.indices.primitiveCount) * 2);
     node.BindStreams();
     for (const TransformNode* child : node.children) {
         if (!child) continue;
+        if (allowed-- == 0) break;
         if (context) context->SetWorldTransform(child->world);
         for (D3DCULL cull : {D3DCULL_CCW, D3DCULL_CW}) {
             d->SetRenderState(D3DRS_CULLMODE, cull);

@@ -44,6 +44,7 @@ bool PassedOver(DS_ABObj& o) { return !o.enabled && o.UsesObjectBelow(); }
 void DS_2D_Light::Composite(const std::vector<DS_SafePtr<DS_ABObj>>& objects, int& layersLeft)
 {
     InputThePicture();
+    meshTriangles_.Restart();
 
     std::vector<DS_ABObj*> flat;
     flat.reserve(objects.size());

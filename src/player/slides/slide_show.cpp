@@ -8,6 +8,30 @@
 #include "player/render/render_device.h"
 #include "player/render/texture_utils.h"
 
+namespace {
+
+// A slide runs at least this long. Slides without fades or hold would otherwise change on
+// every frame, and each change remakes the entering slide's render targets and resets the
+// document's device objects: the show would do little else, and show nothing but cuts.
+constexpr float kShortestSlide = 0.1f;
+
+struct SlideTiming {
+    float fadeIn, fadeOut, hold;
+};
+
+// The slide's stored times, with what a slide shorter than kShortestSlide lacks added to its
+// hold, so that the extra time shows the slide rather than black. Times that are no numbers
+// are left as stored (such a slide never changes by itself).
+SlideTiming TimingOf(const DS_SlideContainer& slide)
+{
+    SlideTiming t{slide.FadeIn(), slide.FadeOut(), slide.Hold()};
+    const float length = t.fadeIn + t.fadeOut + t.hold;
+    if (length < kShortestSlide) t.hold += kShortestSlide - length;
+    return t;
+}
+
+}  // namespace
+
 DS_SlideShow_Light::DS_SlideShow_Light() = default;
 
 DS_SlideShow_Light::~DS_SlideShow_Light()
@@ -70,10 +94,10 @@ int DS_SlideShow_Light::Update(float t)
         currentSlide->RootLayer()->PopViewport();
         Start(t);
     } else if (slides.size() >= 2) {
-        DS_SlideContainer* slide = currentSlide.Get();
-        if (slide->Mode() != 1 && t - slideStart > slide->FadeIn() + slide->FadeOut() + slide->Hold()) ChangeSlide(t);
-        slide = currentSlide.Get();
-        const float fadeIn = slide->FadeIn(), fadeOut = slide->FadeOut(), hold = slide->Hold();
+        const SlideTiming leaving = TimingOf(*currentSlide);
+        if (currentSlide->Mode() != 1 && t - slideStart > leaving.fadeIn + leaving.fadeOut + leaving.hold) ChangeSlide(t);
+        const DS_SlideContainer* slide = currentSlide.Get();
+        const auto [fadeIn, fadeOut, hold] = TimingOf(*slide);
         const float e = t - slideStart;
         float alpha = 0.0f;
         if (fadeIn > e)

@@ -329,7 +329,8 @@ namespace {
 
 // Every ring copies the whole outline, and the inside of a long parabola loses one vertex a
 // step, so offset far it would keep about points squared segments; each side stops where its
-// rings would pass the bound, and what it kept still walks.
+// rings would hold more than a few dozen copies of the base line, and what it kept still
+// walks.
 TEST(OnionOffseter, ALongLineOffsetFarKeepsItsRingsWithinTheBound) {
   std::vector<Pt> line;
   for (int i = 0; i < 3000; ++i) {
@@ -339,16 +340,39 @@ TEST(OnionOffseter, ALongLineOffsetFarKeepsItsRingsWithinTheBound) {
   ZQI_OnionOffseter maker;
   SetLine(maker, line, kDroppedZ);
   maker.Build(5000.0f);
+  const size_t base = maker.PositiveRings().front().outline.size();
+  EXPECT_GT(base, 2000u);
   for (const std::vector<OnionRing>* side : {&maker.PositiveRings(), &maker.NegativeRings()}) {
     size_t kept = 0;
     for (const OnionRing& ring : *side) kept += ring.outline.size();
-    EXPECT_LE(kept, onion::kMaxRingSegments);
+    EXPECT_LE(kept, 64 * base);
     EXPECT_GT(side->size(), 1u);
   }
   ZQI_OnionTracer tracer(&maker.PositiveRings(), &maker.NegativeRings());
   D3DXVECTOR3 p, n;
   ASSERT_TRUE(tracer.WalkAt(1000.0f, 2.0f, &p, &n));
   EXPECT_TRUE(offset_test::Finite(p) && offset_test::Finite(n));
+}
+
+}  // namespace
+
+namespace {
+
+// A line as a stripe of an editor's project has it (a few hundred points, a width of tens of
+// pixels) insets all the way to its width, well within the bound.
+TEST(OnionOffseter, AnEditorsLineInsetsToItsFullWidth) {
+  std::vector<Pt> line;
+  for (int i = 0; i < 300; ++i) {
+    const float a = 0.02f * static_cast<float>(i);
+    line.push_back(Pt{200.0f * std::cos(a), 120.0f * std::sin(a) + 10.0f * std::sin(7.0f * a)});
+  }
+  ZQI_OnionOffseter maker;
+  SetLine(maker, line, kDroppedZ);
+  maker.Build(40.0f);
+  for (const std::vector<OnionRing>* side : {&maker.PositiveRings(), &maker.NegativeRings()}) {
+    ASSERT_GT(side->size(), 1u);
+    EXPECT_EQ(side->back().remaining, 0.0f);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // sweep and the merge itself, the boundary, and how a frame steps and files the drops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -10,6 +11,7 @@
 #include "particles/classic/rain_on_glass.h"
 #include "particles/classic/rain_routines.h"
 #include "particles/classic/rain_ray_bytes.h"
+#include "framework/helpers/math_helpers.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
@@ -206,6 +208,77 @@ TEST(RainMerge, TheSweepMergesTouchingDropsNotSeparatedOnesAndSkipsLandingOnes)
             ASSERT_NE(m, nullptr) << i;
             EXPECT_EQ(m->partner.Get(), drops[std::size_t(c.partners[i])].Get()) << i;
             EXPECT_TRUE(drops[i]->stateBits & rainbits::kMerging);
+        }
+    }
+}
+
+// The merge rule drop by drop: sorted by top edge (ties in list order), each free drop flows
+// into the first later free drop whose square it touches.
+std::vector<int> PairwisePartners(const std::vector<CtrlParticleHolder>& drops, float k)
+{
+    struct Square {
+        float left, right, top, bottom;
+        bool busy;
+        int index;
+    };
+    std::vector<Square> squares;
+    for (std::size_t i = 0; i < drops.size(); ++i) {
+        CtrlParticle& p = *drops[i];
+        const float r = p.SizeValue() * k;
+        const bool busy = (p.stateBits & (rainbits::kLanding | rainbits::kMerging)) != 0;
+        squares.push_back({p.position.x - r, p.position.x + r, p.position.y - r, p.position.y + r, busy, int(i)});
+    }
+    std::stable_sort(squares.begin(), squares.end(), [](const Square& a, const Square& b) { return a.top < b.top; });
+    std::vector<int> partners(drops.size(), -1);
+    for (std::size_t a = 0; a < squares.size(); ++a) {
+        if (squares[a].busy) continue;
+        for (std::size_t b = a + 1; b < squares.size() && squares[b].top <= squares[a].bottom; ++b) {
+            if (squares[b].busy || squares[b].left > squares[a].right || squares[a].left > squares[b].right) continue;
+            partners[std::size_t(squares[a].index)] = squares[b].index;
+            break;
+        }
+    }
+    return partners;
+}
+
+TEST(RainMerge, PartnersFollowTheDropByDropRuleOnScatteredDropsAndOneRow)
+{
+    struct Case {
+        const char* name;
+        float width, height;  // where the drops fall
+        bool sameSize;
+    } const cases[] = {
+        {"scattered over a pane", 640.0f, 480.0f, false},
+        {"crowded", 60.0f, 60.0f, false},
+        {"one row", 4000.0f, 0.0f, false},
+        {"one row, whole pixels, equal drops", 300.0f, 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (unsigned seed : {1u, 2u, 3u}) {
+            crt::srand(seed);
+            DS_RainOnGlass rain;
+            rain.params.particleSize.Assign(10);
+            std::vector<CtrlParticleHolder> drops;
+            for (int i = 0; i < 400; ++i) {
+                float x = RandomUnit() * c.width, y = RandomUnit() * c.height;
+                if (c.sameSize) x = std::floor(x);
+                const float size = c.sameSize ? 1.0f : 0.5f + RandomUnit();
+                const std::int32_t bits = crt::rand() % 5 == 0 ? rainbits::kLanding : rainbits::kSliding;
+                drops.push_back(Drop(x, y, size, bits));
+                rain.particles.push_back(drops.back());
+            }
+            const std::vector<int> expected = PairwisePartners(drops, rain.HalfExtentFactor());
+            rain.MergeOverlapping(rain.HalfExtentFactor());
+            int merged = 0;
+            for (std::size_t i = 0; i < drops.size(); ++i) {
+                const IPR_RainMerge* m = MergeOf(*drops[i]);
+                const CtrlParticle* got = m ? m->partner.Get() : nullptr;
+                const CtrlParticle* want = expected[i] < 0 ? nullptr : drops[std::size_t(expected[i])].Get();
+                EXPECT_EQ(got, want) << seed << " drop " << i;
+                merged += got != nullptr;
+            }
+            EXPECT_GT(merged, 0);
         }
     }
 }

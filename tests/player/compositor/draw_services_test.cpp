@@ -321,6 +321,47 @@ TEST_F(DrawServices, ABlendedMeshDrawsEachInstanceTwiceWithOppositeCulling)
     }
 }
 
+TEST_F(DrawServices, MeshCopiesOfAFrameShareOneTriangleBudget)
+{
+    // A mesh of an eighth of the budget (degenerate triangles: the draws are only counted).
+    constexpr UINT kEighth = UINT(MeshTriangleBudget::kPerFrame / 8);
+    TexturedMeshNode node;
+    node.CreateBuffers(4, int(3 * kEighth));
+    node.indices.Fill([](UINT) { return 0u; });
+    ASSERT_EQ(node.indices.primitiveCount, kEighth);
+    std::vector<TransformNode> copies(10);
+    std::vector<TransformNode*> all;
+    for (TransformNode& c : copies) all.push_back(&c);
+    const std::vector<TransformNode*> three(all.begin(), all.begin() + 3);
+
+    CullRecorder recorder(device.Get());
+    ASSERT_EQ(d3d9gl::SetDrawProgramSource(device.Get(), &recorder), D3D_OK);
+    auto draws = [&](const std::function<void()>& draw) {
+        recorder.culls.clear();
+        draw();
+        return recorder.culls.size();
+    };
+    int layers = 0;
+    Run(false, [&] {
+        light.Composite({}, layers);
+        // Five eighths: all five copies.
+        EXPECT_EQ(draws([&] { light.DrawMeshInstances(node, std::vector<TransformNode*>(all.begin(), all.begin() + 5)); }), 5u);
+        // Children draw twice each: one of three fits in the three eighths left.
+        for (TransformNode* c : three) node.children.push_back(c);
+        EXPECT_EQ(draws([&] { light.DrawMeshChildren(node); }), 2u);
+        node.children.clear();
+        // One eighth is left, a blended copy needs two.
+        node.blend = 1;
+        EXPECT_EQ(draws([&] { light.DrawMeshInstances(node, three); }), 0u);
+        node.blend = 0;
+        EXPECT_EQ(draws([&] { light.DrawMeshInstances(node, {nullptr, all[0], all[1]}); }), 1u);
+        // The next frame has the whole budget again.
+        light.Composite({}, layers);
+        EXPECT_EQ(draws([&] { light.DrawMeshInstances(node, all); }), 8u);
+    });
+    d3d9gl::SetDrawProgramSource(device.Get(), nullptr);
+}
+
 TEST_F(DrawServices, MeshChildrenDrawBlendedAndANodeWithoutChildrenDrawsNothing)
 {
     TexturedMeshNode node;

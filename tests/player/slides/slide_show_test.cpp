@@ -2,7 +2,9 @@
 // leaving and entering slides are told. Runs without a device: the fade amount is read back.
 #include "player/slides/slide_show.h"
 
+#include <algorithm>
 #include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +126,54 @@ TEST_F(SlideShow, ZeroFadeTimesCutStraightThrough)
 {
     auto show = Show({{0.0f, 0.0f, 2.0f, 0}, {0.0f, 0.0f, 2.0f, 0}});
     Play(*show, {{0.0f, 0, 0.0f}, {2.0f, 0, 0.0f}, {2.1f, 1, 0.0f}, {4.2f, 0, 0.0f}});
+}
+
+TEST_F(SlideShow, SlidesWithoutLengthStillRunATenthOfASecondAndShow)
+{
+    // Times that add up to nothing or less: each slide is held, visible, for a tenth of a
+    // second rather than changed (and its layer remade) on every frame.
+    struct Case {
+        const char* name;
+        SlideTimes times;
+        bool alwaysVisible;
+    } const cases[] = {
+        {"no fades, no hold", {0.0f, 0.0f, 0.0f, 0}, true},
+        {"negative fade-out and hold", {0.0f, -1.0f, -1.0f, 0}, true},
+        {"a fade-out alone, shorter than the floor", {0.0f, 0.04f, 0.0f, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto show = Show({c.times, c.times, c.times});
+        const int frames = 120;  // two seconds at 60 frames a second
+        int changes = 0, shortestRun = frames, run = 0, last = -1;
+        for (int f = 0; f < frames; ++f) {
+            show->Update(float(f) / 60.0f);
+            const int now = show->CurrentIndex();
+            if (now != last && last >= 0) {
+                ++changes;
+                shortestRun = std::min(shortestRun, run);
+                run = 0;
+            }
+            last = now;
+            ++run;
+            if (c.alwaysVisible) EXPECT_EQ(show->FadeAlpha(), 0.0f) << f;
+        }
+        EXPECT_GE(changes, 15);  // the show still goes round
+        EXPECT_LE(changes, 20);
+        EXPECT_GE(shortestRun, 6);
+        // Each change remade the entering layer once, no more.
+        int remade = 0;
+        for (const auto& slide : show->slides)
+            remade += int(std::count(Layer(*slide).log.begin(), Layer(*slide).log.end(), std::string("states")));
+        EXPECT_EQ(remade, changes + 1);
+    }
+}
+
+TEST_F(SlideShow, SlidesAtTheFloorOrLongerKeepTheirStoredTimes)
+{
+    // A tenth of a second exactly, fade-out included: it fades out and leaves as stored.
+    auto show = Show({{0.0f, 0.05f, 0.05f, 0}, {0.0f, 0.05f, 0.05f, 0}});
+    Play(*show, {{0.0f, 0, 0.0f}, {0.05f, 0, 0.0f}, {0.075f, 0, 0.5f}, {0.1f, 0, 1.0f}, {0.11f, 1, 0.0f}});
 }
 
 TEST_F(SlideShow, StoredTimesThatAreNoNumbersStillGiveAFadeInRange)

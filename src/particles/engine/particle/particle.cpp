@@ -1,7 +1,9 @@
 #include "particles/engine/particle/particle.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include "framework/helpers/direction_helpers.h"
 #include "framework/helpers/math_helpers.h"
@@ -84,6 +86,7 @@ Particle::Particle(const D3DXVECTOR3& position) : Particle()
 
 void Particle::Reset()
 {
+    seal_.epoch = 0;
     channels[kChannelLife] = 0.0f;
     channels[kChannelAge] = 0.0f;
     channels[kChannelSize] = 1.0f;
@@ -110,6 +113,7 @@ void Particle::Reset()
 void Particle::BeginFrame()
 {
     previous = ComputeWorldMatrix();
+    seal_.epoch = 0;
     rotation = IdentityMatrix();
     deformation = IdentityMatrix();
     vectors[kVectorForce] = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
@@ -168,7 +172,39 @@ D3DXVECTOR3 Particle::GetWorldPosition() const
     return p;
 }
 
+namespace {
+// Trees step and draw on the thread that owns them.
+thread_local uint64_t g_currentEpoch = 0;
+thread_local uint64_t g_lastEpoch = 0;
+}  // namespace
+
+WorldMatrixEpoch::WorldMatrixEpoch(uint64_t epoch) : previous_(g_currentEpoch) { g_currentEpoch = epoch; }
+WorldMatrixEpoch::~WorldMatrixEpoch() { g_currentEpoch = previous_; }
+uint64_t WorldMatrixEpoch::Fresh() { return ++g_lastEpoch; }
+uint64_t WorldMatrixEpoch::Current() { return g_currentEpoch; }
+
+void Particle::SealWorldMatrix()
+{
+    seal_.epoch = 0;
+    if (g_currentEpoch == 0) return;
+    seal_.world = WorldFromParent();
+    seal_.epoch = g_currentEpoch;
+}
+
 D3DXMATRIX Particle::ComputeWorldMatrix() const
+{
+    if (seal_.epoch != 0 && seal_.epoch == g_currentEpoch) {
+#ifndef NDEBUG
+        // Nothing may change a sealed particle before its epoch ends.
+        const D3DXMATRIX fresh = WorldFromParent();
+        assert(std::memcmp(&seal_.world, &fresh, sizeof fresh) == 0);
+#endif
+        return seal_.world;
+    }
+    return WorldFromParent();
+}
+
+D3DXMATRIX Particle::WorldFromParent() const
 {
     // Deformation and base are identity for most particles: their products are skipped, which
     // gives the same matrix.
@@ -223,6 +259,7 @@ void Particle::DetachFromParent()
     if (!Parent()) return;
     base = Parent()->ComputeWorldMatrix();
     parent = DS_SafePtr<Particle>();
+    seal_.epoch = 0;
 }
 
 void Particle::ApplyParentMatrix(D3DXMATRIX& m) const

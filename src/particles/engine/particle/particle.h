@@ -69,7 +69,14 @@ public:
     bool Update(float dt);
 
     D3DXVECTOR3 GetWorldPosition() const;
+    // The local matrix times the parent's world matrix (or the base without a parent); a
+    // particle sealed in the current world epoch answers from its seal.
     D3DXMATRIX ComputeWorldMatrix() const;
+    // Keeps the world matrix for the rest of the current world epoch (nothing without one).
+    // A particle is sealed once its frame's step is over: its children then read it in one
+    // product rather than by walking up the whole chain, which a deep tree would pay for
+    // every particle of every level. Reset and the next frame's step drop the seal.
+    void SealWorldMatrix();
     D3DXVECTOR3 GetMatrixOrigin() const;
     D3DXVECTOR3 GetWorldVelocity() const;
     float GetWorldSize() const;
@@ -114,8 +121,41 @@ public:
 private:
     // The position with the channel 3/4 offset along the direction.
     D3DXVECTOR3 OffsetPosition() const;
+    D3DXMATRIX WorldFromParent() const;
+
+    // A copy is a particle of its own that may change at once: it starts unsealed.
+    struct WorldSeal {
+        WorldSeal() = default;
+        WorldSeal(const WorldSeal&) {}
+        WorldSeal& operator=(const WorldSeal&)
+        {
+            epoch = 0;
+            return *this;
+        }
+        D3DXMATRIX world;
+        uint64_t epoch = 0;
+    };
 
     LiveParticleToken live_;
+    WorldSeal seal_;
+};
+
+// While one lives, the world matrices of particles sealed under its epoch stand; the epoch
+// that was current before comes back when it ends. A tree opens a new epoch for each step
+// and the same one again to draw what that step built.
+class WorldMatrixEpoch {
+public:
+    explicit WorldMatrixEpoch(uint64_t epoch);
+    ~WorldMatrixEpoch();
+    WorldMatrixEpoch(const WorldMatrixEpoch&) = delete;
+    WorldMatrixEpoch& operator=(const WorldMatrixEpoch&) = delete;
+
+    // An epoch no particle has been sealed under (never 0, which stands for none).
+    static uint64_t Fresh();
+    static uint64_t Current();
+
+private:
+    uint64_t previous_;
 };
 
 using ParticleList = std::vector<DS_SafePtr<Particle>>;

@@ -20,8 +20,14 @@ constexpr std::size_t kMaxConditionalDepth = 256;
 enum class TokKind { Ident, Number, String, Space, Punct };
 
 struct Tok {
+    Tok(TokKind k, std::string t) : kind(k), text(std::move(t)) {}
+
     TokKind kind;
     std::string text;
+    // A macro's own name met while that macro expands is left as it is for good: carried
+    // out through an argument into another macro's body, it must not expand there either,
+    // or `#define X X + 1` would grow by one `+ 1` per macro it passes through.
+    bool painted = false;
 };
 
 bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
@@ -174,9 +180,15 @@ public:
         }
         for (std::size_t i = 0; i < in.size() && error.empty() && Charge(1); ++i) {
             const Tok& t = in[i];
-            auto it = t.kind == TokKind::Ident ? macros.find(t.text) : macros.end();
-            if (it == macros.end() || std::find(disabled.begin(), disabled.end(), t.text) != disabled.end()) {
+            auto it = t.kind == TokKind::Ident && !t.painted ? macros.find(t.text) : macros.end();
+            if (it == macros.end()) {
                 Emit(out, t);
+                continue;
+            }
+            if (std::find(disabled.begin(), disabled.end(), t.text) != disabled.end()) {
+                Tok kept = t;
+                kept.painted = true;
+                Emit(out, std::move(kept));
                 continue;
             }
             const Macro& m = it->second;
