@@ -154,7 +154,15 @@ TEST_F(FxBase, CommonUploadsFollowTheOffsetThePictureAndTheScale)
     EXPECT_EQ(recorder->technique, "Main");
     ExpectFloats(recorder->floats["mask_position"], {-0.25f, 0.25f});
     ExpectFloats(recorder->floats["Scale"], {(64.0f / 48.0f) / 0.5f, 2.0f});
-    EXPECT_EQ(recorder->TextureName("Mask"), "none");
+    // No mask: a white texel in its place, since a sampler without a texture reads black.
+    auto* neutral = static_cast<IDirect3DTexture9*>(recorder->textures["Mask"]);
+    ASSERT_NE(neutral, nullptr);
+    D3DSURFACE_DESC desc{};
+    neutral->GetLevelDesc(0, &desc);
+    EXPECT_EQ(desc.Width, 1u);
+    EXPECT_EQ(desc.Height, 1u);
+    EXPECT_EQ(PixelOf(neutral, 0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(EffectOf(object).maskTexture.Get(), nullptr) << "the description still has no mask";
     EXPECT_EQ(recorder->passesDrawn, 1);
 
     recorder->Clear();

@@ -104,6 +104,20 @@ protected:
         return texture;
     }
 
+    // A 64 x 48 board of 2 x 2 black and white squares.
+    ComPtr<IDirect3DTexture9> CheckerboardTexture()
+    {
+        ComPtr<IDirect3DTexture9> board = SolidTexture(64, 48, 0);
+        D3DLOCKED_RECT locked{};
+        board->LockRect(0, &locked, nullptr, 0);
+        for (UINT y = 0; y < 48; ++y) {
+            auto* row = reinterpret_cast<D3DCOLOR*>(static_cast<char*>(locked.pBits) + std::ptrdiff_t(y) * locked.Pitch);
+            for (UINT x = 0; x < 64; ++x) row[x] = ((x / 2 + y / 2) & 1) ? 0xFFFFFFFFu : 0xFF000000u;
+        }
+        board->UnlockRect(0);
+        return board;
+    }
+
     // light shows picture 1:1 instead of the fixture's own.
     void ShowPicture(DS_2D_Light& light, const ComPtr<IDirect3DTexture9>& shown)
     {

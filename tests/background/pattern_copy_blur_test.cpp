@@ -329,14 +329,7 @@ int Contrast(const d3d9gl::Image& image)
 
 TEST_F(PatternCopyBlur, TheBlurSourceLowersACheckerboardsContrastAndARadiusOfZeroKeepsIt)
 {
-    ComPtr<IDirect3DTexture9> board = SolidTexture(64, 48, 0);
-    D3DLOCKED_RECT locked{};
-    board->LockRect(0, &locked, nullptr, 0);
-    for (UINT y = 0; y < 48; ++y) {
-        auto* row = reinterpret_cast<D3DCOLOR*>(static_cast<char*>(locked.pBits) + std::ptrdiff_t(y) * locked.Pitch);
-        for (UINT x = 0; x < 64; ++x) row[x] = ((x / 2 + y / 2) & 1) ? 0xFFFFFFFFu : 0xFF000000u;
-    }
-    board->UnlockRect(0);
+    const ComPtr<IDirect3DTexture9> board = CheckerboardTexture();
     for (std::uint32_t radius : {0u, 6u}) {
         SCOPED_TRACE(radius);
         DS_BlureFX blur;

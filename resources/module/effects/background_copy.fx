@@ -18,9 +18,29 @@ sampler Source = sampler_state
     AddressV = Mirror;
 };
 
+sampler MaskMap = sampler_state
+{
+    Texture = <Mask>;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = None;
+    AddressU = Clamp;
+    AddressV = Clamp;
+};
+
+// How much of the effect shows where the mask lies at m: its brightness times its cover,
+// exactly 1 on white, so that an effect without a mask (a white one is bound) draws as it
+// would unmasked.
+float MaskWeight(float2 m)
+{
+    float4 c = tex2D(MaskMap, m);
+    float w = saturate(dot(c.rgb, float3(0.299, 0.587, 0.114)) * c.a);
+    return w > 0.998 ? 1 : w;
+}
+
 float4 Copy(float2 uv : TEXCOORD0) : COLOR
 {
-    return tex2D(Source, uv + offset);
+    return tex2D(Source, uv + offset) * MaskWeight(uv + mask_position);
 }
 
 technique Main

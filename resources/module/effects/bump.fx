@@ -24,6 +24,33 @@ sampler Picture = sampler_state
     AddressV = Clamp;
 };
 
+sampler MaskMap = sampler_state
+{
+    Texture = <Mask>;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = None;
+    AddressU = Clamp;
+    AddressV = Clamp;
+};
+
+// How much of the effect shows where the mask lies at m: its brightness times its cover,
+// exactly 1 on white, so that an effect without a mask (a white one is bound) draws as it
+// would unmasked.
+float MaskWeight(float2 m)
+{
+    float4 c = tex2D(MaskMap, m);
+    float w = saturate(dot(c.rgb, float3(0.299, 0.587, 0.114)) * c.a);
+    return w > 0.998 ? 1 : w;
+}
+
+// The changed colour where the mask weighs 1, the plain one where it weighs 0, and a blend
+// of both on grey edges.
+float4 Masked(float4 plain, float4 changed, float w)
+{
+    return w < 1 ? lerp(plain, changed, w) : changed;
+}
+
 sampler Bump = sampler_state
 {
     Texture = <Bumpmap1>;
@@ -43,7 +70,7 @@ float4 Relight(float2 uv : TEXCOORD0) : COLOR
     float3 normal = normalize(float3(-dx * Animator.x, -dy * Animator.x, 1));
     float light = saturate(dot(normal, LightDir)) + AmbientLight;
     float4 below = tex2D(Picture, uv);
-    return float4(lerp(below.rgb * light, below.rgb, saturate(Animator.y)), 1);
+    return Masked(below, float4(lerp(below.rgb * light, below.rgb, saturate(Animator.y)), 1), MaskWeight(uv));
 }
 
 technique Main

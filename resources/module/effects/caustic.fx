@@ -24,6 +24,33 @@ sampler Picture = sampler_state
     AddressV = Clamp;
 };
 
+sampler MaskMap = sampler_state
+{
+    Texture = <Mask>;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = None;
+    AddressU = Clamp;
+    AddressV = Clamp;
+};
+
+// How much of the effect shows where the mask lies at m: its brightness times its cover,
+// exactly 1 on white, so that an effect without a mask (a white one is bound) draws as it
+// would unmasked.
+float MaskWeight(float2 m)
+{
+    float4 c = tex2D(MaskMap, m);
+    float w = saturate(dot(c.rgb, float3(0.299, 0.587, 0.114)) * c.a);
+    return w > 0.998 ? 1 : w;
+}
+
+// The changed colour where the mask weighs 1, the plain one where it weighs 0, and a blend
+// of both on grey edges.
+float4 Masked(float4 plain, float4 changed, float w)
+{
+    return w < 1 ? lerp(plain, changed, w) : changed;
+}
+
 float Light(float2 uv)
 {
     float2 p = mul(float4(uv, 1, 0), r_matrix2).xy;
@@ -37,33 +64,33 @@ float Light(float2 uv)
 float4 Normal(float2 uv : TEXCOORD0) : COLOR
 {
     float4 base = tex2D(Picture, uv);
-    return float4(lerp(base.rgb, BlendColor.rgb, saturate(Light(uv))), 1);
+    return Masked(base, float4(lerp(base.rgb, BlendColor.rgb, saturate(Light(uv))), 1), MaskWeight(uv));
 }
 
 float4 Screen(float2 uv : TEXCOORD0) : COLOR
 {
     float4 base = tex2D(Picture, uv);
     float3 light = saturate(BlendColor.rgb * Light(uv));
-    return float4(1 - (1 - base.rgb) * (1 - light), 1);
+    return Masked(base, float4(1 - (1 - base.rgb) * (1 - light), 1), MaskWeight(uv));
 }
 
 float4 ColorDodge(float2 uv : TEXCOORD0) : COLOR
 {
     float4 base = tex2D(Picture, uv);
     float3 light = min(BlendColor.rgb * Light(uv), 0.95);
-    return float4(saturate(base.rgb / (1 - light)), 1);
+    return Masked(base, float4(saturate(base.rgb / (1 - light)), 1), MaskWeight(uv));
 }
 
 float4 LinearDodge(float2 uv : TEXCOORD0) : COLOR
 {
     float4 base = tex2D(Picture, uv);
-    return float4(saturate(base.rgb + BlendColor.rgb * Light(uv)), 1);
+    return Masked(base, float4(saturate(base.rgb + BlendColor.rgb * Light(uv)), 1), MaskWeight(uv));
 }
 
 float4 Sum(float2 uv : TEXCOORD0) : COLOR
 {
     float4 base = tex2D(Picture, uv);
-    return float4(saturate(base.rgb + base.rgb * BlendColor.rgb * Light(uv)), 1);
+    return Masked(base, float4(saturate(base.rgb + base.rgb * BlendColor.rgb * Light(uv)), 1), MaskWeight(uv));
 }
 
 technique Blend_Normal

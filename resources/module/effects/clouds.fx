@@ -28,6 +28,26 @@ sampler Cloud = sampler_state
     AddressV = Wrap;
 };
 
+sampler MaskMap = sampler_state
+{
+    Texture = <Mask>;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = None;
+    AddressU = Clamp;
+    AddressV = Clamp;
+};
+
+// How much of the effect shows where the mask lies at m: its brightness times its cover,
+// exactly 1 on white, so that an effect without a mask (a white one is bound) draws as it
+// would unmasked.
+float MaskWeight(float2 m)
+{
+    float4 c = tex2D(MaskMap, m);
+    float w = saturate(dot(c.rgb, float3(0.299, 0.587, 0.114)) * c.a);
+    return w > 0.998 ? 1 : w;
+}
+
 float4 Clouds(float2 uv : TEXCOORD0) : COLOR
 {
     float far = 1 - uv.y;
@@ -36,7 +56,8 @@ float4 Clouds(float2 uv : TEXCOORD0) : COLOR
     float2 q = float2(p.x * tex_shift.x + tex_shift.z, p.y * tex_shift.y + tex_shift.w);
     float v = tex2D(Cloud, q * Scale.xy + Velocity).r;
     float a = saturate((v - (1 - Threshold) * 0.5 + Density - 0.2) * 2);
-    return float4(lerp(ColorK1, ColorK2, v), a);
+    float2 m = uv * mask_tex_shift.xz + mask_tex_shift.yw + mask_position;
+    return float4(lerp(ColorK1, ColorK2, v), a * MaskWeight(m));
 }
 
 technique Main

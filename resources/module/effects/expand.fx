@@ -15,6 +15,34 @@ sampler Picture = sampler_state
     AddressU = Mirror;
     AddressV = Mirror;
 };
+
+sampler MaskMap = sampler_state
+{
+    Texture = <Mask>;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = None;
+    AddressU = Clamp;
+    AddressV = Clamp;
+};
+
+// How much of the effect shows where the mask lies at m: its brightness times its cover,
+// exactly 1 on white, so that an effect without a mask (a white one is bound) draws as it
+// would unmasked.
+float MaskWeight(float2 m)
+{
+    float4 c = tex2D(MaskMap, m);
+    float w = saturate(dot(c.rgb, float3(0.299, 0.587, 0.114)) * c.a);
+    return w > 0.998 ? 1 : w;
+}
+
+// The changed colour where the mask weighs 1, the plain one where it weighs 0, and a blend
+// of both on grey edges.
+float4 Masked(float4 plain, float4 changed, float w)
+{
+    return w < 1 ? lerp(plain, changed, w) : changed;
+}
+
 float2 Center = float2(0.5, 0.5);
 float2 amplitude;
 
@@ -24,7 +52,7 @@ float4 Expand(float2 uv : TEXCOORD0) : COLOR
     float2 aspect = float2(Scale.x / max(Scale.y, 1e-6), 1);
     float r2 = dot(d * aspect, d * aspect);
     float k = (amplitude.x - amplitude.y) * exp(-r2 * 6);
-    return tex2D(Picture, Center + d * (1 - k));
+    return Masked(tex2D(Picture, uv), tex2D(Picture, Center + d * (1 - k)), MaskWeight(uv + mask_position));
 }
 
 technique Main

@@ -1,8 +1,10 @@
 // Fire. The flame pattern "Pattern" and the noise "Noise" scroll up the quad at three speeds
 // ("c11" to "c13"); the flame's heat picks a colour on the ramp "ColorK1" + heat x "ColorK2",
 // its strength is "Brightness" and "Density" thickens or thins it. "Main" adds the flames to
-// the picture below; "AsEffect" draws them with their own fixed colours and alpha, for the
-// flame light, which sets only the matrices, the two textures and the scrolls.
+// the picture below, where "Mask" lets them; "AsEffect" draws them with their own fixed
+// colours and alpha, for the flame light, which sets only the matrices, the two textures and
+// the scrolls: it reads no mask, since the mask a fire of the slide left bound is not the
+// light's.
 float4x4 WorldViewProj;
 float4x4 ViewProj;
 float2 c11;
@@ -48,6 +50,33 @@ sampler Picture = sampler_state
     AddressV = Clamp;
 };
 
+sampler MaskMap = sampler_state
+{
+    Texture = <Mask>;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = None;
+    AddressU = Clamp;
+    AddressV = Clamp;
+};
+
+// How much of the effect shows where the mask lies at m: its brightness times its cover,
+// exactly 1 on white, so that an effect without a mask (a white one is bound) draws as it
+// would unmasked.
+float MaskWeight(float2 m)
+{
+    float4 c = tex2D(MaskMap, m);
+    float w = saturate(dot(c.rgb, float3(0.299, 0.587, 0.114)) * c.a);
+    return w > 0.998 ? 1 : w;
+}
+
+// The changed colour where the mask weighs 1, the plain one where it weighs 0, and a blend
+// of both on grey edges.
+float4 Masked(float4 plain, float4 changed, float w)
+{
+    return w < 1 ? lerp(plain, changed, w) : changed;
+}
+
 struct VS_OUTPUT
 {
     float4 Position : POSITION;
@@ -79,7 +108,7 @@ float4 MainPS(float2 uv : TEXCOORD0, float2 screen : TEXCOORD1) : COLOR
     float heat = saturate(Heat(uv) + Density * 0.5);
     float3 flame = ColorK1 + ColorK2 * heat;
     float3 below = tex2D(Picture, screen).rgb;
-    return float4(saturate(below + flame * heat * Brightness * 3), 1);
+    return Masked(float4(below, 1), float4(saturate(below + flame * heat * Brightness * 3), 1), MaskWeight(screen));
 }
 
 float4 AsEffectPS(float2 uv : TEXCOORD0) : COLOR

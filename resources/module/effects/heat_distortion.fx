@@ -30,6 +30,33 @@ sampler Picture = sampler_state
     AddressV = Mirror;
 };
 
+sampler MaskMap = sampler_state
+{
+    Texture = <Mask>;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = None;
+    AddressU = Clamp;
+    AddressV = Clamp;
+};
+
+// How much of the effect shows where the mask lies at m: its brightness times its cover,
+// exactly 1 on white, so that an effect without a mask (a white one is bound) draws as it
+// would unmasked.
+float MaskWeight(float2 m)
+{
+    float4 c = tex2D(MaskMap, m);
+    float w = saturate(dot(c.rgb, float3(0.299, 0.587, 0.114)) * c.a);
+    return w > 0.998 ? 1 : w;
+}
+
+// The changed colour where the mask weighs 1, the plain one where it weighs 0, and a blend
+// of both on grey edges.
+float4 Masked(float4 plain, float4 changed, float w)
+{
+    return w < 1 ? lerp(plain, changed, w) : changed;
+}
+
 sampler Bump = sampler_state
 {
     Texture = <Bumpmap>;
@@ -46,7 +73,8 @@ float4 Shimmer(float2 uv : TEXCOORD0) : COLOR
     float depth = max(1 - Perspective.y * across, 0.1);
     float2 b = uv * bump_scale * 3 / depth + Offset * 40;
     float2 shift = float2(tex2D(Bump, b).r, tex2D(Bump, b + float2(0.37, 0.61)).r) - 0.5;
-    return tex2D(Picture, uv + shift * stenght * 2 / depth);
+    float4 shimmered = tex2D(Picture, uv + shift * stenght * 2 / depth);
+    return Masked(tex2D(Picture, uv), shimmered, MaskWeight(uv + mask_position));
 }
 
 technique Main

@@ -22,6 +22,33 @@ sampler Picture = sampler_state
     AddressV = Clamp;
 };
 
+sampler MaskMap = sampler_state
+{
+    Texture = <Mask>;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = None;
+    AddressU = Clamp;
+    AddressV = Clamp;
+};
+
+// How much of the effect shows where the mask lies at m: its brightness times its cover,
+// exactly 1 on white, so that an effect without a mask (a white one is bound) draws as it
+// would unmasked.
+float MaskWeight(float2 m)
+{
+    float4 c = tex2D(MaskMap, m);
+    float w = saturate(dot(c.rgb, float3(0.299, 0.587, 0.114)) * c.a);
+    return w > 0.998 ? 1 : w;
+}
+
+// The changed colour where the mask weighs 1, the plain one where it weighs 0, and a blend
+// of both on grey edges.
+float4 Masked(float4 plain, float4 changed, float w)
+{
+    return w < 1 ? lerp(plain, changed, w) : changed;
+}
+
 sampler Tile = sampler_state
 {
     Texture = <Pattern>;
@@ -37,7 +64,7 @@ float4 Lay(float2 uv : TEXCOORD0) : COLOR
     float4 c = tex2D(Picture, uv);
     float2 t = float2(dot(uv, coord_transf.xz), dot(uv, coord_transf.yw)) + offset;
     float4 p = tex2D(Tile, t) * mix_color;
-    return float4(lerp(c.rgb, p.rgb, saturate(p.a)), c.a);
+    return Masked(c, float4(lerp(c.rgb, p.rgb, saturate(p.a)), c.a), MaskWeight(uv + mask_position));
 }
 
 technique Main

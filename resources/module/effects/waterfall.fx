@@ -25,6 +25,33 @@ sampler Picture = sampler_state
     AddressV = Mirror;
 };
 
+sampler MaskMap = sampler_state
+{
+    Texture = <Mask>;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = None;
+    AddressU = Clamp;
+    AddressV = Clamp;
+};
+
+// How much of the effect shows where the mask lies at m: its brightness times its cover,
+// exactly 1 on white, so that an effect without a mask (a white one is bound) draws as it
+// would unmasked.
+float MaskWeight(float2 m)
+{
+    float4 c = tex2D(MaskMap, m);
+    float w = saturate(dot(c.rgb, float3(0.299, 0.587, 0.114)) * c.a);
+    return w > 0.998 ? 1 : w;
+}
+
+// The changed colour where the mask weighs 1, the plain one where it weighs 0, and a blend
+// of both on grey edges.
+float4 Masked(float4 plain, float4 changed, float w)
+{
+    return w < 1 ? lerp(plain, changed, w) : changed;
+}
+
 sampler Noise = sampler_state
 {
     Texture = <NoiseMap>;
@@ -38,14 +65,14 @@ sampler Noise = sampler_state
 float4 Drift(float2 uv : TEXCOORD0) : COLOR
 {
     float2 n = float2(tex2D(Noise, uv * bump_scale + noise_shift).r, tex2D(Noise, uv * bump_scale + noise_shift + 0.5).r);
-    return tex2D(Picture, uv + (n - 0.5) * noise_amplitude * 2);
+    return Masked(tex2D(Picture, uv), tex2D(Picture, uv + (n - 0.5) * noise_amplitude * 2), MaskWeight(uv));
 }
 
 float4 Band(float2 uv : TEXCOORD0) : COLOR
 {
     float n = tex2D(Noise, uv * float2(2, 0.5) + shift).r;
     float a = saturate((n + treshold - 1) * 4 + treshold * 0.25);
-    return float4(base_color, a * transluency);
+    return float4(base_color, a * transluency * MaskWeight(uv));
 }
 
 technique Noise

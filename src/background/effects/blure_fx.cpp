@@ -52,11 +52,13 @@ void DS_BlureFX::Render(DS_ABRender& renderer)
     D3DXMATRIX wvp;
     D3DXMatrixIdentity(&wvp);
     if (const RenderContext* context = GetThreadRenderContext()) context->GetWorldViewProj(&wvp, c.GetBackgroundQuad().world);
-    IDirect3DTexture9* result = c.GetBackgroundInput();
+    IDirect3DTexture9* const unblurred = c.GetBackgroundInput();
+    IDirect3DTexture9* result = unblurred;
+    // The final pass reads the mask too, with or without the blur passes.
+    e->SetTexture("Mask", ShaderMask());
     if (targets.Current()) {
         PrivateDraw draw(targets, c);
         e->SetFloat("Radius", CurrentRadius());
-        e->SetTexture("Mask", maskTexture.Get());
         e->SetTexture("Background", c.GetBackgroundInput());
         e->SetMatrix("WorldViewProj", &wvp);
         SetFloats(e, "PixelSize", {0.0f, DivOrZero(1.0f, float(c.GetPictureHeight()))});
@@ -69,6 +71,8 @@ void DS_BlureFX::Render(DS_ABRender& renderer)
     }
     e->SetTechnique("FinalPass");
     e->SetTexture("Background", result);
+    // The picture the mask keeps unblurred.
+    e->SetTexture("Unblurred", unblurred);
     e->SetMatrix("WorldViewProj", &wvp);
     c.DrawQuadWithEffect(c.GetBackgroundQuad(), &e);
 }

@@ -101,6 +101,9 @@ void DS_BumpFX::Render(DS_ABRender& renderer)
     if (!effect) return;
     ID3DXEffect* e = effect.Get();
     DS_2D_Light& light = Compositor(renderer);
+    // Bound although the stored form names no upload: a bump with a mask picture relights the
+    // picture only under it.
+    e->SetTexture("Mask", ShaderMask());
     e->SetTexture("Background", light.GetBackgroundInput());
     SetFloats(e, "BumpStep", {DivOrZero(1.0f, float(bumpWidth)), DivOrZero(1.0f, float(bumpHeight))});
     e->SetFloatArray("BumpTexScale", bumpRect, 4);

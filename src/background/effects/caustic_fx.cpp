@@ -62,7 +62,7 @@ void DS_CausticFX::Render(DS_ABRender& renderer)
     const D3DXVECTOR3 c = ColourFloats(colour.value);
     SetFloats(e, "BlendColor", {c.x, c.y, c.z, 1.0f});
     DS_2D_Light& light = Compositor(renderer);
-    e->SetTexture("Mask", maskTexture.Get());
+    e->SetTexture("Mask", ShaderMask());
     e->SetTexture("Background", light.GetBackgroundInput());
     // Other styles draw with whatever technique the effect has current.
     if (D3DXHANDLE technique = StyleTechnique(blendStyle.value)) e->SetTechnique(technique);

@@ -117,7 +117,7 @@ void DS_CloudFX::Render(DS_ABRender& renderer)
     if (!effect) return;
     ID3DXEffect* e = effect.Get();
     DS_2D_Light& light = Compositor(renderer);
-    e->SetTexture("Mask", maskTexture.Get());
+    e->SetTexture("Mask", ShaderMask());
     // A cloud picture without a frame binds nothing.
     if (cloudTexture) e->SetTexture("Background", cloudTexture.Get());
     const float w = float(light.GetPictureWidth()), h = float(light.GetPictureHeight()), s = scale.result;

@@ -190,7 +190,7 @@ void DS_SaturationWaveFX::Render(DS_ABRender& renderer)
     e->SetFloat("WaveFreq", 3.1415927f / float(waveLength.value));
     e->SetFloat("SatMax", toMaximum ? saturationValue : 0.0f);
     e->SetFloat("SatMin", toMaximum ? 0.0f : saturationValue);
-    e->SetTexture("Mask", maskTexture.Get());
+    e->SetTexture("Mask", ShaderMask());
     e->SetTexture("Background", Compositor(renderer).GetBackgroundInput());
     DrawWithEffectMoved(renderer);
 }

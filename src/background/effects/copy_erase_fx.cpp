@@ -61,7 +61,7 @@ void DS_BackgroundCopy::Render(DS_ABRender& renderer)
     SetMaskPosition(renderer);
     const float s = scale.result;
     SetFloats(e, "Scale", {DivOrZero(DivOrZero(wt, ht), s), DivOrZero(1.0f, s)});
-    e->SetTexture("Mask", maskTexture.Get());
+    e->SetTexture("Mask", ShaderMask());
     IDirect3DTexture9* source = c.GetBackgroundInput();
     // Without private targets the copy keeps to the picture so far.
     if (sourceLayer.value != GUID{} && targets.Current()) {

@@ -110,7 +110,7 @@ void DS_FireFX::Render(DS_ABRender& renderer)
     const DocCanvas& canvas = GetCurrentDocCanvas();
     SetFloats(e, "bg_scale_factor", {DivOrZero(1.0f, float(canvas.width)), DivOrZero(1.0f, float(canvas.height))});
     DS_2D_Light& light = Compositor(renderer);
-    e->SetTexture("Mask", maskTexture.Get());
+    e->SetTexture("Mask", ShaderMask());
     e->SetTexture("Background", light.GetBackgroundInput());
     const float level = Level();
     e->SetFloat("Brightness", brightness.result * level * level);

@@ -179,6 +179,25 @@ void DS_FX_Constructor::SetMaskTexture(IDirect3DTexture9* texture)
     if (texture != maskTexture.Get()) maskTexture = ComPtr<IDirect3DTexture9>::Share(texture);
 }
 
+IDirect3DTexture9* DS_FX_Constructor::ShaderMask()
+{
+    if (maskTexture) return maskTexture.Get();
+    if (!neutralMask) {
+        IDirect3DDevice9* device = GetRenderDevice();
+        if (!device || FAILED(device->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                                    neutralMask.ReleaseAndGetAddressOf(), nullptr)))
+            return nullptr;
+        D3DLOCKED_RECT locked{};
+        if (FAILED(neutralMask->LockRect(0, &locked, nullptr, 0))) {
+            neutralMask.Reset();
+            return nullptr;
+        }
+        *static_cast<D3DCOLOR*>(locked.pBits) = 0xFFFFFFFFu;
+        neutralMask->UnlockRect(0);
+    }
+    return neutralMask.Get();
+}
+
 bool DS_FX_Constructor::WriteBody(DS_IOF_Archive& ar)
 {
     ar.WriteClassHeader(u"DS_FX_Constructor", kVersion);

@@ -61,6 +61,10 @@ public:
     virtual void SetOffset(float x, float y, float z) { offset = D3DXVECTOR3(x, y, z); }
     virtual bool IsOffsetMovable() { return false; }
     virtual void SetMaskTexture(IDirect3DTexture9* texture);
+    // The texture bound as "Mask": the stored mask, or without one a white texel that lets
+    // the effect show everywhere. A sampler with no texture reads opaque black, which would
+    // hide the effect wherever a source weighs it by the mask.
+    IDirect3DTexture9* ShaderMask();
     virtual std::unique_ptr<DS_FX_Constructor> Clone() const = 0;
 
     // Takes every value of other in place: the description's identity and time line, the
@@ -107,6 +111,7 @@ public:
     zqi_string maskName;
     bool maskFlag = true;
     ComPtr<IDirect3DTexture9> maskTexture;
+    ComPtr<IDirect3DTexture9> neutralMask;  // made by ShaderMask when first needed
     D3DXVECTOR3 offset{0.0f, 0.0f, 0.0f};
     ComPtr<ID3DXEffect> effect;
     RenderMesh quadMesh;

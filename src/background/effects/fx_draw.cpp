@@ -24,7 +24,7 @@ void DS_FX_Constructor::SetCommonParams(DS_ABRender& renderer)
     const float a = DivOrZero(PictureWidth(c), PictureHeight(c));
     const float s = scale.result;
     SetFloats(effect.Get(), "Scale", {DivOrZero(a, s), DivOrZero(1.0f, s), DivOrZero(s, a), s});
-    effect->SetTexture("Mask", maskTexture.Get());
+    effect->SetTexture("Mask", ShaderMask());
     effect->SetTexture("Background", c.GetBackgroundInput());
     effect->SetTechnique(Technique());
 }
@@ -38,7 +38,7 @@ void DS_FX_Constructor::DrawWithEffect(DS_ABRender& renderer)
     SetMaskPosition(renderer);
     const float s = scale.result;
     SetFloats(effect.Get(), "Scale", {DivOrZero(DivOrZero(w, h), s), DivOrZero(1.0f, s)});
-    effect->SetTexture("Mask", maskTexture.Get());
+    effect->SetTexture("Mask", ShaderMask());
     effect->SetTexture("Background", c.GetBackgroundInput());
     ID3DXEffect* e = effect.Get();
     c.DrawQuadWithEffect(c.GetBackgroundQuad(), &e);

@@ -127,7 +127,7 @@ const char* DS_LightFX_II::BlendTechnique(std::int32_t technique)
 void DS_LightFX_II::DrawBlend(DS_ABRender& renderer)
 {
     DS_2D_Light& c = Compositor(renderer);
-    effect->SetTexture("Mask", maskTexture.Get());
+    effect->SetTexture("Mask", ShaderMask());
     effect->SetTexture("Background", c.GetBackgroundInput());
     ID3DXEffect* e = effect.Get();
     c.DrawQuadWithEffect(c.GetBackgroundQuad(), &e);

@@ -83,7 +83,7 @@ void DS_WaterfallFX::Render(DS_ABRender& renderer)
     if (!effect) return;
     DS_2D_Light& light = Compositor(renderer);
     ID3DXEffect* e = effect.Get();
-    e->SetTexture("Mask", maskTexture.Get());
+    e->SetTexture("Mask", ShaderMask());
     e->SetTexture("Background", light.GetBackgroundInput());
     if (mode.value != 0) return;
     if (noiseAmplitude.value != 0) {
