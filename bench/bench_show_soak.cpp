@@ -1,4 +1,4 @@
-// The embedded demo show played in a loop at 1280 x 720 with a large fixed step, as the
+// The embedded demo show, made to loop, played at 1280 x 720 with a large fixed step, as the
 // player plays it (the show's update, the clear, the slide, the present), for at least ten
 // loops and half an hour of show time, sampling the resident set after every frame. Reported:
 // the largest resident set of the first loop and of the last, and their ratio: a show that
@@ -39,6 +39,7 @@ void BM_DemoShowLoopedMemory(benchmark::State& state)
 {
     DemoShowPlayer player;
     if (!player.Ready()) return state.SkipWithError("no device or no demo show");
+    player.MakeLoop();
     DS_SlideShow_Light& show = player.Show();
     const float loopLength = player.loopLength;
     if (!(loopLength > 0.0f) || show.slides.size() < 2) return state.SkipWithError("the show does not loop");

@@ -1,5 +1,5 @@
-// What a slide change costs, in frames: the embedded demo show played twice at 1280 x 720, ten
-// frames a second of show time, each frame waiting for the device. For every change, the
+// What a slide change costs, in frames: the embedded demo show, made to loop, played twice
+// at 1280 x 720, ten frames a second of show time, each frame waiting for the device. For every change, the
 // frame that changes slide (the update that activates the next slide, then its first frame)
 // against the median of the eight frames after it on the same slide. Reported: the largest
 // and the mean of those ratios, for the first time through the show (where every slide's
@@ -31,6 +31,7 @@ void BM_SlideChangeInFrames(benchmark::State& state)
 {
     DemoShowPlayer player;
     if (!player.Ready()) return state.SkipWithError("no device or no demo show");
+    player.MakeLoop();
     DS_SlideShow_Light& show = player.Show();
     if (show.slides.size() < 2) return state.SkipWithError("the show has no slide change");
 

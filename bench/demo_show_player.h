@@ -43,6 +43,13 @@ struct DemoShowPlayer {
     }
 
     bool Ready() const { return device && project.show; }
+
+    // The embedded show stays on its closing slide; as a show made to loop, every slide
+    // (the closing one too) ends and hands over to the next, the last to the first.
+    void MakeLoop()
+    {
+        for (auto& slide : project.show->slides) slide->mode.Assign(0);
+    }
     DS_SlideShow_Light& Show() { return *project.show; }
 
     // One frame at show time t; with finish, returns only once the device has drawn it.
