@@ -10,54 +10,30 @@
 #include <memory>
 #include <vector>
 
-#include "demo_show_file.h"
-#include "headless_device.h"
+#include "demo_show_player.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/draw_hook.h"
 #include "platform/d3d9/gl_api.h"
-#include "player/render/render_context.h"
-#include "player/render/render_device.h"
 #include "player/render/textured_quad_node.h"
 #include "player/slides/compositor_root_layer.h"
-#include "player/slides/project_loading.h"
-#include "scene/scene_readers.h"
 
 namespace {
 
-constexpr UINT kWidth = 1280;
-constexpr UINT kHeight = 720;
 constexpr float kFrameStep = 0.1f;
 
-struct Scene {
-    ComPtr<IDirect3D9> d3d;
-    ComPtr<IDirect3DDevice9> device;
-    RenderContext context;
-    LoadedProject project;
+struct Scene : DemoShowPlayer {
     TexturedQuadNode screenQuad;
     // Show time at which the closing slide's hold ends.
     float showLength = 0.0f;
 
     Scene()
     {
-        device = CreateHeadlessBenchDevice(d3d, kWidth, kHeight);
-        if (!device) return;
-        RegisterSceneReaders();
-        // The module lies beside the player in the build tree.
-        win32::SetProjectFolder(BuildTree() / "src");
-        const std::vector<std::uint8_t> bytes = DemoShowBytes();
-        if (bytes.empty()) return;
-        SetRenderDevice(device.Get());
-        SetThreadRenderContext(&context);
-        project = ReadProjectFromMemory(bytes.data(), bytes.size());
-        SetThreadDocResManager(project.resources.get());
-        project.show->BuildSlides();
-        showLength = ShowLength(*project.show);
+        if (!Ready()) return;
+        showLength = loopLength;
         QuadGeometry screen;
         screen.SetToBackBuffer();
         screenQuad.BuildWithBuiltinTexture(screen);
     }
-
-    bool Ready() const { return device && project.show; }
 };
 
 Scene& TheScene()

@@ -311,4 +311,5 @@ HWND DXUTGetHWND() { return F().settings.pp.Windowed ? F().windowedWindow : F().
 bool DXUTIsWindowed() { return F().settings.pp.Windowed != FALSE; }
 double DXUTGetTime() { return F().time; }
 float DXUTGetElapsedTime() { return F().elapsed; }
+bool DXUTIsTimeFixed() { return EnvNumber("MORVELIN_STEP") > 0.0; }
 UINT DXUTGetFrameCount() { return F().frames; }

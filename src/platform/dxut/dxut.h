@@ -61,5 +61,7 @@ bool DXUTIsWindowed();
 // Absolute time in seconds since the device was created.
 double DXUTGetTime();
 float DXUTGetElapsedTime();
+// True when time advances by the fixed MORVELIN_STEP a frame rather than by the clock.
+bool DXUTIsTimeFixed();
 // Frames rendered since the device was created.
 UINT DXUTGetFrameCount();

@@ -1,11 +1,13 @@
 #include "player/app/player_main.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "platform/dxut/dxut.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/win_user.h"
+#include "player/app/idle_pacing.h"
 #include "player/app/player_app.h"
 #include "player/app/window_size.h"
 
@@ -16,7 +18,6 @@ constexpr int kWidthId = 7;
 constexpr int kHeightId = 8;
 constexpr WPARAM kCloseCommand = 40001;
 constexpr DWORD kLostDeviceSleepMs = 50;
-constexpr DWORD kIdleSleepMs = 10;
 
 // Decimal value of a text as the C runtime's wide atoi reads it: blanks, a sign, digits.
 int ParseInt(const WCHAR* text)
@@ -28,6 +29,16 @@ int ParseInt(const WCHAR* text)
     for (; *text >= u'0' && *text <= u'9' && value < 0x7FFFFFFF; ++text) value = value * 10 + (*text - u'0');
     value = std::min<long long>(value, 0x7FFFFFFF);
     return static_cast<int>(negative ? -value : value);
+}
+
+// A refresh period of the display the device shows on; none when time advances by a fixed
+// step.
+double DisplayFrameBudget()
+{
+    D3DDISPLAYMODE mode{};
+    if (IDirect3D9* d3d = DXUTGetD3DObject(); !d3d || FAILED(d3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode)))
+        mode.RefreshRate = 0;
+    return FrameBudgetSeconds(mode.RefreshRate, DXUTIsTimeFixed());
 }
 
 void RenderAndWaitWhileLost()
@@ -62,6 +73,7 @@ int PlayerWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
         LocalFree(args);
         if (!PlayerInitInstance(instance, hasPath ? path.c_str() : nullptr)) return 1;
 
+        const double frameBudget = DisplayFrameBudget();
         MSG message;
         PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
         while (message.message != WM_QUIT) {
@@ -69,8 +81,10 @@ int PlayerWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
                 TranslateMessage(&message);
                 DispatchMessageW(&message);
             } else {
+                const auto began = std::chrono::steady_clock::now();
                 RenderAndWaitWhileLost();
-                Sleep(kIdleSleepMs);
+                const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began;
+                Sleep(IdleSleepMs(frameBudget, spent.count()));
             }
         }
         return 0;

@@ -123,6 +123,9 @@ public:
     bool Read(DS_IOF_Archive& ar, std::uint32_t version);
     // The chain at the largest multiple of the back buffer the device accepts.
     void CreateRenderTargets();
+    // The chain dropped while the slide is not live: it holds nothing from one frame to the
+    // next, and each activation makes it again anyway.
+    void ReleaseRenderTargets() { chain.Release(); }
     // DrawBorders, then the check that the frame's composition has ended.
     void FinishFrame(int arg);
     // Layer switches still owed in this frame's composition (0 once it has ended).

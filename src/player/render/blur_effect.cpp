@@ -36,10 +36,8 @@ bool ZQI_BlurEffect::CreateTargets()
 {
     if (workWidth == 0 || workHeight == 0) return false;
     IDirect3DDevice9* device = GetRenderDevice();
-    workA_.Reset();
-    workA_ = CreateRenderTargetTexture(device, workWidth, workHeight);
-    workB_.Reset();
-    workB_ = CreateRenderTargetTexture(device, workWidth, workHeight);
+    KeepOrCreateRenderTarget(workA_, device, workWidth, workHeight);
+    KeepOrCreateRenderTarget(workB_, device, workWidth, workHeight);
     return true;
 }
 

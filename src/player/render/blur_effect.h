@@ -36,8 +36,9 @@ public:
 
     // Work size = full size x (100 - min(percent, 80)) / 100, each side at least 1.
     void ComputeWorkSize();
-    // Makes A and B again at the work size; false (nothing made) when a work side is 0.
-    // A texture the device refuses stays empty and is then neither drawn into nor read.
+    // A and B at the work size, kept when they already have it (each pass clears its
+    // target first, so nothing they held is seen); false (nothing made) when a work side
+    // is 0. A texture the device refuses stays empty and is then neither drawn into nor read.
     bool CreateTargets();
     void OnPercentChanged();
 

@@ -7,6 +7,9 @@ void ZQI_PrerenderSurface::OnLostDevice() { texture_.Reset(); }
 
 void ZQI_PrerenderSurface::OnResetDevice()
 {
-    texture_.Reset();
-    if (width != 0 && height != 0) texture_ = CreateRenderTargetTexture(GetRenderDevice(), width, height);
+    if (width == 0 || height == 0) {
+        texture_.Reset();
+        return;
+    }
+    KeepOrCreateRenderTarget(texture_, GetRenderDevice(), width, height);
 }

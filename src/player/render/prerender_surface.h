@@ -7,7 +7,8 @@
 class ZQI_PrerenderSurface : public ZQI_LosableObj {
 public:
     void OnLostDevice() override;
-    // Drops the texture and makes it again at width x height (none while a side is 0).
+    // A texture of width x height (none while a side is 0): the one held when it has that
+    // size, else a new one. Its owners clear it before every drawing into it.
     void OnResetDevice() override;
 
     IDirect3DTexture9* Texture() const { return texture_.Get(); }

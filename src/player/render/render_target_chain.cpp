@@ -50,11 +50,49 @@ ComPtr<IDirect3DTexture9> CreateRenderTargetTexture(IDirect3DDevice9* device, UI
     return texture;
 }
 
+bool HasLevelSize(IDirect3DTexture9* texture, UINT width, UINT height)
+{
+    D3DSURFACE_DESC desc{};
+    return texture && SUCCEEDED(texture->GetLevelDesc(0, &desc)) && desc.Width == width && desc.Height == height;
+}
+
+void KeepOrCreateRenderTarget(ComPtr<IDirect3DTexture9>& texture, IDirect3DDevice9* device, UINT width, UINT height)
+{
+    if (HasLevelSize(texture.Get(), width, height)) return;
+    texture.Reset();
+    texture = CreateRenderTargetTexture(device, width, height);
+}
+
+void ClearToNewContent(IDirect3DDevice9* device, std::initializer_list<IDirect3DTexture9*> textures)
+{
+    if (!device) return;
+    HeldTargets saved;
+    saved.Save(device);
+    D3DVIEWPORT9 viewport{};
+    RECT scissor{};
+    const bool hasViewport = SUCCEEDED(device->GetViewport(&viewport));
+    const bool hasScissor = SUCCEEDED(device->GetScissorRect(&scissor));
+    for (IDirect3DTexture9* texture : textures) {
+        if (!texture) continue;
+        SetTextureAsRenderTarget(device, texture);
+        ClearTargetColour(device, 0x00000000);
+    }
+    saved.Restore(device);
+    if (hasViewport) device->SetViewport(&viewport);
+    if (hasScissor) device->SetScissorRect(&scissor);
+}
+
 bool RenderTargetChain::Create(UINT width, UINT height)
 {
     width_ = width;
     height_ = height;
     if (width == 0 || height == 0) return false;
+    if (HasLevelSize(slots_[0].Get(), width, height) && HasLevelSize(slots_[1].Get(), width, height) &&
+        HasLevelSize(spare_.Get(), width, height)) {
+        ClearToNewContent(GetRenderDevice(), {slots_[0].Get(), slots_[1].Get(), spare_.Get()});
+        current_ = slots_[index_ & 1];
+        return true;
+    }
     current_.Reset();
     slots_[0].Reset();
     slots_[1].Reset();

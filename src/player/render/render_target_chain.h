@@ -4,6 +4,8 @@
 // BeginDraw and put back by EndDraw. All three textures are A8R8G8B8 render targets with one
 // level in the default pool: the owner releases the chain on device loss and creates it
 // again after the reset. Everything draws through GetRenderDevice().
+#include <initializer_list>
+
 #include "platform/d3d9/d3d9.h"
 
 // The device's render target 0 and depth-stencil surface, kept while something else is
@@ -30,7 +32,9 @@ public:
     // Stores the size; with a zero side creates nothing and answers false. Otherwise makes
     // slot 0, slot 1 and the spare in that order (the first failure answers false, what was
     // made stays); the current texture is then the slot of the index, and the size is the
-    // one the device gave level 0.
+    // one the device gave level 0. Textures the chain already holds at that size are kept
+    // and cleared to transparent black, which is all a new render target holds: making
+    // them again would cost an allocation and a fill of every pixel for the same result.
     bool Create(UINT width, UINT height);
     // Create, then (when it succeeded and there is a source) level 0 of source scaled into
     // level 0 of the current texture. The size is then the one asked for.
@@ -74,3 +78,12 @@ void SetTextureAsRenderTarget(IDirect3DDevice9* device, IDirect3DTexture9* textu
 void ClearTargetColour(IDirect3DDevice9* device, D3DCOLOR colour);
 // A new A8R8G8B8 render target texture, one level, default pool; empty on failure.
 ComPtr<IDirect3DTexture9> CreateRenderTargetTexture(IDirect3DDevice9* device, UINT width, UINT height);
+// True when texture exists and its level 0 is width x height.
+bool HasLevelSize(IDirect3DTexture9* texture, UINT width, UINT height);
+// Keeps texture when it already has the size, else puts a new render target texture in its
+// place (empty on failure). For targets whose every use clears them first, so that what
+// they held before is never seen.
+void KeepOrCreateRenderTarget(ComPtr<IDirect3DTexture9>& texture, IDirect3DDevice9* device, UINT width, UINT height);
+// Level 0 of each texture cleared to transparent black, the content of a new render target;
+// the device's target 0, viewport and scissor rectangle are put back afterwards.
+void ClearToNewContent(IDirect3DDevice9* device, std::initializer_list<IDirect3DTexture9*> textures);

@@ -17,6 +17,7 @@ public:
     void InitDeviceObjects() override { light_->InitDeviceObjects(); }
     void ReleaseDeviceObjects() override { light_->ReleaseDeviceObjects(); }
     void SetDefaultRenderStates() override { light_->SetDefaultRenderStates(); }
+    void ReleaseRenderTargets() override { light_->ReleaseRenderTargets(); }
     void UpdateViewport(const QuadGeometry& rect) override { light_->UpdateViewport(rect); }
     void PopViewport() override { light_->PopViewport(); }
     void RestartCamera(bool play) override { light_->RestartCamera(play); }

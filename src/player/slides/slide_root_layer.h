@@ -21,6 +21,9 @@ public:
     virtual void InitDeviceObjects() = 0;
     virtual void ReleaseDeviceObjects() = 0;
     virtual void SetDefaultRenderStates() = 0;
+    // Drops the render targets the layer composes into while its slide is live; the next
+    // SetDefaultRenderStates makes them again. Nothing by default.
+    virtual void ReleaseRenderTargets() {}
     virtual void UpdateViewport(const QuadGeometry& rect) = 0;
     virtual void PopViewport() = 0;
     virtual void RestartCamera(bool play) = 0;

@@ -119,6 +119,7 @@ void DS_SlideShow_Light::ChangeSlide(float t)
 {
     currentSlide->RootLayer()->PopViewport();
     currentSlide->SetObjectsActive(false);
+    currentSlide->RootLayer()->ReleaseRenderTargets();
     currentSlide = slides[static_cast<std::size_t>(nextSlide)];
     slideStart = t;
     nextSlide = nextSlide + 1 < static_cast<int>(slides.size()) ? nextSlide + 1 : 0;
@@ -182,7 +183,10 @@ void DS_SlideShow_Light::BuildSlides()
 void DS_SlideShow_Light::SelectSlide(unsigned int index)
 {
     if (index >= slides.size()) return;
-    if (currentSlide) currentSlide->SetObjectsActive(false);
+    if (currentSlide) {
+        currentSlide->SetObjectsActive(false);
+        if (currentSlide.Get() != slides[index].Get()) currentSlide->RootLayer()->ReleaseRenderTargets();
+    }
     currentSlide = slides[index];
     nextSlide = index + 1 < slides.size() ? static_cast<int>(index) + 1 : 0;
     slideStart = lastTime;

@@ -85,7 +85,7 @@ protected:
     std::map<IUnknown*, std::string> names;
 };
 
-TEST_F(BlurDeviceTest, PercentChangesAndDeviceResetsRebuildTheWorkTextures)
+TEST_F(BlurDeviceTest, PercentChangesAndDeviceResetsGiveWorkTexturesOfTheWorkSize)
 {
     ZQI_BlurSurface blur;
     blur.fullWidth = 64;
@@ -102,6 +102,13 @@ TEST_F(BlurDeviceTest, PercentChangesAndDeviceResetsRebuildTheWorkTextures)
     EXPECT_EQ(blur.WorkTextureB(), nullptr);
     blur.OnResetDevice();
     EXPECT_EQ(WidthOf(blur.WorkTextureB()), 16u);
+
+    // A reset with nothing lost keeps the targets it has: a slide change costs no new ones.
+    IDirect3DTexture9* a = blur.WorkTextureA();
+    IDirect3DTexture9* b = blur.WorkTextureB();
+    blur.OnResetDevice();
+    EXPECT_EQ(blur.WorkTextureA(), a);
+    EXPECT_EQ(blur.WorkTextureB(), b);
 
     // Without a full size a reset makes nothing.
     ZQI_BlurSurface unsized;
@@ -139,7 +146,7 @@ TEST_F(BlurDeviceTest, ResizeToContextTakesThePictureAndTheFrameSize)
     SetThreadRenderContext(nullptr);
 }
 
-TEST_F(BlurDeviceTest, PrerenderSurfaceMakesItsTargetAgainAtItsSize)
+TEST_F(BlurDeviceTest, PrerenderSurfaceHasATargetAtItsSizeAfterEveryReset)
 {
     ZQI_PrerenderSurface surface;
     surface.OnResetDevice();
@@ -148,6 +155,17 @@ TEST_F(BlurDeviceTest, PrerenderSurfaceMakesItsTargetAgainAtItsSize)
     surface.height = 16;
     surface.OnResetDevice();
     EXPECT_EQ(WidthOf(surface.Texture()), 24u);
+    IDirect3DTexture9* made = surface.Texture();
+    surface.OnResetDevice();
+    EXPECT_EQ(surface.Texture(), made) << "nothing was lost: the target is kept";
+    surface.width = 32;
+    surface.OnResetDevice();
+    EXPECT_EQ(WidthOf(surface.Texture()), 32u);
+    surface.width = 0;
+    surface.OnResetDevice();
+    EXPECT_EQ(surface.Texture(), nullptr) << "no size, no target";
+    surface.width = 24;
+    surface.OnResetDevice();
     surface.OnLostDevice();
     EXPECT_EQ(surface.Texture(), nullptr);
 }

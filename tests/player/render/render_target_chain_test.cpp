@@ -60,6 +60,70 @@ TEST_F(RenderTargetChainTest, CreateMakesThreeRenderTargetsAndSelectsTheIndexedS
     EXPECT_EQ(chain.Spare(), nullptr);
 }
 
+// Made again at the size it has, the chain keeps its textures and they hold what new ones
+// hold; the device's target and viewport are left as they were. Another size makes new ones.
+TEST_F(RenderTargetChainTest, CreateAtTheSameSizeKeepsTheTexturesClearedAsNew)
+{
+    RenderTargetChain chain;
+    ASSERT_TRUE(chain.Create(16, 8));
+    IDirect3DTexture9* made[3] = {chain.Slot(0), chain.Slot(1), chain.Spare()};
+    const D3DCOLOR fresh = PixelOf(made[0], 3, 3);
+    for (IDirect3DTexture9* t : made) {
+        SetTextureAsRenderTarget(device.Get(), t);
+        ClearCurrent(kRed);
+    }
+    ComPtr<IDirect3DSurface9> backBuffer;
+    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, backBuffer.ReleaseAndGetAddressOf());
+    device->SetRenderTarget(0, backBuffer.Get());
+    const D3DVIEWPORT9 viewport{2, 3, 20, 10, 0.0f, 1.0f};
+    device->SetViewport(&viewport);
+
+    chain.SelectTarget(1);
+    device->SetRenderTarget(0, backBuffer.Get());
+    device->SetViewport(&viewport);
+    ASSERT_TRUE(chain.Create(16, 8));
+    EXPECT_EQ(chain.Slot(0), made[0]);
+    EXPECT_EQ(chain.Slot(1), made[1]);
+    EXPECT_EQ(chain.Spare(), made[2]);
+    EXPECT_EQ(chain.Current(), made[1]) << "the index is kept";
+    for (IDirect3DTexture9* t : made) {
+        EXPECT_EQ(PixelOf(t, 3, 3), fresh);
+        EXPECT_EQ(PixelOf(t, 15, 7), fresh);
+    }
+    EXPECT_EQ(fresh, kClearBlack);
+    ComPtr<IDirect3DSurface9> target;
+    device->GetRenderTarget(0, target.ReleaseAndGetAddressOf());
+    EXPECT_EQ(target.Get(), backBuffer.Get());
+    D3DVIEWPORT9 after{};
+    device->GetViewport(&after);
+    EXPECT_EQ(after.X, 2u);
+    EXPECT_EQ(after.Y, 3u);
+    EXPECT_EQ(after.Width, 20u);
+    EXPECT_EQ(after.Height, 10u);
+
+    ASSERT_TRUE(chain.Create(8, 8));
+    EXPECT_NE(chain.Slot(0), nullptr);
+    EXPECT_EQ(chain.Width(), 8u);
+    D3DSURFACE_DESC desc{};
+    ASSERT_EQ(chain.Spare()->GetLevelDesc(0, &desc), D3D_OK);
+    EXPECT_EQ(desc.Width, 8u);
+}
+
+// Kept only at the same size; anything else (or nothing) gives a new render target.
+TEST_F(RenderTargetChainTest, KeepOrCreateKeepsATargetOfTheSizeOnly)
+{
+    ComPtr<IDirect3DTexture9> texture;
+    KeepOrCreateRenderTarget(texture, device.Get(), 12, 6);
+    ASSERT_TRUE(texture);
+    IDirect3DTexture9* first = texture.Get();
+    KeepOrCreateRenderTarget(texture, device.Get(), 12, 6);
+    EXPECT_EQ(texture.Get(), first);
+    KeepOrCreateRenderTarget(texture, device.Get(), 6, 12);
+    EXPECT_TRUE(HasLevelSize(texture.Get(), 6, 12));
+    EXPECT_FALSE(HasLevelSize(texture.Get(), 12, 6));
+    EXPECT_FALSE(HasLevelSize(nullptr, 0, 0));
+}
+
 TEST_F(RenderTargetChainTest, EndDrawRestoresTheDeviceTargetsAndClearsOnlyThem)
 {
     RenderTargetChain chain;

@@ -25,6 +25,7 @@ public:
     void InitDeviceObjects() override { log.push_back("init"); }
     void ReleaseDeviceObjects() override { log.push_back("release"); }
     void SetDefaultRenderStates() override { log.push_back("states"); }
+    void ReleaseRenderTargets() override { log.push_back("drop targets"); }
     void UpdateViewport(const QuadGeometry&) override { log.push_back("viewport"); }
     void PopViewport() override { log.push_back("pop"); }
     void RestartCamera(bool) override { log.push_back("restart"); }

@@ -1,0 +1,76 @@
+// What a slide change costs, in frames: the embedded demo show, made to loop, played twice
+// at 1280 x 720, ten frames a second of show time, each frame waiting for the device. For every change, the
+// frame that changes slide (the update that activates the next slide, then its first frame)
+// against the median of the eight frames after it on the same slide. Reported: the largest
+// and the mean of those ratios, for the first time through the show (where every slide's
+// first frame also builds the renderer's shader variants and uploads what it first draws)
+// and for the second; a change that costs nothing beyond its frame is 1.0.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "demo_show_player.h"
+
+namespace {
+
+constexpr float kFrameStep = 0.1f;
+constexpr std::size_t kFramesAfter = 8;
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void BM_SlideChangeInFrames(benchmark::State& state)
+{
+    DemoShowPlayer player;
+    if (!player.Ready()) return state.SkipWithError("no device or no demo show");
+    player.MakeLoop();
+    DS_SlideShow_Light& show = player.Show();
+    if (show.slides.size() < 2) return state.SkipWithError("the show has no slide change");
+
+    // Per loop: each change's ratio.
+    std::vector<double> ratios[2];
+    for (auto _ : state) {
+        // Each frame's seconds, with the index of the frames that changed slide.
+        std::vector<double> seconds;
+        std::vector<std::size_t> changes;
+        int lastIndex = -1;
+        const float end = 2.0f * player.loopLength + kFramesAfter * kFrameStep;
+        for (float time = 0.0f; time < end; time += kFrameStep) {
+            const Clock::time_point began = Clock::now();
+            player.PlayFrame(time, true);
+            seconds.push_back(std::chrono::duration<double>(Clock::now() - began).count());
+            const int index = show.CurrentIndex();
+            if (lastIndex >= 0 && index != lastIndex) changes.push_back(seconds.size() - 1);
+            lastIndex = index;
+        }
+        const std::size_t perLoop = show.slides.size();
+        for (std::size_t n = 0; n < changes.size(); ++n) {
+            const std::size_t at = changes[n];
+            if (at + kFramesAfter >= seconds.size() || n >= 2 * perLoop) continue;
+            const std::vector<double> after(seconds.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                                            seconds.begin() + static_cast<std::ptrdiff_t>(at + 1 + kFramesAfter));
+            ratios[n < perLoop - 1 ? 0 : 1].push_back(seconds[at] / Median(after));
+        }
+    }
+    for (int loop = 0; loop < 2; ++loop) {
+        const std::vector<double>& r = ratios[loop];
+        if (r.empty()) return state.SkipWithError("no slide change was played");
+        double sum = 0.0;
+        for (double x : r) sum += x;
+        const std::string name = loop == 0 ? "first_loop_" : "second_loop_";
+        state.counters[name + "worst"] = *std::max_element(r.begin(), r.end());
+        state.counters[name + "mean"] = sum / static_cast<double>(r.size());
+    }
+    state.counters["changes"] = static_cast<double>(ratios[0].size() + ratios[1].size());
+}
+BENCHMARK(BM_SlideChangeInFrames)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,69 @@
+#pragma once
+// The embedded demo show loaded on a headless 1280 x 720 device and played frame by frame as
+// the player plays it: the show's update, the clear, the slide, the present.
+#include <cstdint>
+#include <vector>
+
+#include "demo_show_file.h"
+#include "headless_device.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/draw_hook.h"
+#include "platform/d3d9/gl_api.h"
+#include "player/render/render_context.h"
+#include "player/render/render_device.h"
+#include "player/slides/project_loading.h"
+#include "scene/scene_readers.h"
+
+struct DemoShowPlayer {
+    static constexpr UINT kWidth = 1280;
+    static constexpr UINT kHeight = 720;
+
+    ComPtr<IDirect3D9> d3d;
+    ComPtr<IDirect3DDevice9> device;
+    RenderContext context;
+    LoadedProject project;
+    // Show time from the first slide to the end of the last slide's fade-out.
+    float loopLength = 0.0f;
+
+    DemoShowPlayer()
+    {
+        device = CreateHeadlessBenchDevice(d3d, kWidth, kHeight);
+        if (!device) return;
+        RegisterSceneReaders();
+        // The module lies beside the player in the build tree.
+        win32::SetProjectFolder(BuildTree() / "src");
+        const std::vector<std::uint8_t> bytes = DemoShowBytes();
+        if (bytes.empty()) return;
+        SetRenderDevice(device.Get());
+        SetThreadRenderContext(&context);
+        project = ReadProjectFromMemory(bytes.data(), bytes.size());
+        SetThreadDocResManager(project.resources.get());
+        project.show->BuildSlides();
+        loopLength = ShowLength(*project.show);
+    }
+
+    bool Ready() const { return device && project.show; }
+
+    // The embedded show stays on its closing slide; as a show made to loop, every slide
+    // (the closing one too) ends and hands over to the next, the last to the first.
+    void MakeLoop()
+    {
+        for (auto& slide : project.show->slides) slide->mode.Assign(0);
+    }
+    DS_SlideShow_Light& Show() { return *project.show; }
+
+    // One frame at show time t; with finish, returns only once the device has drawn it.
+    void PlayFrame(float t, bool finish)
+    {
+        project.show->Update(t);
+        device->BeginScene();
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        project.show->Render(0);
+        device->EndScene();
+        if (finish) {
+            d3d9gl::MakeDeviceContextCurrent(device.Get());
+            glFinish();
+        }
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+};
