@@ -3,8 +3,12 @@
 // below it; plus the background picture, the clears and the last switch into the back
 // buffer), against N plain full-screen textured quads drawn through the device in the same
 // run. Each iteration waits for the GPU; compare the two as a ratio of frame times.
+// BM_LayerCost gives what one more layer adds to a frame in plain passes (unblended
+// full-screen quads, timed in the same benchmark).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "platform/d3d9/draw_hook.h"
 #include "platform/d3d9/gl_api.h"
 #include "headless_device.h"
+#include "plain_pass.h"
 #include "player/compositor/ds_2d_light.h"
 #include "player/objects/render_obj.h"
 #include "player/render/render_context.h"
@@ -114,32 +119,76 @@ void BM_PlainFullScreenQuads(benchmark::State& state)
 }
 BENCHMARK(BM_PlainFullScreenQuads)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ComposedFullScreenLayers(benchmark::State& state)
-{
-    Scene& s = TheScene();
-    if (!s.device) return state.SkipWithError("no device");
-    const int n = int(state.range(0));
-    std::vector<TexturedQuadNode> quads(static_cast<std::size_t>(n));
-    std::vector<DS_SafePtr<DS_ABObj>> objects;
-    for (TexturedQuadNode& q : quads) {
-        QuadGeometry screen;
-        screen.SetToBackBuffer();
-        q.Build(nullptr, screen);
-        objects.emplace_back(new LayerObject(&q));
+// n full-screen layer objects over the given quads (one each).
+class Layers {
+public:
+    explicit Layers(int n) : quads_(static_cast<std::size_t>(n))
+    {
+        for (TexturedQuadNode& q : quads_) {
+            QuadGeometry screen;
+            screen.SetToBackBuffer();
+            q.Build(nullptr, screen);
+            objects_.emplace_back(new LayerObject(&q));
+        }
     }
-    for (auto _ : state) {
+
+    // One composed frame of the layers, finished on the GPU.
+    void Frame(Scene& s)
+    {
         s.device->BeginScene();
-        int layersLeft = n;
+        int layersLeft = int(objects_.size());
         s.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000, 1.0f, 0);
         s.light->BeginDraw();
         s.light->DrawBackground(0);
-        s.light->Composite(objects, layersLeft);
+        s.light->Composite(objects_, layersLeft);
         s.light->FinishFrame(0);
         s.device->EndScene();
         Wait(s.device.Get());
     }
+
+    // Seconds of the median of rounds frames.
+    double Seconds(Scene& s, int rounds = 9)
+    {
+        std::vector<double> times;
+        Frame(s);
+        for (int r = 0; r < rounds; ++r) {
+            const auto start = std::chrono::steady_clock::now();
+            Frame(s);
+            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::nth_element(times.begin(), times.begin() + rounds / 2, times.end());
+        return times[std::size_t(rounds / 2)];
+    }
+
+private:
+    std::vector<TexturedQuadNode> quads_;
+    std::vector<DS_SafePtr<DS_ABObj>> objects_;
+};
+
+void BM_ComposedFullScreenLayers(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    if (!s.device) return state.SkipWithError("no device");
+    Layers layers(int(state.range(0)));
+    for (auto _ : state) layers.Frame(s);
     state.counters["frames_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ComposedFullScreenLayers)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// plain_passes_per_layer: (frame of 9 layers - frame of 1 layer) / 8, over one plain pass.
+void BM_LayerCost(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    if (!s.device) return state.SkipWithError("no device");
+    Layers one(1), nine(9);
+    PlainPass plain(s.device.Get(), kWidth, kHeight);
+    double perLayer = 0.0, pass = 0.0;
+    for (auto _ : state) {
+        perLayer += (nine.Seconds(s) - one.Seconds(s)) / 8.0;
+        pass += plain.Seconds();
+    }
+    state.counters["plain_passes_per_layer"] = pass > 0.0 ? perLayer / pass : 0.0;
+}
+BENCHMARK(BM_LayerCost)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

@@ -155,7 +155,12 @@ private:
     // false when there is no colour target.
     bool BindTargets(bool withDepth);
     void ApplyViewportAndScissor();
-    void ApplyRenderStates();
+    // sourceAlphaOne: every fragment of the draw has alpha 1 (see SourceAlphaIsOne).
+    void ApplyRenderStates(bool sourceAlphaOne);
+    // Whether the fixed-function draw of key gives alpha 1 in every fragment.
+    bool SourceAlphaIsOne(const FixedFunctionKey& key);
+    // No bound colour target is a floating-point one.
+    bool TargetsAreFixedPoint() const;
     void ApplySamplers(GLuint program);
     FixedFunctionKey FixedFunctionKeyOf(const std::vector<D3DVERTEXELEMENT9>& elements);
     void SetFixedFunctionUniforms(const FixedFunctionProgram& program);

@@ -171,6 +171,9 @@ public:
     std::vector<std::uint8_t>& LevelMemory(UINT level) { return levels_[level].memory; }
     // Sends a level's CPU copy to GL.
     void UploadLevel(UINT level);
+    // Every level reads alpha 1 at every texel: the format has no alpha, or each stored alpha
+    // is full. Never for render targets, whose texels the CPU does not see.
+    bool Opaque() const;
     // Sampler parameters last applied to the GL texture, so draws set only what changed.
     std::array<DWORD, kD3dSamplerStateCount> appliedSampler{};
     bool samplerApplied = false;
@@ -185,6 +188,7 @@ private:
         bool locked = false;
         bool lockReadOnly = false;
         Surface* surface = nullptr; // made on first GetSurfaceLevel, owned here
+        bool opaque = false;        // as last uploaded
     };
 
     const FormatInfo* format_;

@@ -71,6 +71,23 @@ void BlendPair(DWORD src, DWORD dst, GLenum* s, GLenum* d)
     }
 }
 
+// Whether the blend states give source x 1 + target x 0 for every channel, which is the
+// source itself where the targets hold no infinity or NaN for the zero to turn into NaN.
+// With a source alpha known to be 1, source alpha is a factor of 1 and its inverse one of 0.
+bool BlendReplaces(const std::array<DWORD, kD3dRenderStateCount>& rs, bool sourceAlphaOne)
+{
+    auto replaces = [sourceAlphaOne](DWORD src, DWORD dst, DWORD op) {
+        if (op != D3DBLENDOP_ADD) return false;
+        if (src == D3DBLEND_BOTHSRCALPHA) return sourceAlphaOne;
+        const bool one = src == D3DBLEND_ONE || (sourceAlphaOne && src == D3DBLEND_SRCALPHA);
+        const bool zero = dst == D3DBLEND_ZERO || (sourceAlphaOne && dst == D3DBLEND_INVSRCALPHA);
+        return one && zero;
+    };
+    if (!replaces(rs[D3DRS_SRCBLEND], rs[D3DRS_DESTBLEND], rs[D3DRS_BLENDOP])) return false;
+    return !rs[D3DRS_SEPARATEALPHABLENDENABLE] ||
+           replaces(rs[D3DRS_SRCBLENDALPHA], rs[D3DRS_DESTBLENDALPHA], rs[D3DRS_BLENDOPALPHA]);
+}
+
 GLenum CompareFunc(DWORD f)
 {
     switch (f) {
@@ -180,7 +197,31 @@ void Device::ApplyViewportAndScissor()
     }
 }
 
-void Device::ApplyRenderStates()
+bool Device::TargetsAreFixedPoint() const
+{
+    for (const ComPtr<Surface>& target : renderTargets_) {
+        const GLenum type = target ? target->Format().uploadType : GLenum(GL_UNSIGNED_BYTE);
+        if (type == GL_FLOAT || type == GL_HALF_FLOAT) return false;
+    }
+    return true;
+}
+
+bool Device::SourceAlphaIsOne(const FixedFunctionKey& key)
+{
+    // The emulation's one stage selects the texture's alpha, read inside an opaque texture.
+    if (programSource_ || key.stageCount != 1) return false;
+    const FixedFunctionKey::Stage& stage = key.stages[0];
+    if (stage.alphaOp != D3DTOP_SELECTARG1 || stage.alphaArg1 != D3DTA_TEXTURE || stage.resultTemp ||
+        !stage.hasTexture)
+        return false;
+    IDirect3DBaseTexture9* base = textures_[0].Get();
+    if (!base || base->GetType() != D3DRTYPE_TEXTURE) return false;
+    const auto& ss = samplerStates_[0];
+    if (ss[D3DSAMP_ADDRESSU] == D3DTADDRESS_BORDER || ss[D3DSAMP_ADDRESSV] == D3DTADDRESS_BORDER) return false;
+    return static_cast<Texture*>(static_cast<IDirect3DTexture9*>(base))->Opaque();
+}
+
+void Device::ApplyRenderStates(bool sourceAlphaOne)
 {
     const auto& rs = renderStates_;
     // Depth.
@@ -202,8 +243,10 @@ void Device::ApplyRenderStates()
     } else {
         glDisable(GL_CULL_FACE);
     }
-    // Blending.
-    if (rs[D3DRS_ALPHABLENDENABLE]) {
+    // Blending. A blend that writes the source unchanged is switched off: the pixels are the
+    // same, and a software rasteriser then neither reads the target nor keeps the draws that a
+    // covering one hides.
+    if (rs[D3DRS_ALPHABLENDENABLE] && !(BlendReplaces(rs, sourceAlphaOne) && TargetsAreFixedPoint())) {
         glEnable(GL_BLEND);
         GLenum s, d, sa, da;
         BlendPair(rs[D3DRS_SRCBLEND], rs[D3DRS_DESTBLEND], &s, &d);
@@ -522,9 +565,9 @@ HRESULT Device::Draw(const DrawCall& call)
     if (lossState_) return D3D_OK;
     if (!BindTargets(renderStates_[D3DRS_ZENABLE] || renderStates_[D3DRS_STENCILENABLE])) return D3DERR_INVALIDCALL;
     ApplyViewportAndScissor();
-    ApplyRenderStates();
-
     const FixedFunctionKey key = FixedFunctionKeyOf(*elements);
+    ApplyRenderStates(SourceAlphaIsOne(key));
+
     const FixedFunctionProgram* program = programSource_ ? programSource_->ProgramFor(key) : fixedFunction_.Get(key);
     if (!program || !program->program) return D3DERR_INVALIDCALL;
     glUseProgram(program->program);

@@ -413,6 +413,8 @@ void Texture::GenerateMipSubLevels()
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glGenerateMipmap(GL_TEXTURE_2D);
+    // Averages of full alphas are full.
+    for (Level& l : levels_) l.opaque = levels_[0].opaque;
 }
 
 HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
@@ -465,12 +467,32 @@ HRESULT Texture::UnlockRect(UINT level)
     return D3D_OK;
 }
 
+namespace {
+
+// Whether every texel of a level's bytes reads alpha 1.
+bool LevelOpaque(const FormatInfo& format, const std::vector<std::uint8_t>& memory)
+{
+    if (format.swizzle[3] == GL_ONE) return true;
+    if (format.format != D3DFMT_A8R8G8B8) return false;
+    for (std::size_t i = 3; i < memory.size(); i += 4)
+        if (memory[i] != 0xFF) return false;
+    return true;
+}
+
+} // namespace
+
 void Texture::UploadLevel(UINT level)
 {
     if (!device || !texture_ || IsRenderTarget()) return;
     device->MakeCurrent();
-    const Level& l = levels_[level];
+    Level& l = levels_[level];
+    l.opaque = LevelOpaque(*format_, l.memory);
     UploadPixels(texture_, GLint(level), *format_, l.width, l.height, l.memory.data());
+}
+
+bool Texture::Opaque() const
+{
+    return !IsRenderTarget() && std::all_of(levels_.begin(), levels_.end(), [](const Level& l) { return l.opaque; });
 }
 
 void Texture::DropGl()

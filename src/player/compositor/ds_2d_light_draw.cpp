@@ -58,6 +58,45 @@ void SetModulateStage(IDirect3DDevice9* d)
     d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
 }
 
+// Whether a quad of diffuse-only screen vertices, every alpha 0, would leave the target as it
+// is under the current states: with source-alpha blending each pixel becomes
+// source x 0 + target x 1, the target itself. Such a quad (a fade at rest) is a blended
+// full-screen pass for nothing.
+bool TransparentQuadChangesNothing(IDirect3DDevice9* d, QuadNode& quad)
+{
+    auto state = [d](D3DRENDERSTATETYPE s) {
+        DWORD v = 0;
+        d->GetRenderState(s, &v);
+        return v;
+    };
+    auto stage = [d](DWORD i, D3DTEXTURESTAGESTATETYPE s) {
+        DWORD v = 0;
+        d->GetTextureStageState(i, s, &v);
+        return v;
+    };
+    // The fragment's alpha is the vertices' alpha, or a product with it.
+    const DWORD alphaOp = stage(0, D3DTSS_ALPHAOP);
+    const bool alphaFromDiffuse =
+        stage(0, D3DTSS_ALPHAARG1) == D3DTA_DIFFUSE &&
+        (alphaOp == D3DTOP_SELECTARG1 || alphaOp == D3DTOP_MODULATE || alphaOp == D3DTOP_MODULATE2X ||
+         alphaOp == D3DTOP_MODULATE4X) &&
+        stage(1, D3DTSS_COLOROP) == D3DTOP_DISABLE;
+    const bool sourceAlphaBlend = state(D3DRS_SRCBLEND) == D3DBLEND_SRCALPHA &&
+                                  state(D3DRS_DESTBLEND) == D3DBLEND_INVSRCALPHA &&
+                                  state(D3DRS_BLENDOP) == D3DBLENDOP_ADD && !state(D3DRS_SEPARATEALPHABLENDENABLE);
+    if (!alphaFromDiffuse || !sourceAlphaBlend || !quad.vertices.buffer || quad.primitiveType != D3DPT_TRIANGLESTRIP ||
+        quad.primitiveCount != 2)
+        return false;
+    void* data = nullptr;
+    if (FAILED(quad.vertices.buffer->Lock(0, 4 * sizeof(ScreenVertex), &data, D3DLOCK_READONLY)) || !data)
+        return false;
+    const auto* v = static_cast<const ScreenVertex*>(data);
+    bool transparent = true;
+    for (int i = 0; i < 4; ++i) transparent = transparent && (v[i].colour >> 24) == 0;
+    quad.vertices.buffer->Unlock();
+    return transparent;
+}
+
 }  // namespace
 
 void DS_2D_Light::ApplyLayerFlags(IDirect3DDevice9* d) const
@@ -272,7 +311,7 @@ void DS_2D_Light::DrawScreenColorQuad(QuadNode* quad)
     d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
     d->SetFVF(ScreenVertex::kFvf);
     d->SetStreamSource(0, quad->vertices.buffer.Get(), 0, sizeof(ScreenVertex));
-    d->DrawPrimitive(quad->primitiveType, 0, quad->primitiveCount);
+    if (!TransparentQuadChangesNothing(d, *quad)) d->DrawPrimitive(quad->primitiveType, 0, quad->primitiveCount);
     d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
 }

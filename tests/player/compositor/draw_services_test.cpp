@@ -402,11 +402,18 @@ TEST_F(DrawServices, APlacedMeshPlacesItselfAndDrawsBlended)
     EXPECT_TRUE(Near(right, 0xFF00807F, 2, false)) << d3d9test::Hex(right);
 }
 
-TEST_F(DrawServices, ScreenAndWorldColourQuadsBlendTheirVertexColours)
+// The covered half of the target as screen corners.
+QuadGeometry CoveredHalf()
 {
     QuadGeometry half;
     half.corners[0].y = half.corners[2].y = kH;
     half.corners[2].x = half.corners[3].x = kW;
+    return half;
+}
+
+TEST_F(DrawServices, ScreenAndWorldColourQuadsBlendTheirVertexColours)
+{
+    const QuadGeometry half = CoveredHalf();
     QuadNode screen;
     screen.BuildScreenQuad(half, 0x80FF0000);
     TexturedQuadNode textured;
@@ -437,6 +444,48 @@ TEST_F(DrawServices, ScreenAndWorldColourQuadsBlendTheirVertexColours)
         EXPECT_TRUE(Near(covered, c.expected, 2, false)) << d3d9test::Hex(covered);
         EXPECT_EQ(uncovered, kBelow);
     }
+}
+
+// A fade at rest is a colour quad of alpha 0. Under source-alpha blending it changes nothing
+// and may be left out; under any other blend it still writes, and must be drawn.
+TEST_F(DrawServices, ATransparentColourQuadStillDrawsWhereTheBlendWritesIt)
+{
+    QuadNode screen;
+    screen.BuildScreenQuad(CoveredHalf(), 0x00FF0000);
+    struct Case {
+        const char* blend;
+        DWORD src, dest, op;
+        D3DCOLOR expected;
+    };
+    const Case cases[] = {
+        {"source alpha", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DBLENDOP_ADD, kBelow},
+        {"replace", D3DBLEND_ONE, D3DBLEND_ZERO, D3DBLENDOP_ADD, 0x00FF0000},
+        {"add", D3DBLEND_ONE, D3DBLEND_ONE, D3DBLENDOP_ADD, 0xFFFF00FF},
+        {"source alpha, max", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DBLENDOP_MAX, 0xFFFF00FF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blend);
+        const auto [covered, uncovered] = Run(false, [&] {
+            device->SetRenderState(D3DRS_SRCBLEND, c.src);
+            device->SetRenderState(D3DRS_DESTBLEND, c.dest);
+            device->SetRenderState(D3DRS_BLENDOP, c.op);
+            light.DrawScreenColorQuad(&screen);
+            device->SetRenderState(D3DRS_BLENDOP, D3DBLENDOP_ADD);
+        });
+        EXPECT_EQ(d3d9test::Hex(covered), d3d9test::Hex(c.expected));
+        EXPECT_EQ(uncovered, kBelow);
+    }
+    // An alpha op that does not take the vertices' alpha makes the quad visible too.
+    const auto [covered, uncovered] = Run(false, [&] {
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+        device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_TFACTOR);
+        device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF000000);
+        light.DrawScreenColorQuad(&screen);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
+    });
+    EXPECT_EQ(d3d9test::Hex(covered), d3d9test::Hex(0xFFFF0000));
+    EXPECT_EQ(uncovered, kBelow);
 }
 
 }  // namespace
