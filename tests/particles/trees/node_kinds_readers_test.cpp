@@ -174,6 +174,8 @@ TEST(NodeKindReaders, ATraceReadsItsSwitchColourAndTrailsAndDefaultsToTheSoftBan
 
 TEST(NodeKindReaders, AGroupReadsItsNodeAndMembers)
 {
+    // The group node's curve is made by class name while its record is written.
+    RegisterPictureReaders();
     auto group = ReadGroup(GroupOfTrees());
     ASSERT_NE(group, nullptr);
     EXPECT_FALSE(group->membersListed.value);
