@@ -13,8 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "demo_show_file.h"
-#include "headless_device.h"
+#include "demo_show_player.h"
 #include "plain_pass.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/draw_hook.h"
@@ -28,8 +27,8 @@
 
 namespace {
 
-constexpr UINT kWidth = 1280;
-constexpr UINT kHeight = 720;
+constexpr UINT kWidth = DemoShowPlayer::kWidth;
+constexpr UINT kHeight = DemoShowPlayer::kHeight;
 constexpr float kFrameStep = 0.1f;
 
 void Wait(IDirect3DDevice9* device)
@@ -38,11 +37,7 @@ void Wait(IDirect3DDevice9* device)
     glFinish();
 }
 
-struct Scene {
-    ComPtr<IDirect3D9> d3d;
-    ComPtr<IDirect3DDevice9> device;
-    RenderContext context;
-    LoadedProject project;
+struct Scene : DemoShowPlayer {
     TexturedQuadNode screenQuad;
     std::unique_ptr<PlainPass> plainPass;
     // Show time at which the closing slide's hold ends.
@@ -50,28 +45,17 @@ struct Scene {
 
     Scene()
     {
-        device = CreateHeadlessBenchDevice(d3d, kWidth, kHeight);
-        if (!device) return;
-        RegisterSceneReaders();
-        // The module lies beside the player in the build tree.
-        win32::SetProjectFolder(BuildTree() / "src");
-        const std::vector<std::uint8_t> bytes = DemoShowBytes();
-        if (bytes.empty()) return;
-        SetRenderDevice(device.Get());
-        SetThreadRenderContext(&context);
-        project = ReadProjectFromMemory(bytes.data(), bytes.size());
-        SetThreadDocResManager(project.resources.get());
-        project.show->BuildSlides();
-        showLength = ShowLength(*project.show);
+        if (!DemoShowPlayer::Ready()) return;
+        showLength = loopLength;
         QuadGeometry screen;
         screen.SetToBackBuffer();
         screenQuad.BuildWithBuiltinTexture(screen);
         plainPass = std::make_unique<PlainPass>(device.Get(), kWidth, kHeight);
     }
 
-    bool Ready() const { return device && project.show && plainPass->Ready(); }
+    bool Ready() const { return DemoShowPlayer::Ready() && plainPass && plainPass->Ready(); }
 
-    // One frame of the show at time t, finished on the GPU.
+    // One frame of the show at time t, finished on the GPU (not presented).
     void Frame(float t)
     {
         project.show->Update(t);
