@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/archive/archive.h"
+#include "framework/helpers/math_helpers.h"
 #include "framework/params/param_io.h"
 #include "geometry/vec3.h"
 #include "platform/win32/crt_rand.h"
@@ -14,8 +15,6 @@
 #include "sprites/generators/particles_obj.h"
 
 namespace {
-
-float Random01() { return static_cast<float>(crt::rand()) / 32767.0f; }
 
 // The first picture's set, when the object has one.
 LinkTextureSet* FirstSet(DS_TexParticleGenerator& g) { return g.textureSets.empty() ? nullptr : &g.textureSets[0]; }
@@ -274,14 +273,14 @@ void DS_BrownAnimation::KeepCount()
     while (sources.size() > wanted) sources.pop_back();
     const D3DXVECTOR3 c0 = region.corners[0].value, c3 = region.corners[3].value;
     while (sources.size() < wanted && HasRoomForOneMore()) {
-        const float y = c0.y + Random01() * (c3.y - c0.y);
-        const float x = c0.x + Random01() * (c3.x - c0.x);
+        const float y = c0.y + RandomUnit() * (c3.y - c0.y);
+        const float x = c0.x + RandomUnit() * (c3.x - c0.x);
         GeneratorParticle& p = sources.emplace_back(D3DXVECTOR3(x, y, 0.0f));
         auto walk = std::make_unique<PBrownian>(&pack);
-        const float vy = 200.0f * Random01() - 100.0f;
-        const float vx = 200.0f * Random01() - 100.0f;
+        const float vy = 200.0f * RandomUnit() - 100.0f;
+        const float vx = 200.0f * RandomUnit() - 100.0f;
         walk->velocity = D3DXVECTOR3(vx, vy, 0.0f);
-        walk->retargetLeft = 1.0f + 4.0f * Random01();
+        walk->retargetLeft = 1.0f + 4.0f * RandomUnit();
         walk->inside = true;
         p.processes.push_back(std::move(walk));
     }

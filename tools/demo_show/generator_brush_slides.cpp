@@ -96,7 +96,7 @@ std::unique_ptr<DS_TwinklingStars> Stars()
     return stars;
 }
 
-std::unique_ptr<DS_Bling> Sparkles()
+std::unique_ptr<DS_Bling> BlingSparkles()
 {
     auto bling = Generator<DS_Bling>(u"bling", {ModulePicture(1116), ModulePicture(1117)}, 3);
     bling->brushSize.Set(120u, nullptr);
@@ -197,7 +197,7 @@ const DemoSlideRegistration kBrushesStars("71-generators-brushes-stars", [] {
     slide->visualDescriptions.push_back(Aurora());
     slide->visualDescriptions.push_back(Stars());
     slide->visualDescriptions.push_back(Rays());
-    slide->visualDescriptions.push_back(Sparkles());
+    slide->visualDescriptions.push_back(BlingSparkles());
     slide->visualDescriptions.push_back(Fern());
     slide->visualDescriptions.push_back(DabStroke());
     slide->visualDescriptions.push_back(Word());

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::int64_t kGeneratorEffect = 1110;
+constexpr std::int64_t kGeneratorEffectId = 1110;
 constexpr std::int64_t kSmokePuff = 1133;
 constexpr std::int64_t kSparkDot = 1134;
 constexpr std::int64_t kBoltCore = 1135;
@@ -38,7 +38,7 @@ std::unique_ptr<DS_FireworkSimple> Fireworks(const char16_t* name, const D3DXVEC
     auto f = std::make_unique<DS_FireworkSimple>();
     f->name = name;
     f->images.emplace_back(DS_TexParticleGenerator::kModule, kSparkDot);
-    f->effectLink = DS_HLSLEffectFile(DS_TexParticleGenerator::kModule, kGeneratorEffect);
+    f->effectLink = DS_HLSLEffectFile(DS_TexParticleGenerator::kModule, kGeneratorEffectId);
     f->position.Set(at, nullptr);
     f->shellCount.Set(shells, nullptr);
     f->shellSize.Set(10u, nullptr);
@@ -60,7 +60,7 @@ std::unique_ptr<DS_LightningGN> Lightning()
     auto bolt = std::make_unique<DS_LightningGN>();
     bolt->name = u"lightning";
     bolt->images.emplace_back(DS_TexParticleGenerator::kModule, kBoltCore);
-    bolt->effectLink = DS_HLSLEffectFile(DS_TexParticleGenerator::kModule, kGeneratorEffect);
+    bolt->effectLink = DS_HLSLEffectFile(DS_TexParticleGenerator::kModule, kGeneratorEffectId);
     bolt->start.Set(D3DXVECTOR3(380.0f, 10.0f, 0.0f), nullptr);
     bolt->end.Set(D3DXVECTOR3(540.0f, 880.0f, 0.0f), nullptr);
     bolt->coreWidth.Set(7u, nullptr);

@@ -12,17 +12,18 @@
 #include <deque>
 #include <map>
 
+#include "demo_show/demo_font.h"
+
 namespace {
 
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 // Outline units per em: the glyphs are loaded at 64 pixels and 26.6 fixed point.
 constexpr double kUnitsPerEm = 64.0 * 64.0;
 // Straight pieces each curve is cut into.
 constexpr int kCurveSteps = 6;
 
-[[noreturn]] void Fail(const char* what)
+[[noreturn]] void FailTextMesh(const char* what)
 {
-    std::fprintf(stderr, "morvelin_demo_show: text mesh: %s (%s)\n", what, kFontFile);
+    std::fprintf(stderr, "morvelin_demo_show: text mesh: %s (%s)\n", what, kDemoFontFile);
     std::exit(1);
 }
 
@@ -83,7 +84,7 @@ public:
     std::vector<std::array<const double*, 3>> Run(const std::vector<Contour>& contours, double dx)
     {
         GLUtesselator* tess = gluNewTess();
-        if (!tess) Fail("no GLU tessellator");
+        if (!tess) FailTextMesh("no GLU tessellator");
         gluTessCallback(tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<void (*)()>(&Begin));
         gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<void (*)()>(&Vertex));
         gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<void (*)()>(&Combine));
@@ -109,7 +110,7 @@ public:
 private:
     static void Begin(GLenum, void*) {}
     static void EdgeFlag(GLboolean, void*) {}
-    static void Error(GLenum, void*) { Fail("GLU could not triangulate a glyph"); }
+    static void Error(GLenum, void*) { FailTextMesh("GLU could not triangulate a glyph"); }
     static void Vertex(void* vertex, void* self)
     {
         auto* t = static_cast<CapTessellator*>(self);
@@ -138,7 +139,7 @@ public:
 
     std::uint16_t Vertex(double x, double y, double z, float nx, float ny, float nz)
     {
-        if (mesh_.VertexCount() >= 0xFFFF) Fail("the text needs more than 65535 vertices");
+        if (mesh_.VertexCount() >= 0xFFFF) FailTextMesh("the text needs more than 65535 vertices");
         mesh_.vertices.insert(mesh_.vertices.end(), {float(x), float(y), float(z), nx, ny, nz});
         return std::uint16_t(mesh_.VertexCount() - 1);
     }
@@ -210,9 +211,9 @@ TextMesh MakeTextMesh(const std::string& text, float depth)
 {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
-    if (FT_Init_FreeType(&library) != 0) Fail("FreeType does not start");
-    if (FT_New_Face(library, kFontFile, 0, &face) != 0) Fail("cannot open the font file");
-    if (FT_Set_Char_Size(face, 0, 64 * 64, 72, 72) != 0) Fail("cannot size the font");
+    if (FT_Init_FreeType(&library) != 0) FailTextMesh("FreeType does not start");
+    if (FT_New_Face(library, kDemoFontFile, 0, &face) != 0) FailTextMesh("cannot open the font file");
+    if (FT_Set_Char_Size(face, 0, 64 * 64, 72, 72) != 0) FailTextMesh("cannot size the font");
     const double ascender = double(face->size->metrics.ascender) / kUnitsPerEm;
     const double descender = double(face->size->metrics.descender) / kUnitsPerEm;
 
@@ -222,12 +223,12 @@ TextMesh MakeTextMesh(const std::string& text, float depth)
     for (std::size_t i = 0; i < text.size(); ++i) {
         const std::uint32_t id = std::uint32_t(i + 1);
         if (FT_Load_Char(face, FT_ULong(static_cast<unsigned char>(text[i])), FT_LOAD_NO_HINTING) != 0)
-            Fail("cannot load a glyph");
+            FailTextMesh("cannot load a glyph");
         FT_Outline& outline = face->glyph->outline;
         OutlineWalk walk;
         FT_Outline_Funcs funcs{&OutlineWalk::MoveTo, &OutlineWalk::LineTo, &OutlineWalk::ConicTo,
                                &OutlineWalk::CubicTo, 0, 0};
-        if (FT_Outline_Decompose(&outline, &funcs, &walk) != 0) Fail("cannot walk a glyph outline");
+        if (FT_Outline_Decompose(&outline, &funcs, &walk) != 0) FailTextMesh("cannot walk a glyph outline");
         for (Contour& c : walk.contours) {
             // A closed contour repeats its first point at its end.
             if (c.size() > 1 && c.front() == c.back()) c.pop_back();

@@ -10,18 +10,18 @@
 #include <fstream>
 #include <iterator>
 
+#include "demo_show/demo_font.h"
 #include "platform/win32/png_files.h"
 
 namespace {
 
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 // Room for the shadow, which falls this far right and down.
 constexpr int kShadow = 3;
 constexpr int kMargin = 4;
 
-[[noreturn]] void Fail(const char* what)
+[[noreturn]] void FailTextPicture(const char* what)
 {
-    std::fprintf(stderr, "morvelin_demo_show: %s: %s (install fonts-dejavu-core)\n", what, kFontFile);
+    std::fprintf(stderr, "morvelin_demo_show: %s: %s (install fonts-dejavu-core)\n", what, kDemoFontFile);
     std::exit(1);
 }
 
@@ -35,8 +35,8 @@ struct Coverage {
 struct Face {
     explicit Face(int pixels)
     {
-        if (FT_Init_FreeType(&library) != 0) Fail("FreeType does not start");
-        if (FT_New_Face(library, kFontFile, 0, &face) != 0) Fail("cannot open the font file");
+        if (FT_Init_FreeType(&library) != 0) FailTextPicture("FreeType does not start");
+        if (FT_New_Face(library, kDemoFontFile, 0, &face) != 0) FailTextPicture("cannot open the font file");
         FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels));
     }
     ~Face()
@@ -97,7 +97,7 @@ std::vector<std::uint8_t> PngBytes(int width, int height, const std::vector<std:
 {
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("morvelin_text_" + std::to_string(std::rand()) + ".png");
-    if (!win32::WritePngRgba(path.string(), width, height, rgba.data())) Fail("cannot write the text picture for");
+    if (!win32::WritePngRgba(path.string(), width, height, rgba.data())) FailTextPicture("cannot write the text picture for");
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::filesystem::remove(path);

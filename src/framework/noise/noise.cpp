@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double kPi = 3.1415927;
+constexpr double kPiAsStored = 3.1415927;
 
 // Truncation toward zero as the x86 conversion does it: a value outside the int range
 // (or NaN) gives INT_MIN instead of undefined behaviour.
@@ -70,7 +70,7 @@ double OctaveNoise1D(int octaves, double x, double wavelength, double persistenc
         const double t = frequency * x / wavelength;
         const std::int32_t n = TruncToInt32(t);
         const double f = t - n;
-        const double w = (1.0 - std::cos(f * kPi)) * 0.5;
+        const double w = (1.0 - std::cos(f * kPiAsStored)) * 0.5;
         sum += amplitude * ((1.0 - w) * LatticeValue(n) + w * LatticeValue(AddWrap(n, 1)));
         // Past about a thousand octaves the frequency overflows and every term is NaN, so
         // a huge octave count ends here instead of spinning with the same result.

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+constexpr float kPiF = 3.1415927f;
 
 D3DXVECTOR4 Transform(const D3DXVECTOR4& v, const D3DXMATRIX& m)
 {
@@ -17,7 +17,7 @@ D3DXVECTOR4 Transform(const D3DXVECTOR4& v, const D3DXMATRIX& m)
 
 }  // namespace
 
-float DegreesToRadians(unsigned degrees) { return static_cast<float>(degrees) * kPi / 180.0f; }
+float DegreesToRadians(unsigned degrees) { return static_cast<float>(degrees) * kPiF / 180.0f; }
 
 MediaDirection::MediaDirection()
     : MediaParamT<unsigned int>(0u), m_update(&MediaDirection::UpdateVectors, this, this)
@@ -55,7 +55,7 @@ D3DXVECTOR3 MediaSector::RandomDirection() const
     const float r = static_cast<float>(crt::rand()) / 32767.0f;
     const float a = static_cast<float>(value) + (r * (s - (-s)) + (-s));
     D3DXMATRIX m;
-    D3DXMatrixRotationZ(&m, (360.0f - a) * kPi / 180.0f);
+    D3DXMatrixRotationZ(&m, (360.0f - a) * kPiF / 180.0f);
     const D3DXVECTOR3 unit(1, 0, 0);
     D3DXVECTOR3 out;
     D3DXVec3TransformCoord(&out, &unit, &m);

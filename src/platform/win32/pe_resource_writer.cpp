@@ -22,7 +22,6 @@ public:
 constexpr WORD kLanguage = 0x0409;
 constexpr DWORD kSectionRva = 0x1000;
 constexpr DWORD kFileAlignment = 0x200;
-constexpr DWORD kHighBit = 0x80000000u;
 
 WORD Le16(std::span<const BYTE> b, size_t at) { return static_cast<WORD>(b[at] | (b[at + 1] << 8)); }
 DWORD Le32(std::span<const BYTE> b, size_t at) { return DWORD(Le16(b, at)) | (DWORD(Le16(b, at + 2)) << 16); }
@@ -111,7 +110,7 @@ std::vector<BYTE> ResourceModuleWriter::Write() const
         const size_t at = names.Size();
         names.U16(key.name.size());
         for (char16_t c : key.name) names.U16(c);
-        return kHighBit | (directoriesSize + entryCount * 16 + at);
+        return kResourceHighBit | (directoriesSize + entryCount * 16 + at);
     };
     auto directory = [&](size_t at, const auto& keys) {
         size_t named = 0;
@@ -129,7 +128,7 @@ std::vector<BYTE> ResourceModuleWriter::Write() const
     for (const auto& [type, items] : all) {
         const size_t typeEntry = 16 + 8 * typeIndex++;
         section.Put32(typeEntry, nameField(type));
-        section.Put32(typeEntry + 4, kHighBit | next);
+        section.Put32(typeEntry + 4, kResourceHighBit | next);
         const size_t nameDir = next;
         std::vector<ResourceKey> nameKeys;
         for (const auto& [name, data] : items) nameKeys.push_back(name);
@@ -139,7 +138,7 @@ std::vector<BYTE> ResourceModuleWriter::Write() const
         for (const auto& [name, data] : items) {
             const size_t nameEntry = nameDir + 16 + 8 * nameIndex++;
             section.Put32(nameEntry, nameField(name));
-            section.Put32(nameEntry + 4, kHighBit | next);
+            section.Put32(nameEntry + 4, kResourceHighBit | next);
             const size_t languageDir = next;
             section.Put16(languageDir + 14, 1);
             section.Put32(languageDir + 16, kLanguage);

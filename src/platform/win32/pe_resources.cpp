@@ -25,7 +25,6 @@ bool Fits(size_t size, size_t at, size_t count) { return at <= size && count <= 
 constexpr size_t kCoffHeaderSize = 20;
 constexpr size_t kSectionHeaderSize = 40;
 constexpr DWORD kResourceDirectoryIndex = 2;
-constexpr DWORD kHighBit = 0x80000000u;
 // A directory holds at most this many entries: names and ids are 16-bit.
 constexpr DWORD kMaxEntries = 0x20000;
 
@@ -130,9 +129,9 @@ std::span<const BYTE> ResourceImage::RvaSpan(DWORD rva, DWORD size) const
 
 bool ResourceImage::NameMatches(DWORD nameField, const ResourceKey& key) const
 {
-    if (!(nameField & kHighBit)) return key.IsId() && static_cast<WORD>(nameField) == key.id && nameField <= 0xFFFF;
+    if (!(nameField & kResourceHighBit)) return key.IsId() && static_cast<WORD>(nameField) == key.id && nameField <= 0xFFFF;
     if (key.IsId()) return false;
-    const DWORD at = nameField & ~kHighBit;
+    const DWORD at = nameField & ~kResourceHighBit;
     if (!Fits(root_.size(), at, 2)) return false;
     const WORD length = ReadU16(root_, at);
     if (length != key.name.size() || !Fits(root_.size(), at + 2, size_t(length) * 2)) return false;
@@ -162,8 +161,8 @@ const BYTE* ResourceImage::FindEntry(const ResourceKey& type, const ResourceKey&
     auto subdirectory = [this](const BYTE* entry, DWORD& offset) {
         if (!entry) return false;
         const DWORD target = ReadU32(root_, size_t(entry - root_.data()) + 4);
-        if (!(target & kHighBit)) return false;
-        offset = target & ~kHighBit;
+        if (!(target & kResourceHighBit)) return false;
+        offset = target & ~kResourceHighBit;
         return true;
     };
     DWORD names = 0, languages = 0;
@@ -172,7 +171,7 @@ const BYTE* ResourceImage::FindEntry(const ResourceKey& type, const ResourceKey&
     const BYTE* language = FindInDirectory(languages, nullptr);
     if (!language) return nullptr;
     const DWORD target = ReadU32(root_, size_t(language - root_.data()) + 4);
-    if ((target & kHighBit) || !Fits(root_.size(), target, 16)) return nullptr;
+    if ((target & kResourceHighBit) || !Fits(root_.size(), target, 16)) return nullptr;
     return &root_[target];
 }
 

@@ -10,6 +10,10 @@
 
 namespace win32 {
 
+// The high bit of a resource directory entry's fields: a named entry, or one that leads to a
+// subdirectory.
+constexpr DWORD kResourceHighBit = 0x80000000u;
+
 // A resource type or name: a 16-bit id, or a string compared without regard to case.
 struct ResourceKey {
     WORD id = 0;

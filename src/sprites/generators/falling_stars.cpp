@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include "framework/archive/archive.h"
+#include "framework/helpers/math_helpers.h"
 #include "framework/params/param_io.h"
 #include "platform/win32/crt_rand.h"
 #include "sprites/generators/particles_obj.h"
 
 namespace {
-
-float Random01() { return static_cast<float>(crt::rand()) / 32767.0f; }
 
 // Announced even when it equals the current value, so its owners hear it once more.
 void SetAndAnnounce(UINTSclaleTo<float>& slider, unsigned int value)
@@ -59,11 +58,11 @@ void DS_FallingStars::EmitStars()
     const D3DXVECTOR4& d = direction.direction;
     const float fadeIn = fadeInTime.result, hold = holdTime.result, fadeOut = fadeOutTime.result;
     for (long long i = 0; i < k && HasRoomForOneMore(); ++i) {
-        const float y = c0.y + (c3.y - c0.y) * Random01();
-        const float x = c0.x + (c3.x - c0.x) * Random01();
+        const float y = c0.y + (c3.y - c0.y) * RandomUnit();
+        const float x = c0.x + (c3.x - c0.x) * RandomUnit();
         GeneratorParticle star(D3DXVECTOR3(x, y, 0.0f));
         star.channels[GeneratorParticle::kAlpha] = 0.0f;
-        star.channels[GeneratorParticle::kAngle] = 2.0f * 3.1415927f * Random01();
+        star.channels[GeneratorParticle::kAngle] = 2.0f * 3.1415927f * RandomUnit();
         star.processes.push_back(std::make_unique<PAgeConst>(hold + fadeIn + fadeOut));
         star.processes.push_back(std::make_unique<PKinetic>(D3DXVECTOR3(d.x * S, -d.y * S, d.z * S),
                                                             D3DXVECTOR3(0.0f, 0.0f, 0.0f)));

@@ -2,11 +2,10 @@
 
 #include <cmath>
 
+#include "framework/helpers/math_helpers.h"
 #include "platform/win32/crt_rand.h"
 
 namespace {
-
-float Random01() { return static_cast<float>(crt::rand()) / 32767.0f; }
 
 }  // namespace
 
@@ -97,12 +96,12 @@ bool PTwinkle::Process(float dt, GeneratorParticle& p)
     if (timer <= period) return true;
     float* c = ChannelOf(p, channel);
     if (crt::rand() % 3 == 0) {
-        const float flash = base * (1.0f + 0.5f * Random01());
+        const float flash = base * (1.0f + 0.5f * RandomUnit());
         if (c) *c = flash;
         period = 0.2f;
     } else {
         if (c) *c = base;
-        period = 0.2f + 2.3f * Random01();
+        period = 0.2f + 2.3f * RandomUnit();
     }
     timer = 0.0f;
     return true;
@@ -156,10 +155,10 @@ bool PBrownian::Process(float dt, GeneratorParticle& p)
 
     retargetLeft -= dt;
     if (retargetLeft < 0.0f) {
-        retargetLeft = P / 2.0f + Random01() * P;
+        retargetLeft = P / 2.0f + RandomUnit() * P;
         if (in) {
-            const float ty = 200.0f * Random01() - 100.0f;
-            const float tx = 200.0f * Random01() - 100.0f;
+            const float ty = 200.0f * RandomUnit() - 100.0f;
+            const float tx = 200.0f * RandomUnit() - 100.0f;
             SteerTo(D3DXVECTOR3(tx, ty, 0.0f), T);
         }
     }

@@ -4,16 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/helpers/math_helpers.h"
 #include "platform/win32/crt_rand.h"
 #include "sprites/generators/lightning.h"
 
 namespace {
 
-float Random01() { return static_cast<float>(crt::rand()) / 32767.0f; }
-float Uniform(float a, float b) { return a + Random01() * (b - a); }
+float Uniform(float a, float b) { return a + RandomUnit() * (b - a); }
 float RandomSign() { return crt::rand() % 2 ? -1.0f : 1.0f; }
-
-float Length(const D3DXVECTOR3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 // Each pass puts a displaced midpoint between every two neighbours.
 std::vector<D3DXVECTOR3> Displaced(std::vector<D3DXVECTOR3> points, std::uint32_t passes, float jaggedness)
@@ -98,7 +96,7 @@ void DS_LightningGN::BuildBranch(const D3DXVECTOR3& p0, const D3DXVECTOR3& p1, s
 
     // Sideways of this branch; a branch without length has no sideways direction.
     const D3DXVECTOR3 along = p1 - p0;
-    const float alongLength = Length(along);
+    const float alongLength = D3DXVec3Length(&along);
     const D3DXVECTOR3 across =
         alongLength > 0.0f ? D3DXVECTOR3(-along.y, along.x, 0.0f) / alongLength : D3DXVECTOR3(0.0f, 0.0f, 0.0f);
     const float theta = branchAngle.result;
@@ -113,7 +111,7 @@ void DS_LightningGN::BuildBranch(const D3DXVECTOR3& p0, const D3DXVECTOR3& p1, s
                               [i](const LightningBranchRecord& x) { return x.node == i; });
         if (r != records.end()) {
             const D3DXVECTOR3 D = p1 - node.point;
-            const float dist = Length(D);
+            const float dist = D3DXVec3Length(&D);
             const float s = RandomSign();
             const float factor = branchLength.result * Uniform(0.5f, 1.0f);
             const D3DXVECTOR3 childEnd =

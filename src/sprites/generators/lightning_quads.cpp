@@ -10,8 +10,6 @@
 
 namespace {
 
-float Length(const D3DXVECTOR3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-
 bool Finite(const GeneratorQuad& quad)
 {
     for (const DX_V::PCT& v : quad)
@@ -44,7 +42,7 @@ void FadeOutward(GeneratorQuad& quad, const ColorTranslucency& c, float brightne
 bool Cap(GeneratorQuad& quad, const LightningNode& node, const LightningNode& neighbour, float L, float w, float outer)
 {
     const D3DXVECTOR3 away = node.point - neighbour.point;
-    const float length = Length(away);
+    const float length = D3DXVec3Length(&away);
     if (!(length > 0.0f) || L == 0.0f || !std::isfinite(L)) return false;
     SetSegmentQuadPositions(quad, node.point, away / length * L, w, outer, L);
     return true;
@@ -126,7 +124,7 @@ void DS_LightningGN::FillQuads(const std::vector<LightningNode>& nodes, float u0
         const LightningNode& b = nodes[s + 1];
         Segment& q = segments[s];
         const D3DXVECTOR3 D = b.point - a.point;
-        const float L = Length(D);
+        const float L = D3DXVec3Length(&D);
         if (!(L > 0.0f) || !std::isfinite(L)) continue;
         SetSegmentQuadPositions(q.core, a.point, D, a.width * cw, b.width * cw, L);
         SetSegmentQuadPositions(q.glow, a.point, D, a.width * gw, b.width * gw, L);

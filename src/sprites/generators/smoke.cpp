@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/archive/archive.h"
+#include "framework/helpers/math_helpers.h"
 #include "platform/win32/crt_rand.h"
 #include "player/compositor/ds_2d_light.h"
 #include "player/render/render_device.h"
@@ -10,8 +11,6 @@
 #include "sprites/generators/particles_obj.h"
 
 namespace {
-
-float Random01() { return static_cast<float>(crt::rand()) / 32767.0f; }
 
 D3DXVECTOR3 TurnedAboutZ(const D3DXVECTOR3& v, float degrees)
 {
@@ -45,8 +44,8 @@ OriginParticle DS_Smoke::NewOriginParticle()
     p.steps.push_back({OriginStepGrow, {1.0f / life}});
     p.steps.push_back({OriginStepFadeIn, {5.0f * Level(), 0.8f * life}});
     p.steps.push_back({OriginStepFadeOut, {1.0f, life}});
-    p.steps.push_back({OriginStepSpin, {100.0f * Random01() - 50.0f}});
-    const float turn = 360.0f * Random01();
+    p.steps.push_back({OriginStepSpin, {100.0f * RandomUnit() - 50.0f}});
+    const float turn = 360.0f * RandomUnit();
     p.axisU = TurnedAboutZ(D3DXVECTOR3(1.0f, 0.0f, 0.0f), turn);
     p.axisV = TurnedAboutZ(D3DXVECTOR3(0.0f, 1.0f, 0.0f), turn);
     return p;

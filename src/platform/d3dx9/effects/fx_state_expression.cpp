@@ -13,7 +13,7 @@ namespace {
 
 // Budgets that keep a hostile source from recursing or looping the evaluator.
 constexpr int kMaxCallDepth = 16;
-constexpr int kMaxNesting = 64;
+constexpr int kMaxExpressionNesting = 64;
 constexpr std::size_t kMaxComponents = 1024;
 
 struct Value {
@@ -118,7 +118,7 @@ private:
 
     bool Expression(Cursor& c, Scope& s, Value& out, int depth)
     {
-        if (depth > kMaxNesting || !Step()) return false;
+        if (depth > kMaxExpressionNesting || !Step()) return false;
         if (!Binary(c, s, out, 0, depth)) return false;
         if (!c.Accept("?")) return true;
         Value a, b;
@@ -192,7 +192,7 @@ private:
 
     bool Unary(Cursor& c, Scope& s, Value& out, int depth)
     {
-        if (depth > kMaxNesting || !Step()) return false;
+        if (depth > kMaxExpressionNesting || !Step()) return false;
         if (c.Accept("-") || c.Accept("+") || c.Accept("!") || c.Accept("~")) {
             std::string_view op = c.toks[c.pos - 1].text;
             if (!Unary(c, s, out, depth + 1) || out.v.empty()) return false;
@@ -451,7 +451,7 @@ private:
 
     bool Statement(Cursor& c, Scope& s, Value& result, bool& returned, int depth)
     {
-        if (depth > kMaxNesting || !Step()) return false;
+        if (depth > kMaxExpressionNesting || !Step()) return false;
         if (c.Is("{")) return Block(c, s, result, returned, depth);
         if (c.Accept(";")) return true;
         if (c.Accept("return")) return Expression(c, s, result, depth) && c.Accept(";") && (returned = true);
