@@ -24,12 +24,34 @@ function(morvelin_test_suite name dir)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # Test files are compiled one by one: their file-local helpers share names across files.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  if(MORVELIN_SANITIZE)
+    # The sanitizers still check every line of the tests; what the tests exercise is the
+    # optimised product code. Unoptimised test files build in two thirds of the time.
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
+  if(MORVELIN_FUZZ)
+    # No fuzz target links test code, so it needs no coverage counters.
+    target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
   morvelin_precompile(${name} <gtest/gtest.h>)
   target_compile_definitions(${name} PRIVATE
     MORVELIN_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
     MORVELIN_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "MORVELIN_HEADLESS=1")
+  if(MORVELIN_TEST_SHARDS GREATER 0)
+    # Each program runs in a few processes, each taking every Nth test: starting a process
+    # under the sanitizers costs more than most tests do.
+    math(EXPR last "${MORVELIN_TEST_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      add_test(NAME ${name}.shard${index} COMMAND ${name})
+      set_tests_properties(${name}.shard${index} PROPERTIES ENVIRONMENT
+        "MORVELIN_HEADLESS=1;GTEST_TOTAL_SHARDS=${MORVELIN_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
+    endforeach()
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "MORVELIN_HEADLESS=1")
+  endif()
 endfunction()
 
 # morvelin_precompile(TARGET [HEADERS...]): the standard headers nearly every file includes,
