@@ -11,13 +11,13 @@
 
 #include "framework/archive/archive_reader.h"
 #include "objects/object_readers.h"
-#include "platform/win32/windows_paths.h"
 #include "player/compositor/compositor_fixture.h"
 #include "player/player_readers.h"
 #include "player/render/textured_mesh_node.h"
 #include "player/resources/doc_res_manager.h"
 #include "player/resources/zqi_doc_res_manager.h"
 #include "sprites/sprite_bytes.h"
+#include "test_support/shipped_module_folder.h"
 
 namespace meshfix {
 
@@ -103,8 +103,6 @@ protected:
     void SetUp() override
     {
         CompositorTest::SetUp();
-        previousFolder = win32::ProjectFolder();
-        win32::SetProjectFolder(MORVELIN_BINARY_DIR "/src");
         FreshDocument();
         Prepare(light);
     }
@@ -112,7 +110,6 @@ protected:
     {
         SetThreadDocResManager(nullptr);
         document.reset();
-        win32::SetProjectFolder(previousFolder);
         CompositorTest::TearDown();
     }
 
@@ -136,7 +133,7 @@ protected:
         return ReadBack();
     }
 
-    std::filesystem::path previousFolder;
+    ShippedModuleFolder shippedModule;
     std::unique_ptr<DS_DocResManager> document;
     DS_2D_Light light;
 };

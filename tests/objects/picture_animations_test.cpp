@@ -13,6 +13,7 @@
 #include "objects/picture_animations.h"
 #include "particles/classic/classic_bytes.h"
 #include "platform/win32/crt_rand.h"
+#include "player/resources/effect_report.h"
 #include "player/timing/time_line.h"
 #include "framework/paramblocks/block_io.h"
 #include "sprites/generators/brush_fixture.h"
@@ -283,6 +284,7 @@ TEST_F(PictureAnimation, WithoutItsEffectTheStaticPictureDrawsNothingAndSaysSoOn
     still.effectLink = DS_HLSLEffectFile(u"vantorix.dll", 99116);
     still.images = {Picture({0xFFFF0000})};
     still.quad.SetFromCentre(32, 24, D3DXVECTOR3(32, 24, 0));
+    ForgetReportedEffects();
     testing::internal::CaptureStderr();
     DS_SafePtr<DS_ABObj> object(still.CreateRenderObject().release());
     for (int i = 0; i < 5; ++i) {

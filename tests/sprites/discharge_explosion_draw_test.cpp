@@ -6,12 +6,12 @@
 
 #include <cstdlib>
 
-#include "platform/win32/windows_paths.h"
 #include "player/compositor/compositor_fixture.h"
 #include "player/player_readers.h"
 #include "player/resources/doc_res_manager.h"
 #include "sprites/discharge_fx.h"
 #include "sprites/explosion_fx.h"
+#include "test_support/shipped_module_folder.h"
 
 namespace {
 
@@ -31,9 +31,6 @@ protected:
     void SetUp() override
     {
         CompositorTest::SetUp();
-        previousFolder_ = win32::ProjectFolder();
-        // The build writes the module beside the player; projects name it "vantorix.dll".
-        win32::SetProjectFolder(MORVELIN_BINARY_DIR "/src");
         document.Canvas().width = 64;
         document.Canvas().height = 48;
         SetThreadDocResManager(&document);
@@ -42,7 +39,6 @@ protected:
     void TearDown() override
     {
         SetThreadDocResManager(nullptr);
-        win32::SetProjectFolder(previousFolder_);
         CompositorTest::TearDown();
     }
 
@@ -54,11 +50,9 @@ protected:
         return ReadBack();
     }
 
+    ShippedModuleFolder shippedModule;
     DS_DocResManager document;
     compositortest::CountingLight light;
-
-private:
-    std::filesystem::path previousFolder_;
 };
 
 std::unique_ptr<DS_DischargeFXConstructor> Bolt()

@@ -7,3 +7,6 @@
 // An empty link (no path, id 0) names no effect at all: a project that stores one chose to
 // have none, and nothing is written.
 void ReportEffectUnavailable(const FileLinkKey& link);
+// Every link is reported again the next time, as in a fresh process (a test that counts the
+// reports does not depend on which tests ran before it).
+void ForgetReportedEffects();

@@ -4,14 +4,30 @@
 
 #include "platform/win32/windows_paths.h"
 
-HMODULE LoadDataModuleCached(const zqi_string& path)
+namespace {
+
+std::map<zqi_string, HMODULE>& CachedModules()
 {
     static std::map<zqi_string, HMODULE> modules;
+    return modules;
+}
+
+}  // namespace
+
+HMODULE LoadDataModuleCached(const zqi_string& path)
+{
+    std::map<zqi_string, HMODULE>& modules = CachedModules();
     const zqi_string name = PathFindFileNameW(path.c_str());
     if (auto it = modules.find(name); it != modules.end()) return it->second;
     HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE);
     if (module) modules.emplace(name, module);
     return module;
+}
+
+void FreeCachedDataModules()
+{
+    for (auto& [name, module] : CachedModules()) FreeLibrary(module);
+    CachedModules().clear();
 }
 
 std::span<const BYTE> FindModuleResource(HMODULE module, WORD id, LPCWSTR type)

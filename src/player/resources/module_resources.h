@@ -15,6 +15,10 @@ inline constexpr LPCWSTR kImageResourceType = u"DDS";
 // The module at path, loaded once per file name for the whole process; null when it cannot
 // be loaded (nothing is recorded then, so a later call tries again).
 HMODULE LoadDataModuleCached(const zqi_string& path);
+// Frees every module the cache holds, so that the next call finds each file afresh. Handles
+// given out before become invalid: only for when no document holds one (a test that pointed
+// the project folder at other modules, once its document is gone).
+void FreeCachedDataModules();
 // The bytes of resource id of type in module (null: the executable); empty when it is
 // missing or cannot be loaded.
 std::span<const BYTE> FindModuleResource(HMODULE module, WORD id, LPCWSTR type);

@@ -14,6 +14,7 @@
 #include "particles/classic/splash_presets.h"
 #include "player/compositor/compositor_fixture.h"
 #include "player/render/blur_surface.h"
+#include "player/resources/effect_report.h"
 
 namespace {
 
@@ -153,6 +154,7 @@ TEST_F(ClassicDraw, NoPictureOrNoEffectDrawsNothingAndSaysSoOnce)
 
     system->params.effect = nullptr;
     system->params.effectLink = DS_HLSLEffectFile(u"c:\\missing-classic.fx", 4242);
+    ForgetReportedEffects();
     testing::internal::CaptureStderr();
     for (int frame = 0; frame < 5; ++frame) EXPECT_EQ(DrawAlone().At(16, 24), 0xFF0000FFu);
     const std::string said = testing::internal::GetCapturedStderr();

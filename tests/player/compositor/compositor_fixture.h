@@ -10,6 +10,8 @@
 #include "player/objects/render_obj.h"
 #include "player/render/render_context.h"
 #include "player/render/render_device_fixture.h"
+#include "player/resources/doc_canvas.h"
+#include "player/resources/doc_res_manager.h"
 
 namespace compositortest {
 
@@ -110,6 +112,9 @@ protected:
     void TearDown() override
     {
         SetThreadRenderContext(nullptr);
+        // The compositor fills the current document's canvas: without a document, the one
+        // process-wide default canvas, which tests run later expect as it was.
+        if (!GetCurrentDocResManager()) GetCurrentDocCanvas() = DocCanvas{};
         rendertest::RenderDeviceTest::TearDown();
     }
 

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "platform/win32/windows_paths.h"
 #include "player/resources/doc_fixture.h"
 #include "player/resources/mesh_loading.h"
+#include "test_support/shipped_module_folder.h"
 
 namespace {
 
@@ -18,19 +18,7 @@ using namespace resfix;
 // The build writes the module beside the player; projects name it "vantorix.dll".
 class ShippedModuleTest : public DocTest {
 protected:
-    void SetUp() override
-    {
-        DocTest::SetUp();
-        previousFolder = win32::ProjectFolder();
-        win32::SetProjectFolder(MORVELIN_BINARY_DIR "/src");
-    }
-    void TearDown() override
-    {
-        win32::SetProjectFolder(previousFolder);
-        DocTest::TearDown();
-    }
-
-    std::filesystem::path previousFolder;
+    ShippedModuleFolder shippedModule;
 };
 
 TEST_F(ShippedModuleTest, EveryEffectCompilesAndPicturesAndMeshesResolve)
