@@ -37,6 +37,9 @@ DS_SlideShow_Light::DS_SlideShow_Light() = default;
 DS_SlideShow_Light::~DS_SlideShow_Light()
 {
     if (fadeQuad) fadeQuad->Release();
+    // The thread's slot must not keep pointing at the context that goes with the show: the
+    // next project read on this thread would place its objects by a freed context.
+    if (renderContext && GetThreadRenderContext() == renderContext.Get()) SetThreadRenderContext(nullptr);
 }
 
 bool DS_SlideShow_Light::Read(DS_IOF_Archive& ar, std::uint32_t version)

@@ -42,6 +42,7 @@ TEST_F(ShowProjects, LossRestoreAndDestructionReachTheSlidesAndTheDocument)
     project->ReleaseDeviceObjects();
     project.reset();
     EXPECT_EQ(GetThreadDocResManager(), nullptr);
+    EXPECT_EQ(GetThreadRenderContext(), nullptr) << "the slot keeps the context the show took with it";
 }
 
 TEST_F(ShowProjects, AnEmbeddedProjectThatFailsLeavesTheMainContextInstalled)
