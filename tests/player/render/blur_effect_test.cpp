@@ -289,6 +289,13 @@ public:
     }
 };
 
+struct LimitedPassCase {
+    const char* name;
+    std::vector<D3DRECT> drawn;
+    int extraPairs;
+    D3DCOLOR background;  // of the source, around what is drawn
+};
+
 // The module's blur drawn as the player draws: its colour mask writes red, green and blue
 // only, and the compositor's quad goes through a pixel-mapping projection.
 class ModuleBlurTest : public BlurDeviceTest {
@@ -425,13 +432,6 @@ TEST_F(ModuleBlurTest, AWhiteColumnTakesTheGaussianWeightsAtEachDistance)
             EXPECT_NEAR(Red(cx + d, y), 255.0 * weight(d), 1.01);
         }
 }
-
-struct LimitedPassCase {
-    const char* name;
-    std::vector<D3DRECT> drawn;
-    int extraPairs;
-    D3DCOLOR background;  // of the source, around what is drawn
-};
 
 // Passes limited to what the source can reach leave A as passes over the whole targets leave
 // it, to the bit, whatever the work targets held before.
