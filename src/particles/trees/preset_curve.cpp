@@ -9,15 +9,21 @@
 #include "particles/engine/transforms/transform.h"
 #include "particles/trees/preset_tree.h"
 #include "platform/win32/crt_rand.h"
+#include "platform/d3d9/draw_hook.h"
 #include "player/compositor/ds_2d_light.h"
+#include "player/render/pixel_rect.h"
 #include "player/render/render_context.h"
 #include "player/render/render_device.h"
 #include "player/render/render_target_chain.h"
+#include "player/render/scissor_scope.h"
 #include "player/resources/doc_res_manager.h"
 #include "player/resources/effect_report.h"
 #include "player/resources/file_link_io.h"
 
 namespace {
+
+// The inner glow's blur: two passes and three more pairs.
+constexpr int kInnerGlowPairs = 3;
 
 // Profiles and graphs are stored middle, end, start, each whole by class name.
 void ReadGraph(DS_IOF_Archive& ar, ZQI_CustomGraph& graph)
@@ -262,20 +268,34 @@ void ZQI_PSTree_Curve::DrawInnerGlow(PtclDrawItem& item, ID3DXEffect* effect, DS
     if (device) device->SetDepthStencilSurface(nullptr);
     light.PushViewport(maskDesc.Width, maskDesc.Height, 3);
     ClearTargetColour(device, 0x00000000);
+    d3d9gl::BeginDrawnExtent(device);
     item.DrawWithTechnique(effect, Technique());
+    RECT ribbons{};
+    const bool bounded = d3d9gl::EndDrawnExtent(device, &ribbons);
     light.PopViewport();
 
+    // The first step gives full light (white) wherever the mask is empty, and a blur of white
+    // is white: only the part of A that reads the ribbons needs the first step and the passes.
+    RECT source{};
+    if (bounded && !IsEmptyRect(ribbons))
+        source = ScaledRect(ribbons, maskDesc.Width, maskDesc.Height, glow->workWidth, glow->workHeight);
+    const RECT* extent = bounded ? &source : nullptr;
     SetTextureAsRenderTarget(device, glow->WorkTextureA());
     light.PushViewport(glow->workWidth, glow->workHeight, 3);
-    ClearTargetColour(device, 0x00000000);
-    glowEffect->SetTexture("Texture", mask);
-    glowEffect->SetTechnique("InnerGlowFirstStep");
-    light.DrawQuadWithEffect(light.GetBackgroundQuad(), &glowEffect);
+    ClearTargetColour(device, 0xFFFFFFFF);
+    const RECT firstStep = glow->PassRect(extent, kInnerGlowPairs);
+    if (!IsEmptyRect(firstStep)) {
+        ScissorScope scissor(device);
+        scissor.Limit(firstStep);
+        glowEffect->SetTexture("Texture", mask);
+        glowEffect->SetTechnique("InnerGlowFirstStep");
+        light.DrawQuadWithEffect(light.GetBackgroundQuad(), &glowEffect);
+    }
     light.PopViewport();
 
-    // Apply pops this push when it puts the saved targets back.
+    // ApplyWithin pops this push when it puts the saved targets back.
     light.PushViewport(glow->workWidth, glow->workHeight, 3);
-    glow->Apply(light, 3);
+    glow->ApplyWithin(light, kInnerGlowPairs, extent, 0xFFFFFFFF);
 
     const COLORREF c = innerGlowColour.colour.value;
     const float colour[4] = {float(c & 0xFFu) / 255.0f, float((c >> 8) & 0xFFu) / 255.0f,

@@ -647,6 +647,8 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, I
     if (!src->GlTexture() || !IsColourTarget(dst)) return D3DERR_INVALIDCALL;
     RECT s = sourceRect ? *sourceRect : RECT{0, 0, LONG(src->Width()), LONG(src->Height())};
     RECT d = destRect ? *destRect : RECT{0, 0, LONG(dst->Width()), LONG(dst->Height())};
+    // A copy is not bounded by draws: what a recorded extent holds is no longer known.
+    drawnExtent_.AddUnbounded();
     MakeCurrent();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scratchFbo_);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, src->GlTexture(), src->GlLevel());
@@ -684,6 +686,7 @@ HRESULT Device::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR
         return D3D_OK;
     }
     if (!IsColourTarget(s)) return D3DERR_INVALIDCALL;
+    drawnExtent_.AddUnbounded();
     MakeCurrent();
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s->GlTexture(), s->GlLevel());
@@ -820,12 +823,15 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     }
     if (!mask) return D3D_OK;
     glEnable(GL_SCISSOR_TEST);
+    const RECT limit{left, top, right, bottom};
     auto clearRect = [&](LONG l, LONG t, LONG r, LONG b) {
         l = std::max(l, left);
         t = std::max(t, top);
         r = std::min(r, right);
         b = std::min(b, bottom);
         if (l >= r || t >= b) return;
+        if (drawnExtent_.Recording() && (flags & D3DCLEAR_TARGET))
+            drawnExtent_.AddPoints(float(l), float(t), float(r - 1), float(b - 1), limit);
         glScissor(l, t, r - l, b - t);
         glClear(mask);
     };

@@ -4,6 +4,7 @@
 
 #include "platform/d3d9/device_impl.h"
 #include "platform/d3d9/draw_hook.h"
+#include "platform/d3d9/drawn_extent.h"
 #include "platform/d3d9/fixed_function.h"
 #include "platform/d3d9/gl_conventions.h"
 
@@ -123,6 +124,7 @@ public:
     DrawProgramSource* ProgramSource() const { return programSource_; }
     void SimulateLoss();
     bool HasClipControl() const { return clipControl_; }
+    DrawnExtent& Extent() { return drawnExtent_; }
 
 private:
     Device() = default;
@@ -195,6 +197,9 @@ private:
     HRESULT CheckUserDraw(const DrawCall& call, const std::vector<D3DVERTEXELEMENT9>& elements, UINT count,
                           DrawRange* range);
     D3DMATRIX* TransformSlot(D3DTRANSFORMSTATETYPE state);
+    // While an extent is recorded: adds what the draw (already checked) may cover in target 0.
+    void RecordDrawnExtent(const DrawCall& call, const std::vector<D3DVERTEXELEMENT9>& elements, UINT count,
+                           const FixedFunctionProgram& program);
 
     ComPtr<Direct3D> d3d_;
     D3DDEVICE_CREATION_PARAMETERS creation_;
@@ -247,6 +252,7 @@ private:
     int lossState_ = 0;
 
     FixedFunctionCache fixedFunction_;
+    DrawnExtent drawnExtent_;
 };
 
 class Direct3D final : public ComObject<IDirect3D9> {

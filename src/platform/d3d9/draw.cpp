@@ -570,6 +570,7 @@ HRESULT Device::Draw(const DrawCall& call)
 
     const FixedFunctionProgram* program = programSource_ ? programSource_->ProgramFor(key) : fixedFunction_.Get(key);
     if (!program || !program->program) return D3DERR_INVALIDCALL;
+    if (drawnExtent_.Recording()) RecordDrawnExtent(call, *elements, count, *program);
     glUseProgram(program->program);
     SetFixedFunctionUniforms(*program);
     ApplySamplers(program->program);

@@ -44,6 +44,14 @@ DrawProgramSource* GetDrawProgramSource(IDirect3DDevice9* device);
 // bind textures themselves.
 unsigned GlTextureOf(IDirect3DBaseTexture9* texture);
 
+// Starts recording which pixels of render target 0 the following draws may cover.
+void BeginDrawnExtent(IDirect3DDevice9* device);
+// Ends the recording: true with extent the rectangle (right and bottom exclusive, empty when
+// nothing was drawn) holding every pixel the draws since BeginDrawnExtent may have written;
+// false when some draw could not be bounded (a vertex shader of the caller's own, points, a
+// vertex at or behind the eye) or nothing was being recorded.
+bool EndDrawnExtent(IDirect3DDevice9* device, RECT* extent);
+
 // Forces a simulated device loss: TestCooperativeLevel answers D3DERR_DEVICELOST once, then
 // D3DERR_DEVICENOTRESET until Reset succeeds; Present answers D3DERR_DEVICELOST meanwhile.
 void SimulateDeviceLoss(IDirect3DDevice9* device);

@@ -388,6 +388,7 @@ const FixedFunctionProgram* FixedFunctionCache::Get(const FixedFunctionKey& key)
     auto it = programs_.find(bytes);
     if (it != programs_.end()) return it->second->program ? it->second.get() : nullptr;
     auto p = std::make_unique<FixedFunctionProgram>();
+    p->fixedVertexStage = true;
     p->program = LinkProgram(FixedFunctionVertexSource(key), FixedFunctionFragmentSource(key));
     if (p->program) LocateFixedFunctionUniforms(*p);
     const FixedFunctionProgram* result = p->program ? p.get() : nullptr;

@@ -55,6 +55,8 @@ struct FixedFunctionProgram {
     GLint matDiffuse = -1, matAmbient = -1, matSpecular = -1, matEmissive = -1, matPower = -1;
     GLint globalAmbient = -1, lightDir = -1, lightDiffuse = -1, lightSpecular = -1, lightAmbient = -1;
     GLint textureFactor = -1, bumpEnv = -1, stageConstant = -1, alphaRef = -1;
+    // The vertex stage is the fixed-function transform (world, view, projection, viewport).
+    bool fixedVertexStage = false;
 };
 
 // Sources generated for a key (exposed for tests and for effects that lack one stage).

@@ -1,9 +1,14 @@
 #include "player/render/blur_effect.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "platform/d3d9/draw_hook.h"
+#include "player/render/pixel_rect.h"
 #include "player/render/render_device.h"
 #include "player/render/render_target_chain.h"
+#include "player/render/scissor_scope.h"
+#include "player/render/shared_work_targets.h"
 
 namespace {
 
@@ -19,10 +24,13 @@ UINT WorkSide(UINT full, UINT keptPercent)
 
 void ZQI_BlurEffect::OnLostDevice() { ReleaseWorkTextures(); }
 
+ZQI_BlurEffect::~ZQI_BlurEffect() { ReleaseWorkTextures(); }
+
 void ZQI_BlurEffect::ReleaseWorkTextures()
 {
     workA_.Reset();
     workB_.Reset();
+    ReleaseUnheldWorkTargets();
 }
 
 void ZQI_BlurEffect::ComputeWorkSize()
@@ -36,8 +44,9 @@ bool ZQI_BlurEffect::CreateTargets()
 {
     if (workWidth == 0 || workHeight == 0) return false;
     IDirect3DDevice9* device = GetRenderDevice();
-    KeepOrCreateRenderTarget(workA_, device, workWidth, workHeight);
-    KeepOrCreateRenderTarget(workB_, device, workWidth, workHeight);
+    if (!HasLevelSize(workA_.Get(), workWidth, workHeight)) workA_ = SharedWorkTarget(device, workWidth, workHeight, 0);
+    if (!HasLevelSize(workB_.Get(), workWidth, workHeight)) workB_ = SharedWorkTarget(device, workWidth, workHeight, 1);
+    ReleaseUnheldWorkTargets();
     return true;
 }
 
@@ -63,16 +72,26 @@ void ZQI_BlurEffect::BeginRenderToSource(BlurDrawer& drawer)
     drawer.PushViewport(workWidth, workHeight, 3);
     // Without A the device's own target is still bound: leave it alone.
     if (workA_) ClearTargetColour(device, 0x00000000);
+    d3d9gl::BeginDrawnExtent(device);
+}
+
+RECT ZQI_BlurEffect::PassRect(const RECT* sourceExtent, int extraPairs) const
+{
+    const RECT whole{0, 0, LONG(workWidth), LONG(workHeight)};
+    if (!sourceExtent) return whole;
+    if (IsEmptyRect(*sourceExtent)) return RECT{};
+    const std::int64_t passes = 2 + 2 * std::int64_t(std::max(extraPairs, 0));
+    return GrownWithin(*sourceExtent, kBlurPassReach * passes, whole);
 }
 
 void ZQI_BlurEffect::RunPass(IDirect3DTexture9* destination, IDirect3DTexture9* source, BlurDrawer& drawer,
-                             const char* technique)
+                             const char* technique, const RECT& within)
 {
     // A work texture the device refused is neither drawn into nor read.
     if (!destination || !effect) return;
     IDirect3DDevice9* device = GetRenderDevice();
     SetTextureAsRenderTarget(device, destination);
-    ClearTargetColour(device, 0x00000000);
+    if (device) device->SetScissorRect(&within);
     effect->SetTexture("Texture", source);
     effect->SetTechnique(technique);
     drawer.DrawBackgroundQuadWithEffect(effect.Get());
@@ -80,17 +99,36 @@ void ZQI_BlurEffect::RunPass(IDirect3DTexture9* destination, IDirect3DTexture9* 
 
 void ZQI_BlurEffect::Apply(BlurDrawer& drawer, int extraPairs)
 {
+    RECT drawn{};
+    const bool bounded = d3d9gl::EndDrawnExtent(GetRenderDevice(), &drawn);
+    ApplyWithin(drawer, extraPairs, bounded ? &drawn : nullptr, 0x00000000);
+}
+
+void ZQI_BlurEffect::ApplyWithin(BlurDrawer& drawer, int extraPairs, const RECT* sourceExtent, D3DCOLOR background)
+{
     if (effect) {
         effect->SetFloat("TexW", static_cast<float>(workWidth));
         effect->SetFloat("TexH", static_cast<float>(workHeight));
     }
-    RunPass(workB_.Get(), workA_.Get(), drawer, "GaussianBlurVFirst");
-    RunPass(workA_.Get(), workB_.Get(), drawer, "GaussianBlurH");
-    for (int n = extraPairs; n > 0; --n) {
-        RunPass(workB_.Get(), workA_.Get(), drawer, "GaussianBlurV");
-        RunPass(workA_.Get(), workB_.Get(), drawer, "GaussianBlurH");
+    const RECT within = PassRect(sourceExtent, extraPairs);
+    IDirect3DDevice9* device = GetRenderDevice();
+    if (!IsEmptyRect(within)) {
+        ScissorScope scissor(device);
+        // The passes read B up to a reach beyond what they draw.
+        const RECT read = GrownWithin(within, kBlurPassReach, RECT{0, 0, LONG(workWidth), LONG(workHeight)});
+        if (workB_ && !SameRect(read, within)) {
+            SetTextureAsRenderTarget(device, workB_.Get());
+            scissor.Limit(read);
+            ClearTargetColour(device, background);
+        }
+        RunPass(workB_.Get(), workA_.Get(), drawer, "GaussianBlurVFirst", within);
+        RunPass(workA_.Get(), workB_.Get(), drawer, "GaussianBlurH", within);
+        for (int n = extraPairs; n > 0; --n) {
+            RunPass(workB_.Get(), workA_.Get(), drawer, "GaussianBlurV", within);
+            RunPass(workA_.Get(), workB_.Get(), drawer, "GaussianBlurH", within);
+        }
     }
-    saved_.Restore(GetRenderDevice());
+    saved_.Restore(device);
     drawer.PopViewport();
     drawer.LayerFlags() &= ~kLayerFlagTargetsHeld;
 }

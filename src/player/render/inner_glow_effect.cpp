@@ -3,11 +3,19 @@
 #include "player/render/render_context.h"
 #include "player/render/render_device.h"
 #include "player/render/render_target_chain.h"
+#include "player/render/shared_work_targets.h"
+
+namespace {
+
+// The shared target the masks take, apart from the blurs' A (0) and B (1).
+constexpr int kMaskSlot = 2;
+
+} // namespace
 
 void ZQI_InnerGlowEffect::OnLostDevice()
 {
-    ZQI_BlurSurface::OnLostDevice();
     frameTarget_.Reset();
+    ZQI_BlurSurface::OnLostDevice();
 }
 
 bool ZQI_InnerGlowEffect::ResizeToContext()
@@ -17,6 +25,7 @@ bool ZQI_InnerGlowEffect::ResizeToContext()
     const RenderContext* context = GetThreadRenderContext();
     const UINT width = ContextSide(context->frameWidth);
     const UINT height = ContextSide(context->frameHeight);
-    frameTarget_ = CreateRenderTargetTexture(GetRenderDevice(), width, height);
+    frameTarget_ = SharedWorkTarget(GetRenderDevice(), width, height, kMaskSlot);
+    ReleaseUnheldWorkTargets();
     return true;
 }

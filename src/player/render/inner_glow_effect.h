@@ -1,6 +1,7 @@
 #pragma once
 // A blur with a colour for its owner's glow and a target of the render context's frame
-// size, all rebuilt from the context.
+// size (cleared by every use, and shared as the work targets are), all rebuilt from the
+// context.
 #include "framework/params/scaled_params.h"
 #include "player/render/blur_surface.h"
 

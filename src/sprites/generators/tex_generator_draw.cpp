@@ -23,6 +23,10 @@ void BeginMask(DS_2D_Light& c, RenderTargetChain& mask, D3DCOLOR colour)
     if (IDirect3DDevice9* d = GetRenderDevice()) ClearTargetColour(d, colour);
 }
 
+// The key of the generators' shared mask chain among the document's GUID targets; no
+// project names it.
+constexpr GUID kGeneratorMaskGuid{0x6D61736B, 0x6765, 0x6E65, {0x72, 0x61, 0x74, 0x6F, 0x72, 0x73, 0x00, 0x01}};
+
 IDirect3DTexture9* EndMask(DS_2D_Light& c, RenderTargetChain& mask)
 {
     IDirect3DTexture9* drawn = mask.EndDraw(false);
@@ -37,7 +41,7 @@ void DS_TexParticleGenerator::CreateMaskTarget()
     DS_DocResManager* document = GetCurrentDocResManager();
     if (!document) return;
     const D3DSURFACE_DESC desc = GetBackBufferDesc();
-    maskTarget = document->GetRenderTargetByGuid(GuidImageKey{maskGuid, {}, true});
+    maskTarget = document->GetRenderTargetByGuid(GuidImageKey{kGeneratorMaskGuid, {}, true});
     if (maskTarget) maskTarget->Create(desc.Width, desc.Height);
 }
 

@@ -6,7 +6,7 @@
 #include "player/resources/file_link_io.h"
 #include "sprites/generators/particles_obj.h"
 
-DS_TexParticleGenerator::DS_TexParticleGenerator() { CoCreateGuid(&maskGuid); }
+DS_TexParticleGenerator::DS_TexParticleGenerator() = default;
 
 DescriptionTextureRecord DS_TexParticleGenerator::GetTextureRecord()
 {

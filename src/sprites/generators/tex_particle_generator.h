@@ -79,9 +79,11 @@ public:
     std::int32_t textureKind = 0;
     std::vector<LinkTextureSet> textureSets;
     ComPtr<ID3DXEffect> effect;
+    // The document's one mask chain for every generator: each draw clears the mask before
+    // drawing into it and lays it over the picture straight after, so no generator ever sees
+    // what another left there.
     RenderTargetChain* maskTarget = nullptr;
     // The colour the last mask draw cleared the mask to, for the composite to take out.
     D3DCOLOR maskClear = 0;
-    GUID maskGuid{};
     DS_ParticlesObj* runtime = nullptr;
 };

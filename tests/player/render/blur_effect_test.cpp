@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/d3d9/draw_hook.h"
 #include "player/render/blur_surface.h"
 #include "player/render/blur_test_support.h"
 #include "player/render/gaussian_blur_effect.h"
@@ -15,6 +16,7 @@
 #include "player/render/prerender_surface.h"
 #include "player/render/render_context.h"
 #include "player/render/render_device_fixture.h"
+#include "player/render/render_target_chain.h"
 
 namespace {
 
@@ -74,6 +76,15 @@ protected:
         names[back.Get()] = "back buffer";
     }
 
+    // A 32 x 32 picture blurred at half its size, its targets named.
+    void HalveSquare(ZQI_BlurSurface& blur)
+    {
+        blur.fullWidth = 32;
+        blur.fullHeight = 32;
+        blur.reductionPercent.Set(50, nullptr);
+        NameTargets(blur);
+    }
+
     std::string CurrentTargetName()
     {
         ComPtr<IDirect3DSurface9> target;
@@ -115,6 +126,34 @@ TEST_F(BlurDeviceTest, PercentChangesAndDeviceResetsGiveWorkTexturesOfTheWorkSiz
     unsized.OnResetDevice();
     EXPECT_EQ(unsized.WorkTextureA(), nullptr);
     EXPECT_FALSE(unsized.CreateTargets()) << "no work size yet";
+}
+
+TEST_F(BlurDeviceTest, BlursOfOneSizeShareTheirWorkTargetsAndLetGoOfThemOnDeviceLoss)
+{
+    auto sized = [](UINT w, UINT h) {
+        auto blur = std::make_unique<ZQI_BlurSurface>();
+        blur->fullWidth = w;
+        blur->fullHeight = h;
+        blur->reductionPercent.Set(50, nullptr);
+        return blur;
+    };
+    auto first = sized(64, 48), second = sized(64, 48), other = sized(32, 48);
+    EXPECT_EQ(first->WorkTextureA(), second->WorkTextureA());
+    EXPECT_EQ(first->WorkTextureB(), second->WorkTextureB());
+    EXPECT_NE(first->WorkTextureA(), first->WorkTextureB());
+    EXPECT_NE(first->WorkTextureA(), other->WorkTextureA()) << "another size, other targets";
+
+    // Every default-pool texture must be gone before a reset: the shared ones too.
+    for (ZQI_BlurSurface* blur : {first.get(), second.get(), other.get()}) blur->OnLostDevice();
+    EXPECT_EQ(device->Reset(&params), D3D_OK);
+    first->OnResetDevice();
+    EXPECT_EQ(WidthOf(first->WorkTextureA()), 32u);
+
+    // So must they be once the blurs holding them have gone.
+    first.reset();
+    second.reset();
+    other.reset();
+    EXPECT_EQ(device->Reset(&params), D3D_OK);
 }
 
 TEST_F(BlurDeviceTest, ResizeToContextTakesThePictureAndTheFrameSize)
@@ -195,6 +234,8 @@ TEST_F(BlurDeviceTest, ApplyRunsVerticalFirstThenPairsAndEndsWithAHorizontalPass
 
         blur.BeginRenderToSource(drawer);
         EXPECT_EQ(CurrentTargetName(), "A");
+        const D3DRECT dot{7, 5, 8, 6};
+        device->Clear(1, &dot, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
         blur.Apply(drawer, extraPairs);
 
         std::vector<std::string> expected = {"push 16x12 mode 3", "TexW=16", "TexH=12"};
@@ -210,13 +251,22 @@ TEST_F(BlurDeviceTest, ApplyRunsVerticalFirstThenPairsAndEndsWithAHorizontalPass
     }
 }
 
+TEST_F(BlurDeviceTest, ASourceThatDrewNothingNeedsNoPass)
+{
+    ZQI_BlurSurface blur;
+    HalveSquare(blur);
+    blur.effect = ComPtr<ID3DXEffect>::Attach(new RecordingEffect(&log, &names));
+    FakeDrawer drawer(device.Get(), &log, &names);
+    blur.BeginRenderToSource(drawer);
+    blur.Apply(drawer, 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"push 16x16 mode 3", "TexW=16", "TexH=16", "pop"}));
+    EXPECT_EQ(CurrentTargetName(), "back buffer");
+}
+
 TEST_F(BlurDeviceTest, WithoutAnEffectTheTargetsAreStillGivenBack)
 {
     ZQI_BlurSurface blur;
-    blur.fullWidth = 32;
-    blur.fullHeight = 32;
-    blur.reductionPercent.Set(50, nullptr);
-    NameTargets(blur);
+    HalveSquare(blur);
     FakeDrawer drawer(device.Get(), &log, &names);
     blur.BeginRenderToSource(drawer);
     blur.Apply(drawer, 1);
@@ -237,6 +287,13 @@ public:
         s << in.rdbuf();
         return s.str();
     }
+};
+
+struct LimitedPassCase {
+    const char* name;
+    std::vector<D3DRECT> drawn;
+    int extraPairs;
+    D3DCOLOR background;  // of the source, around what is drawn
 };
 
 // The module's blur drawn as the player draws: its colour mask writes red, green and blue
@@ -272,6 +329,37 @@ protected:
         device->GetRenderState(D3DRS_COLORWRITEENABLE, &mask);
         EXPECT_EQ(mask, kPlayerColourMask) << "the passes put the player's mask back";
         image = ReadTarget(blur.WorkTextureA());
+    }
+
+    // The case's source drawn into A over its background, then blurred by passes limited to
+    // its reach or over the whole targets; A and B first hold something else.
+    d3d9gl::Image Run(const LimitedPassCase& c, bool limited)
+    {
+        for (IDirect3DTexture9* work : {blur.WorkTextureA(), blur.WorkTextureB()}) {
+            ComPtr<IDirect3DSurface9> level;
+            work->GetSurfaceLevel(0, level.ReleaseAndGetAddressOf());
+            device->ColorFill(level.Get(), nullptr, 0x7F3A91C4);
+        }
+        const D3DCOLOR ink = c.background == 0 ? 0xFFFFFFFF : 0x00000000;
+        if (c.background == 0) {
+            blur.BeginRenderToSource(*drawer);
+        } else {
+            blur.SaveCurrentTargets(*drawer);
+            SetTextureAsRenderTarget(device.Get(), blur.WorkTextureA());
+            device->SetDepthStencilSurface(nullptr);
+            drawer->PushViewport(blur.workWidth, blur.workHeight, 3);
+            ClearTargetColour(device.Get(), c.background);
+            d3d9gl::BeginDrawnExtent(device.Get());
+        }
+        if (!c.drawn.empty()) device->Clear(DWORD(c.drawn.size()), c.drawn.data(), D3DCLEAR_TARGET, ink, 1.0f, 0);
+        if (limited && c.background == 0) {
+            blur.Apply(*drawer, c.extraPairs);
+        } else {
+            RECT extent{};
+            EXPECT_TRUE(d3d9gl::EndDrawnExtent(device.Get(), &extent));
+            blur.ApplyWithin(*drawer, c.extraPairs, limited ? &extent : nullptr, c.background);
+        }
+        return ReadTarget(blur.WorkTextureA());
     }
 
     int Channel(LONG x, LONG y, int shift) const { return int((image.At(UINT(x), UINT(y)) >> shift) & 0xFF); }
@@ -343,6 +431,35 @@ TEST_F(ModuleBlurTest, AWhiteColumnTakesTheGaussianWeightsAtEachDistance)
             SCOPED_TRACE(testing::Message() << "row " << y << " distance " << d);
             EXPECT_NEAR(Red(cx + d, y), 255.0 * weight(d), 1.01);
         }
+}
+
+// Passes limited to what the source can reach leave A as passes over the whole targets leave
+// it, to the bit, whatever the work targets held before.
+TEST_F(ModuleBlurTest, PassesLimitedToTheSourcesReachGiveWhatWholePassesGive)
+{
+    blur.fullWidth = 96;
+    blur.fullHeight = 64;
+    blur.ComputeWorkSize();
+    ASSERT_TRUE(blur.CreateTargets());
+    const LimitedPassCase cases[] = {
+        {"a dot in the middle", {{40, 30, 41, 31}}, 0, 0x00000000},
+        {"a dot read through the clamped corner", {{1, 0, 3, 2}}, 1, 0x00000000},
+        {"two rectangles apart", {{4, 5, 9, 8}, {70, 44, 76, 50}}, 0, 0x00000000},
+        {"a column from top to bottom", {{60, 0, 61, 64}}, 2, 0x00000000},
+        {"nothing drawn", {}, 1, 0x00000000},
+        {"a dark spot on white", {{44, 20, 52, 27}}, 3, 0xFFFFFFFF},
+        {"a dark spot by the edge on white", {{90, 60, 96, 64}}, 3, 0xFFFFFFFF},
+    };
+    for (const LimitedPassCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const d3d9gl::Image whole = Run(c, false);
+        const d3d9gl::Image limited = Run(c, true);
+        ASSERT_EQ(limited.pixels.size(), whole.pixels.size());
+        std::size_t differing = 0, first = 0;
+        for (std::size_t i = 0; i < whole.pixels.size(); ++i)
+            if (whole.pixels[i] != limited.pixels[i] && differing++ == 0) first = i;
+        EXPECT_EQ(differing, 0u) << "first at x " << first % whole.width << " y " << first / whole.width;
+    }
 }
 
 } // namespace

@@ -99,6 +99,30 @@ TEST_F(GeneratorDraw, EachCompositeOverAKnownPicture)
     }
 }
 
+TEST_F(GeneratorDraw, GeneratorsShareOneMaskAndEachCompositeShowsOnlyItsOwnParticles)
+{
+    InstallModuleEffect(kEffect, "generator.fx");
+    DS_2D_Light light;
+    Prepare(light);
+    // Half translucent grey: a particle laid over the picture twice would come out darker.
+    auto made = [](auto g, float x) {
+        g->firstColour.colour.Set(0x808080u, nullptr);
+        g->firstColour.translucency.Set(50u, nullptr);
+        auto object = genfix::Build(*g);
+        object->Generator().particles.emplace_back(D3DXVECTOR3(x, 24.0f, 0.0f));
+        return object;
+    };
+    auto left = made(Generator(0, true), 16.0f);
+    auto right = made(Generator(0, true), 48.0f);
+    EXPECT_EQ(static_cast<TestGenerator&>(left->Generator()).maskTarget,
+              static_cast<TestGenerator&>(right->Generator()).maskTarget)
+        << "one mask for both";
+    const d3d9gl::Image image = Show(light, {Share(std::move(left)), Share(std::move(right))});
+    ExpectNear(image.At(16, 24), {88, 112, 160});
+    ExpectNear(image.At(48, 24), {88, 112, 160});
+    ExpectNear(image.At(32, 24), {0x30, 0x60, 0xC0});
+}
+
 TEST_F(GeneratorDraw, WithoutAnEffectParticlesDrawAsPlainQuadsAndABatchReachesPast16384Quads)
 {
     DS_2D_Light light;

@@ -479,6 +479,7 @@ private:
         } else {
             ffVertex = fx::FixedFunctionVertexStage(key.rhw);
             vs = &ffVertex;
+            out->fixedVertexStage = true;
         }
         std::vector<std::string> written;
         for (const fx::Varying& v : vs->outputs) written.push_back(v.semantic);
