@@ -62,6 +62,12 @@ void KeepWithinFuzzScale(DS_2D_Light& layer)
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzzslide::WarmUp();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const bool registered = (RegisterPlayerReaders(), RegisterBackgroundReaders(), true);

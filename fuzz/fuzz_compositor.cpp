@@ -11,6 +11,12 @@
 
 #include "play_slide.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzzslide::WarmUp();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const bool registered = (RegisterPlayerReaders(), true);

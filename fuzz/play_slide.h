@@ -161,4 +161,8 @@ inline void PlaySlide(std::unique_ptr<DS_2D_Light> layer, Descriptions objects, 
     PlayShow(show, *slide, fitMode);
 }
 
+// Makes the device and plays a plain slide once before the first input, so that no input is
+// charged with starting the driver and compiling its first shaders.
+inline void WarmUp() { PlaySlide(std::make_unique<DS_2D_Light>(), {}, 1); }
+
 }  // namespace fuzzslide
