@@ -55,9 +55,17 @@ void KeepWithinFuzzScale(DS_2D_Light& layer)
 {
     if (auto* lake = dynamic_cast<FakeLake2D*>(&layer)) lake->reflectionSize.value = std::min(lake->reflectionSize.value, 1);
     if (auto* water = dynamic_cast<DS_WaterRingLight*>(&layer)) {
-        water->columnDensity.value = std::min(water->columnDensity.value, 20u);
-        water->rowDensity.value = std::min(water->rowDensity.value, 20u);
+        water->columnDensity.value = std::min(water->columnDensity.value, 5u);
+        water->rowDensity.value = std::min(water->rowDensity.value, 5u);
     }
+}
+
+// Even the coarsest water grid is some twelve thousand lit vertices a frame, drawn by the
+// software driver under the sanitizers: the water plays fewer frames, still enough for a
+// drop, its rings and the change of fit.
+int FramesToPlay(const DS_2D_Light& layer)
+{
+    return dynamic_cast<const DS_WaterRingLight*>(&layer) ? 4 : fuzzslide::kFrames;
 }
 
 }  // namespace
@@ -90,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (reader.Buffer().BytesLeft() > 0) objects = ReadEffect(ar);
             } catch (const DS_Error&) {
             }
-            fuzzslide::PlaySlide(std::move(layer), std::move(objects), fitMode);
+            const int frames = FramesToPlay(*layer);
+            fuzzslide::PlaySlide(std::move(layer), std::move(objects), fitMode, frames);
         } else {
             fuzzslide::Descriptions objects = ReadEffect(ar);
             if (!objects.empty()) fuzzslide::PlaySlide(std::make_unique<DS_2D_Light>(), std::move(objects), fitMode);

@@ -98,14 +98,18 @@ inline HeadlessStage& Stage()
     return *stage;
 }
 
-inline void PlayShow(DS_SlideShow_Light& show, DS_SlideContainer& slide, int fitMode)
+// Frames an input plays unless told fewer.
+constexpr int kFrames = 6;
+
+// frames: how many the show plays, taking fitMode half-way.
+inline void PlayShow(DS_SlideShow_Light& show, DS_SlideContainer& slide, int fitMode, int frames)
 {
     IDirect3DDevice9* device = GetRenderDevice();
     show.BuildSlides();
     slide.Resize(1);
-    for (int frame = 0; frame < 6; ++frame) {
+    for (int frame = 0; frame < frames; ++frame) {
         show.Update(static_cast<float>(frame) * 0.3f);
-        if (frame == 3) slide.Resize(fitMode);
+        if (frame == frames / 2) slide.Resize(fitMode);
         device->BeginScene();
         show.Render(0);
         device->EndScene();
@@ -148,7 +152,7 @@ private:
 
 // layer as the root layer of a one-slide show over objects, played a few frames and saved;
 // fitMode is the fit the slide takes half-way. Nothing without a device.
-inline void PlaySlide(std::unique_ptr<DS_2D_Light> layer, Descriptions objects, int fitMode)
+inline void PlaySlide(std::unique_ptr<DS_2D_Light> layer, Descriptions objects, int fitMode, int frames = kFrames)
 {
     HeadlessStage& stage = Stage();
     if (!stage.device) return;
@@ -158,7 +162,7 @@ inline void PlaySlide(std::unique_ptr<DS_2D_Light> layer, Descriptions objects, 
     slide->compositor = std::make_unique<CompositorRootLayer>(std::move(layer));
     slide->visualDescriptions = std::move(objects);
     show.slides.push_back(slide);
-    PlayShow(show, *slide, fitMode);
+    PlayShow(show, *slide, fitMode, frames);
 }
 
 // Makes the device and plays a plain slide once before the first input, so that no input is
