@@ -1,7 +1,7 @@
 // The effect front end on sources shaped to make it work hard, each against a baseline of
 // the same size that is easy for it, measured in the same run:
-// - macros nested k deep that take their argument twice and throw it away, against the same
-//   calls one after the other;
+// - macros nested k deep that take their argument twice and throw it away, or pass it on
+//   twice, against the same calls one after the other;
 // - a self-referring macro passed through nested calls, against a plain one;
 // - a state expression calling a helper whose text runs long after its return, against one
 //   calling a helper without that text;
@@ -20,24 +20,31 @@
 namespace {
 
 const char* const kDiscarding = "#define H(a, b)\n#define G(x) H(x, x)\n";
+// A macro that passes its argument on twice to a name that is no macro doubles the text at
+// every level of nesting.
+const char* const kDoubling = "#define G(x) H(x, x)\n";
 
-void BM_PreprocessFlatCalls(benchmark::State& state)
+void BM_PreprocessFlatCalls(benchmark::State& state, const char* defines)
 {
-    std::string src = kDiscarding;
+    std::string src = defines;
     for (int i = 0; i < state.range(0); ++i) src += "G(x)\n";
     for (auto _ : state) benchmark::DoNotOptimize(fx::Preprocess(src));
 }
-BENCHMARK(BM_PreprocessFlatCalls)->Arg(18)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PreprocessFlatCalls, discarding, kDiscarding)->Arg(18)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PreprocessFlatCalls, doubling, kDoubling)->Arg(40)->Unit(benchmark::kMicrosecond);
 
-void BM_PreprocessNestedCalls(benchmark::State& state)
+// As long as the flat calls: the same source but for where the parentheses close.
+void BM_PreprocessNestedCalls(benchmark::State& state, const char* defines)
 {
-    std::string src = kDiscarding;
+    std::string src = defines;
     for (int i = 0; i < state.range(0); ++i) src += "G(";
     src += "x";
     for (int i = 0; i < state.range(0); ++i) src += ")";
+    src.append(std::size_t(state.range(0)) * 2 - 1, '\n');
     for (auto _ : state) benchmark::DoNotOptimize(fx::Preprocess(src));
 }
-BENCHMARK(BM_PreprocessNestedCalls)->Arg(18)->Arg(120)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PreprocessNestedCalls, discarding, kDiscarding)->Arg(18)->Arg(120)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PreprocessNestedCalls, doubling, kDoubling)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 // A name whose macro mentions itself, passed through k nested calls, against a name whose
 // macro does not: once expanded, the self-reference must stay as it is in every body it

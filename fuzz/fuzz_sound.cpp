@@ -1,9 +1,10 @@
 // WAV files and sound-object records read from hostile bytes: the RIFF reader keeps within the
 // bytes and refuses what does not add up, conversion stays bounded, and sound records end in
-// an object or a DS_Error, prepare without an audio device, and save without fault. MP3
-// files are measured by their frame headers within the bytes.
+// an object or a DS_Error, prepare without an audio device, save, and play a few frames as a
+// slide plays its sound objects. MP3 files are measured by their frame headers within the bytes.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "framework/archive/archive_reader.h"
@@ -13,11 +14,31 @@
 #include "platform/media/sound_file_decoding.h"
 #include "player/player_readers.h"
 #include "player/resources/doc_res_manager.h"
+#include "player/sound/sound_ctrl.h"
 #include "player/sound/wav_constructor.h"
+
+namespace {
+
+// The runtime object a slide makes of a sound, polled a few frames and switched off, with a
+// document of its own to resolve the sound's link in.
+void PlaySound(DS_Sound_Ctrl& description)
+{
+    struct CurrentDocument {
+        CurrentDocument() { SetThreadDocResManager(&document); }
+        ~CurrentDocument() { SetThreadDocResManager(nullptr); }
+        DS_DocResManager document;
+    } current;
+    std::unique_ptr<DS_ABObj> object = description.CreateRenderObject();
+    for (int frame = 0; frame < 6; ++frame) object->Advance(static_cast<float>(frame) * 0.3f);
+    object->SetEnabled(false);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool registered = (RegisterPlayerReaders(), true);
+    // Headless: the silent audio driver, should anything open the audio device.
+    static const bool registered = (setenv("MORVELIN_HEADLESS", "1", 0), RegisterPlayerReaders(), true);
     (void)registered;
     if (size < 1) return 0;
     const std::uint8_t kind = data[0] % 4;
@@ -59,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         std::unique_ptr<DS_IOF_Item> item = reader.Archive().ReadObjectByName<DS_IOF_Item>();
         SaveToBytes(*item);
+        if (auto* sound = dynamic_cast<DS_Sound_Ctrl*>(item.get())) PlaySound(*sound);
     } catch (const DS_Error&) {
     }
     return 0;

@@ -8,7 +8,9 @@ namespace {
 
 std::map<zqi_string, HMODULE>& CachedModules()
 {
-    static std::map<zqi_string, HMODULE> modules;
+    // Modules stay loaded until they are let go, so the table is never destroyed: a table
+    // taken down at exit would leave the modules it held unreachable.
+    static auto& modules = *new std::map<zqi_string, HMODULE>;
     return modules;
 }
 

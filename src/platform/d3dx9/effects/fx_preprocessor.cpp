@@ -11,10 +11,15 @@ namespace {
 
 // Budgets that keep self-multiplying macros from eating the machine.
 constexpr std::size_t kMaxOutputBytes = 1u << 20;
+// Text that macros produce, counted again at every level of expansion it passes: what a
+// nesting of calls that double their argument costs (each level copies the whole of it),
+// long before the output is full. Sources with many macros produce a few kilobytes.
+constexpr std::size_t kMaxMacroOutputBytes = 128u << 10;
 constexpr int kMaxExpansionDepth = 128;
 // Tokens looked at while expanding, emitted or not: macros whose results are thrown away
 // (an empty body that takes its argument twice, nested) would otherwise work without end.
-constexpr std::size_t kMaxExpansionWork = 16u << 20;
+// A source of plain text as large as the output may be takes a quarter of it.
+constexpr std::size_t kMaxExpansionWork = 4u << 20;
 constexpr std::size_t kMaxConditionalDepth = 256;
 
 enum class TokKind { Ident, Number, String, Space, Punct };
@@ -156,6 +161,7 @@ public:
     std::map<std::string, Macro, std::less<>> macros;
     std::string error;
     std::size_t produced = 0;
+    std::size_t producedByMacros = 0;
     std::size_t work = 0;
 
     bool Fail(std::string message)
@@ -182,13 +188,13 @@ public:
             const Tok& t = in[i];
             auto it = t.kind == TokKind::Ident && !t.painted ? macros.find(t.text) : macros.end();
             if (it == macros.end()) {
-                Emit(out, t);
+                Emit(out, t, depth > 0);
                 continue;
             }
             if (std::find(disabled.begin(), disabled.end(), t.text) != disabled.end()) {
                 Tok kept = t;
                 kept.painted = true;
-                Emit(out, std::move(kept));
+                Emit(out, std::move(kept), depth > 0);
                 continue;
             }
             const Macro& m = it->second;
@@ -199,7 +205,7 @@ public:
                 std::size_t j = i + 1;
                 while (j < in.size() && in[j].kind == TokKind::Space) ++j;
                 if (j >= in.size() || in[j].text != "(") {
-                    Emit(out, t);
+                    Emit(out, t, depth > 0);
                     continue;
                 }
                 std::vector<std::vector<Tok>> args(1);
@@ -233,15 +239,17 @@ public:
             disabled.push_back(t.text);
             std::vector<Tok> expanded = Expand(replaced, disabled, depth + 1);
             disabled.pop_back();
-            for (Tok& e : expanded) Emit(out, std::move(e));
+            for (Tok& e : expanded) Emit(out, std::move(e), true);
         }
         return out;
     }
 
-    void Emit(std::vector<Tok>& out, Tok t)
+    // byMacro: the token comes out of a macro's expansion rather than from the source line.
+    void Emit(std::vector<Tok>& out, Tok t, bool byMacro)
     {
         produced += t.text.size();
-        if (produced > kMaxOutputBytes) {
+        if (byMacro) producedByMacros += t.text.size();
+        if (produced > kMaxOutputBytes || producedByMacros > kMaxMacroOutputBytes) {
             Fail("macro expansion too large");
             return;
         }

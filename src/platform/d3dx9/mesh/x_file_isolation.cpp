@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -18,8 +20,12 @@
 #endif
 #endif
 
-// Present in sanitizer builds only: a fuzzer registers its crash reporting through it.
+// Present in sanitizer builds only: a fuzzer registers its crash reporting through it, and the
+// child counts the heap it holds through the allocator's hooks.
 extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                                         void (*free_hook)(const volatile void*)) __attribute__((weak));
+extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void* p) __attribute__((weak));
 
 namespace d3dx_mesh {
 namespace {
@@ -41,25 +47,53 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
     return true;
 }
 
-void LimitAddressSpace()
+// How the child tells the parent how it ended, besides its mesh.
+constexpr int kExitMesh = 0;
+constexpr int kExitNoMesh = 1;
+constexpr int kExitOverBudget = 3;
+
+#ifdef MORVELIN_ASAN
+// The heap the child holds now and may hold, counted through the sanitizer's allocator hooks.
+std::int64_t childHeld = 0;
+std::int64_t childBudget = 0;
+
+void CountAllocation(const volatile void*, std::size_t size)
 {
-#ifndef MORVELIN_ASAN
-    // The sanitizer's shadow memory already spans far more than any such limit.
-    // Address space the child may add to what it inherits.
-    constexpr std::size_t kChildExtraBytes = std::size_t(1) << 30;
+    childHeld += std::int64_t(size);
+    if (childHeld > childBudget) _exit(kExitOverBudget);
+}
+
+void CountRelease(const volatile void* p)
+{
+    if (p) childHeld -= std::int64_t(__sanitizer_get_allocated_size(p));
+}
+#endif
+
+void LimitMemory(std::size_t budget)
+{
+#ifdef MORVELIN_ASAN
+    // The sanitizer's shadow memory spans far more address space than any limit: its
+    // allocator counts instead.
+    if (__sanitizer_install_malloc_and_free_hooks && __sanitizer_get_allocated_size) {
+        childBudget = std::int64_t(budget);
+        __sanitizer_install_malloc_and_free_hooks(CountAllocation, CountRelease);
+    }
+#else
+    // Address space the child may add to what it inherits; running out of it ends the parse
+    // in a failure.
     long pages = 0;
     if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
         std::fclose(statm);
     }
     if (pages <= 0) return;
-    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + kChildExtraBytes;
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + rlim_t(budget);
     const rlimit bound{limit, limit};
     setrlimit(RLIMIT_AS, &bound);
 #endif
 }
 
-[[noreturn]] void RunChild(int fd, std::span<const std::uint8_t> bytes, std::size_t maxVertices)
+[[noreturn]] void RunChild(int fd, std::span<const std::uint8_t> bytes, std::size_t maxVertices, std::size_t budget)
 {
     // The parser's own complaints (or a sanitizer's report of its appetite) are not ours to print.
     const int quiet = open("/dev/null", O_WRONLY);
@@ -69,7 +103,7 @@ void LimitAddressSpace()
     for (int signal : {SIGALRM, SIGPIPE, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) std::signal(signal, SIG_DFL);
     if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(nullptr);
     alarm(kChildSeconds);
-    LimitAddressSpace();
+    LimitMemory(budget);
     XMeshData mesh;
     bool ok = false;
     try {
@@ -82,27 +116,42 @@ void LimitAddressSpace()
         ok = WriteAll(fd, wire.data(), wire.size());
     }
     // No exit handlers: they belong to the parent (its files, its devices, its leak report).
-    _exit(ok ? 0 : 1);
+    _exit(ok ? kExitMesh : kExitNoMesh);
 }
 
 }  // namespace
 
+std::size_t XParserMemoryBudget(std::size_t fileBytes)
+{
+    // The parser's mesh takes a few dozen bytes for each byte of the file, and its steps copy
+    // it a few times; a small file still gets room for the parser's own tables.
+    constexpr std::size_t kPerFileByte = 256;
+    constexpr std::size_t kLeast = std::size_t(16) << 20, kMost = std::size_t(1) << 30;
+    return std::clamp(fileBytes, kLeast / kPerFileByte, kMost / kPerFileByte) * kPerFileByte;
+}
+
 bool ReadXFile(std::span<const std::uint8_t> bytes, std::size_t maxVertices, XMeshData& out)
 {
+    return ReadXFileWithin(bytes, maxVertices, XParserMemoryBudget(bytes.size()), out) == XParseEnd::Mesh;
+}
+
+XParseEnd ReadXFileWithin(std::span<const std::uint8_t> bytes, std::size_t maxVertices, std::size_t memoryBudget,
+                          XMeshData& out)
+{
     out = {};
-    if (bytes.size() > kMaxXFileBytes || !HasXHeader(bytes)) return false;
+    if (bytes.size() > kMaxXFileBytes || !HasXHeader(bytes)) return XParseEnd::NoMesh;
     int fds[2];
-    if (pipe(fds) != 0) return false;
+    if (pipe(fds) != 0) return XParseEnd::NoMesh;
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child < 0) {
         close(fds[0]);
         close(fds[1]);
-        return false;
+        return XParseEnd::NoMesh;
     }
     if (child == 0) {
         close(fds[0]);
-        RunChild(fds[1], bytes, maxVertices);
+        RunChild(fds[1], bytes, maxVertices, memoryBudget);
     }
     close(fds[1]);
     // The mesh cannot be much larger than its file: every vertex and face takes bytes there.
@@ -124,8 +173,10 @@ bool ReadXFile(std::span<const std::uint8_t> bytes, std::size_t maxVertices, XMe
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    const bool exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return fits && exited && DecodeXMesh(wire, maxVertices, out);
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) return XParseEnd::TimedOut;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kExitOverBudget) return XParseEnd::OverBudget;
+    const bool exited = WIFEXITED(status) && WEXITSTATUS(status) == kExitMesh;
+    return fits && exited && DecodeXMesh(wire, maxVertices, out) ? XParseEnd::Mesh : XParseEnd::NoMesh;
 }
 
 }  // namespace d3dx_mesh

@@ -6,8 +6,8 @@
 //
 // The parser underneath allocates from the counts a file states before it has read the
 // elements, and leaks what it built when it then fails: a 1 KB file can ask it for many
-// gigabytes. So it runs in a child process with a time limit (and, outside sanitizer
-// builds, an address-space limit), and only the finished mesh comes back, checked.
+// gigabytes. So it runs in a child process with a time limit and a memory budget, and only
+// the finished mesh comes back, checked.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -49,6 +49,19 @@ bool HasXHeader(std::span<const std::uint8_t> bytes);
 // False (with `out` empty) when the bytes are no .x file, hold no triangle, or more than
 // `maxVertices` vertices. Runs the parser in a child process.
 bool ReadXFile(std::span<const std::uint8_t> bytes, std::size_t maxVertices, XMeshData& out);
+
+// The parser trusts the counts a file states and fills what they promise even where the file
+// holds nothing more (a face of four thousand million corners costs seconds and gigabytes),
+// so the child may hold no more memory than a well-formed file of that size could need.
+std::size_t XParserMemoryBudget(std::size_t fileBytes);
+
+// How the child ended: with a mesh, without one (no mesh in the file, a failure, a crash),
+// over its memory budget, or stopped by its clock.
+enum class XParseEnd { Mesh, NoMesh, OverBudget, TimedOut };
+
+// ReadXFile with a memory budget of its own, telling how the child ended.
+XParseEnd ReadXFileWithin(std::span<const std::uint8_t> bytes, std::size_t maxVertices, std::size_t memoryBudget,
+                          XMeshData& out);
 
 // The same in this process, for the child and for looking at the parser under a fuzzer.
 bool ReadXFileInProcess(std::span<const std::uint8_t> bytes, std::size_t maxVertices, XMeshData& out);

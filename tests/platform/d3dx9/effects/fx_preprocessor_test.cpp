@@ -136,6 +136,33 @@ TEST(FxPreprocessor, WorkThatEmitsNothingStopsAtTheBudget)
     EXPECT_NE(r.error.find("too large"), std::string::npos) << r.error;
 }
 
+// Each level of a nesting copies the whole text its argument grew to: the text macros
+// produce is counted at every level, so a nesting that doubles stops long before the output
+// is full, while plain text of more than that size and moderate macro use pass.
+TEST(FxPreprocessor, TextThatMacrosMultiplyStopsAtTheBudgetButPlainTextOfThatSizePasses)
+{
+    struct Case {
+        const char* name;
+        std::string source;
+        bool ok;
+    };
+    std::string spaced;
+    for (int line = 0; line < 80; ++line) {
+        for (int i = 0; i < 2500; ++i) spaced += "a ";
+        spaced += "\n";
+    }
+    const Case cases[] = {
+        {"a call that doubles, nested 40 deep", "#define G(x) H(x, x)\n" + NestedCalls(40, "G("), false},
+        {"a call that doubles, nested 10 deep", "#define G(x) H(x, x)\n" + NestedCalls(10, "G("), true},
+        {"four hundred kilobytes of plain names and spaces", spaced, true},
+    };
+    for (const Case& c : cases) {
+        fx::PreprocessResult r = fx::Preprocess(c.source);
+        EXPECT_EQ(r.ok, c.ok) << c.name << ": " << r.error;
+        if (!c.ok) EXPECT_NE(r.error.find("too large"), std::string::npos) << c.name << ": " << r.error;
+    }
+}
+
 TEST(FxPreprocessor, DefinesGivenByTheCallerApply)
 {
     fx::PreprocessResult r = fx::Preprocess("#if QUALITY > 1\nhigh\n#endif", {{"QUALITY", "2"}});

@@ -57,4 +57,14 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
+// A binary mesh of one square in two triangles; `secondCorners` is the corner count its
+// second face states (3 for a sound file).
+inline std::vector<std::uint8_t> SquareMesh(std::uint32_t secondCorners)
+{
+    BinaryXWriter x;
+    x.Name("Mesh").Open().Integers({4}).Floats({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0});
+    x.Integers({2, 3, 0, 1, 2, secondCorners, 0, 2, 3}).Close();
+    return x.Bytes();
+}
+
 }  // namespace xtest

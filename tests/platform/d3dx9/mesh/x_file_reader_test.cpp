@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "x_binary_writer.h"
+
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,6 +59,28 @@ TEST(XFileReader, TheChildsMeshReadsBackWholeAndNoCutOfItDoes)
     const size_t firstIndex = 4 + 4 + 24 * 32 + 4 + 4;
     bad[firstIndex] = 24;
     EXPECT_FALSE(d3dx_mesh::DecodeXMesh(bad, 0xFFFF, back));
+}
+
+TEST(XFileReader, AStatedCountTheFileCannotHoldEndsTheParseAtItsMemoryBudget)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t secondCorners;
+        std::size_t budget;
+        d3dx_mesh::XParseEnd end;
+    };
+    const std::size_t usual = d3dx_mesh::XParserMemoryBudget(xtest::SquareMesh(3).size());
+    const Case cases[] = {
+        {"the square within the usual budget", 3, usual, d3dx_mesh::XParseEnd::Mesh},
+        // The parser fills four thousand million corners from the few bytes left.
+        {"a face of 2^32 - 1 corners", 0xFFFFFFFFu, usual, d3dx_mesh::XParseEnd::OverBudget},
+        {"the square with no room for the parser", 3, 4096, d3dx_mesh::XParseEnd::OverBudget},
+    };
+    for (const Case& c : cases) {
+        d3dx_mesh::XMeshData mesh;
+        EXPECT_EQ(d3dx_mesh::ReadXFileWithin(xtest::SquareMesh(c.secondCorners), 0xFFFF, c.budget, mesh), c.end) << c.name;
+        EXPECT_EQ(mesh.indices.size(), c.end == d3dx_mesh::XParseEnd::Mesh ? 6u : 0u) << c.name;
+    }
 }
 
 }  // namespace
