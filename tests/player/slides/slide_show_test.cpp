@@ -163,7 +163,9 @@ TEST_F(SlideShow, SlidesWithoutLengthStillRunATenthOfASecondAndShow)
             }
             last = now;
             ++run;
-            if (c.alwaysVisible) EXPECT_EQ(show->FadeAlpha(), 0.0f) << f;
+            if (c.alwaysVisible) {
+                EXPECT_EQ(show->FadeAlpha(), 0.0f) << f;
+            }
         }
         EXPECT_GE(changes, 15);  // the show still goes round
         EXPECT_LE(changes, 20);
