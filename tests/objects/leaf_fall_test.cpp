@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "mesh_fixture.h"
 #include "objects/mesh_array.h"
@@ -217,6 +218,12 @@ TEST_F(LeafFall, CopiesShowAtTheirDriftingPlacesAndNothingShowsWithoutSizeCountO
     d3d9gl::Image image = Frame(*made);
     EXPECT_EQ(image.At(16, 30) & 0xFFFFFF, 0x00FF00u) << d3d9test::Hex(image.At(16, 30));
     EXPECT_EQ(image.At(48, 10) & 0xFFFFFF, 0u);
+    // Size 16 is the diameter of the mesh's bounding sphere (radius root 3 for the cube), so
+    // the cube's face spans 16 / root 3 = 9.2 pixels: x and y from 4.6 before to 4.6 after.
+    for (auto [x, y] : {std::pair{13, 30}, std::pair{19, 30}, std::pair{16, 27}, std::pair{16, 33}})
+        EXPECT_EQ(image.At(x, y) & 0xFFFFFF, 0x00FF00u) << x << ", " << y;
+    for (auto [x, y] : {std::pair{10, 30}, std::pair{22, 30}, std::pair{16, 24}, std::pair{16, 36}})
+        EXPECT_EQ(image.At(x, y) & 0xFFFFFF, 0u) << x << ", " << y;
 
     // Size 0 scales the copy to nothing.
     array.description->motion.size.value = 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "picture_text_fixture.h"
+#include "player/resources/effect_report.h"
 #include "player/resources/module_resources.h"
 
 namespace {
@@ -161,6 +162,7 @@ TEST_F(PictureTextEffects, TheSourceAProjectStoredForTheLinkDrawsTheText)
 
 TEST_F(PictureTextEffects, WithNeitherNothingIsDrawnAndTheLinkIsNamedOnce)
 {
+    ForgetReportedEffects();
     testing::internal::CaptureStderr();
     DS_TextLink text;
     PlaceText(text);

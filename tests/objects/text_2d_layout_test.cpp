@@ -17,8 +17,9 @@ TEST(TextLayout, AlignmentPlacesTheWindowAtTheStartCentreOrEndOfTheFreeSpace)
         float offU, offV;
     };
     for (const Case& c : {Case{0, 0, 0.0f, 0.0f}, Case{1, 1, (0.5f - 1.5625f) / 2.0f, (0.75f - 0.5f) / 2.0f},
-                          Case{2, 2, 0.5f - 1.5625f, 0.75f - 0.5f}}) {
-        SCOPED_TRACE(c.horizontal);
+                          Case{2, 2, 0.5f - 1.5625f, 0.75f - 0.5f}, Case{2, 0, 0.5f - 1.5625f, 0.0f},
+                          Case{0, 2, 0.0f, 0.75f - 0.5f}}) {
+        SCOPED_TRACE(testing::Message() << c.horizontal << ", " << c.vertical);
         TextLayout layout;
         ComputeTextLayout(layout, 200.0f, 32.0f, kPicture, c.horizontal, c.vertical);
         EXPECT_FLOAT_EQ(layout.scaleU, 1.5625f);

@@ -1,5 +1,6 @@
 // The 2D text drawn through the module's own effect on the headless device: coloured letters
-// over their shadow at the stored distance, and a wipe that has uncovered part of the text.
+// over their shadow at the stored distance, a picture smaller than its box in the corner its
+// alignment names, and a wipe that has uncovered part of the text.
 #include <gtest/gtest.h>
 
 #include "text_2d_fixture.h"
@@ -44,6 +45,30 @@ TEST_F(Text2DPixels, ColouredLettersOverTheirShadowAtTheStoredDistance)
     ExpectColour(image, 29, 15, kPictureColour);
     ExpectColour(image, 13, 15, kPictureColour);
     ExpectColour(image, 18, 21, kPictureColour);
+}
+
+TEST_F(Text2DPixels, AlignmentPutsASmallerPictureInItsCornerOfTheBox)
+{
+    // Solid letters fill a 16 x 8 picture kept in a 32 x 16 texture, shown in the 32 x 16 box
+    // at (8, 8): they cover one quarter of the box, whose centres lie at x 16 or 32, y 12 or 20.
+    PutFrames(kTextLink, {Drawn(32, 16, [](UINT x, UINT y) { return x < 16 && y < 8 ? 0xFFFFFFFFu : 0u; })}, 16, 8,
+              32, 16);
+    struct Case {
+        int horizontal, vertical;
+        int x, y;  // the centre of the quarter the letters cover
+    };
+    const Case cases[] = {{0, 0, 16, 12}, {2, 0, 32, 12}, {0, 2, 16, 20}, {2, 2, 32, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "across " << c.horizontal << ", down " << c.vertical);
+        ZQI_2DTex text;
+        Place(text, {kTextLink});
+        text.text.style.colour.colour.Assign(0x000000FF);  // red
+        text.text.layout2.Assign(c.horizontal);
+        text.text.layout1.Assign(c.vertical);
+        const d3d9gl::Image image = Frame(light, {Build(text)});
+        for (int x : {16, 32})
+            for (int y : {12, 20}) ExpectColour(image, x, y, x == c.x && y == c.y ? 0xFFFF0000 : kPictureColour);
+    }
 }
 
 TEST_F(Text2DPixels, AVerticalWipeHalfwayInShowsTheTextNearItsMiddleOnly)

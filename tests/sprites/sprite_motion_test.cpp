@@ -72,6 +72,40 @@ TEST_F(SpriteMotion, WrapGoesThroughSixFramesWithoutDelaysOrFades)
     EXPECT_FALSE(Frame(top, s, owner, 0.05f));
 }
 
+TEST_F(SpriteMotion, WrapAndPauseWaitUntilTheSpriteIsWhollyBeyondTheEdgeReflectOnlyUntilItTouches)
+{
+    // 20 x 20 sprites: half over an edge, wholly beyond it, or well inside the 800 x 600 view.
+    struct Case {
+        const char* what;
+        DS_BoundControl DS_FlowConstructor::*edge;
+        float x, y;
+        bool wrapOrPause, reflect;
+    };
+    const Case cases[] = {
+        {"half over the top", &DS_FlowConstructor::top, 400, 5, false, true},
+        {"beyond the top", &DS_FlowConstructor::top, 400, -11, true, true},
+        {"half over the bottom", &DS_FlowConstructor::bottom, 400, 595, false, true},
+        {"beyond the bottom", &DS_FlowConstructor::bottom, 400, 611, true, true},
+        {"half over the left", &DS_FlowConstructor::left, 5, 300, false, true},
+        {"beyond the left", &DS_FlowConstructor::left, -11, 300, true, true},
+        {"half over the right", &DS_FlowConstructor::right, 795, 300, false, true},
+        {"beyond the right", &DS_FlowConstructor::right, 811, 300, true, true},
+        {"inside, near the top", &DS_FlowConstructor::top, 400, 11, false, false},
+        {"inside, near the right", &DS_FlowConstructor::right, 789, 300, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int mode : {DS_BoundControl::kWrap, DS_BoundControl::kReflect, DS_BoundControl::kPause}) {
+            SCOPED_TRACE(mode);
+            DS_FlowConstructor owner;
+            DS_BoundControl& rule = owner.*c.edge;
+            rule.mode.Assign(mode);
+            SpriteParticle s = Sprite(c.x, c.y);
+            EXPECT_EQ(Frame(rule, s, owner, 0.05f), mode == DS_BoundControl::kReflect ? c.reflect : c.wrapOrPause);
+        }
+    }
+}
+
 TEST_F(SpriteMotion, FadesAndDelaysStretchTheWrapOverViewTime)
 {
     DS_FlowConstructor owner;

@@ -1,12 +1,16 @@
 // The picture node's behaviour with recording effects on the headless device: frames giving
-// the size and the up axis, one particle's vertices, the radial glow's colours and quads, the
-// layer switches the options make against the count the object announces, the techniques with
-// and without a picture below, the glow without work targets, the shadow's offset, and the
-// items both walks take whatever the children's place or a missing frame.
+// the size and the up axis, a random cell within the grid, one particle's vertices, the
+// radial glow's colours and quads, the layer switches the options make against the count the
+// object announces, the techniques with and without a picture below, the glow without work
+// targets, the shadow's offset, and the items both walks take whatever the children's place
+// or a missing frame.
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <utility>
 
 #include "picture_fixture.h"
+#include "platform/win32/crt_rand.h"
 #include "tree_test_support.h"
 
 namespace {
@@ -43,6 +47,33 @@ TEST_F(PictureTest, FramesGiveTheSizeAndTheUpAxisAtLeastOneCellEach)
         node.LoadFrames();
         EXPECT_EQ(node.size.value, c.size);
         EXPECT_FLOAT_EQ(node.upAxis.y, c.up);
+    }
+}
+
+TEST_F(PictureTest, ARandomCellTakesItsColumnAndItsRowEachWithinItsOwnCount)
+{
+    struct Case {
+        std::uint32_t columns, rows;
+    };
+    for (const Case& c : {Case{2, 4}, Case{4, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows);
+        crt::srand(3);
+        ZQI_PtclSysNode_Picture& node = NewPicture();
+        node.texture.Assign(Source(SolidTexture(4, 4, 0xFFFFFFFF)));
+        node.texture.value->gridColumns = c.columns;
+        node.texture.value->gridRows = c.rows;
+        node.texture.value->intParam.Assign(1);  // a random cell, kept for life
+        node.LoadFrames();
+        std::set<std::pair<float, float>> cells;
+        for (int i = 0; i < 200; ++i) {
+            Particle p(D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+            node.InitNewborn(p);
+            const float column = p.atlasFrame[0], row = p.atlasFrame[2];
+            ASSERT_TRUE(column >= 0.0f && column < float(c.columns) && column == std::floor(column)) << column;
+            ASSERT_TRUE(row >= 0.0f && row < float(c.rows) && row == std::floor(row)) << row;
+            cells.insert({column, row});
+        }
+        EXPECT_EQ(cells.size(), std::size_t(c.columns * c.rows)) << "every cell comes up";
     }
 }
 

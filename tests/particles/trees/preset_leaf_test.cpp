@@ -36,6 +36,7 @@ struct CornerCase {
     const char* what;
     unsigned pivotX, stretch;
     int flipU, flipV;
+    std::uint32_t columns, rows;  // of the picture's grid, which is square
     float left, right, top, bottom;  // x of vertices 0/2, y of vertices 1/0
     float u0, u2, v0, v1;
 };
@@ -43,16 +44,21 @@ struct CornerCase {
 TEST_F(PresetLeaf, QuadCornersFollowPivotStretchAndFlips)
 {
     const CornerCase cases[] = {
-        {"centred", 50, 100, 0, 0, 22.0f, 26.0f, 14.0f, 18.0f, 0.0f, 1.0f, 1.0f, 0.0f},
-        {"pivot right: the particle on the right edge", 100, 100, 0, 0, 20.0f, 24.0f, 14.0f, 18.0f, 0.0f, 1.0f, 1.0f,
-         0.0f},
-        {"stretched twice along x", 50, 200, 0, 0, 20.0f, 28.0f, 14.0f, 18.0f, 0.0f, 1.0f, 1.0f, 0.0f},
-        {"both flips", 50, 100, 1, 1, 22.0f, 26.0f, 14.0f, 18.0f, 1.0f, 0.0f, 0.0f, 1.0f},
+        {"centred", 50, 100, 0, 0, 1, 1, 22.0f, 26.0f, 14.0f, 18.0f, 0.0f, 1.0f, 1.0f, 0.0f},
+        {"pivot right: the particle on the right edge", 100, 100, 0, 0, 1, 1, 20.0f, 24.0f, 14.0f, 18.0f, 0.0f, 1.0f,
+         1.0f, 0.0f},
+        {"stretched twice along x", 50, 200, 0, 0, 1, 1, 20.0f, 28.0f, 14.0f, 18.0f, 0.0f, 1.0f, 1.0f, 0.0f},
+        {"flipped across", 50, 100, 1, 0, 1, 1, 22.0f, 26.0f, 14.0f, 18.0f, 1.0f, 0.0f, 1.0f, 0.0f},
+        {"flipped upside down", 50, 100, 0, 1, 1, 1, 22.0f, 26.0f, 14.0f, 18.0f, 0.0f, 1.0f, 0.0f, 1.0f},
+        {"both flips", 50, 100, 1, 1, 1, 1, 22.0f, 26.0f, 14.0f, 18.0f, 1.0f, 0.0f, 0.0f, 1.0f},
+        // Two columns halve a cell's width: the quad stands twice as high as wide.
+        {"two columns, one row", 50, 100, 0, 0, 2, 1, 22.0f, 26.0f, 12.0f, 20.0f, 0.0f, 1.0f, 1.0f, 0.0f},
+        {"one column, two rows", 50, 100, 0, 0, 1, 2, 22.0f, 26.0f, 15.0f, 17.0f, 0.0f, 1.0f, 1.0f, 0.0f},
     };
     for (const CornerCase& c : cases) {
         SCOPED_TRACE(c.what);
         tree.reset();
-        ZQI_PSTree_Leaf& leaf = NewLeaf(4);
+        ZQI_PSTree_Leaf& leaf = NewLeaf(4, c.columns, c.rows);
         leaf.pivotX.Set(c.pivotX, nullptr);
         leaf.stretch.pair.value.Set(c.stretch, nullptr);
         leaf.flipU.Assign(c.flipU);
@@ -125,6 +131,7 @@ struct GlowCase {
     bool nullInput;
     int switches;
     std::vector<std::string> order;
+    bool pictureAtHand = false;  // a picture below is there for the glow to read
 };
 
 TEST_F(PresetLeaf, TheGlowUploadsAndDrawsInEachMode)
@@ -140,6 +147,7 @@ TEST_F(PresetLeaf, TheGlowUploadsAndDrawsInEachMode)
     const GlowCase cases[] = {
         {"no glow", 0, true, false, 0, {"Texture0", "technique BlendNormal"}},
         {"plain glow", 1, true, false, 0, with({"technique DrawGlowNormal"})},
+        {"plain glow with a picture below at hand", 1, true, false, 0, with({"technique DrawGlowNormal"}), true},
         {"screen glow over the picture below", 2, true, false, 1, with({"Background", "technique DrawGlowScreen"})},
         {"screen glow without a picture below", 2, false, false, 1, with({"technique DrawGlowNormal"})},
         {"screen glow with a null picture below", 2, true, true, 1, with({"technique DrawGlowNormal"})},
@@ -158,10 +166,13 @@ TEST_F(PresetLeaf, TheGlowUploadsAndDrawsInEachMode)
         Run();
         light.hasBackground = c.hasBackground;
         light.nullInput = c.nullInput;
+        const ComPtr<IDirect3DTexture9> below = SolidTexture(4, 4, 0xFF00FF00);
+        if (c.pictureAtHand) light.below = below.Get();
         light.switches = 0;
         effect->order.clear();
         EXPECT_EQ(mesh->LayerCount(), c.switches);
         DrawFrame(0xFF000000);
+        light.below = nullptr;
         EXPECT_EQ(light.switches, c.switches);
         EXPECT_EQ(effect->order, c.order);
         if (c.mode > 0) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "player/resources/doc_fixture.h"
+#include "player/resources/effect_report.h"
 #include "player/resources/image_pack.h"
 #include "player/resources/module_resources.h"
 
@@ -235,6 +236,30 @@ TEST_F(LinkResolutionTest, LinkTexturesOfAMissingModuleHaveOnlyTheRecordsBytes)
     EXPECT_EQ(own.width, 40u);
 }
 
+TEST_F(LinkResolutionTest, AModuleTextureLinkKeepsOneRecordHoweverOftenItIsLoadedAndSaved)
+{
+    struct Case {
+        const char* what;
+        bool heldByProject;
+    };
+    for (const Case& c : {Case{"a link new to the document", false}, Case{"a link the project's tables hold", true}}) {
+        SCOPED_TRACE(c.what);
+        const DS_FileLink3 link(u"absent_module_for_tests.dll", c.heldByProject ? 2001 : 2002);
+        if (c.heldByProject) {
+            ResourceFileRecord stored;
+            stored.moduleName = link.path;
+            stored.resourceId = 2001;
+            Tables().liveRecords[link.Key()].push_back(stored);
+        }
+        for (int use = 0; use < 2; ++use) {
+            EXPECT_EQ(document->GetLinkTextures(link).frames.size(), 1u);
+            EXPECT_TRUE(document->AddImageLinkToSaveTables(link));
+        }
+        ASSERT_EQ(Tables().imageLinkSaveRecords[link.Key()].size(), 1u);
+        EXPECT_EQ(Tables().imageLinkSaveRecords[link.Key()][0].moduleName, link.path);
+    }
+}
+
 TEST_F(LinkResolutionTest, EffectsFromTheModuleElseFromTheProject)
 {
     const auto module = dir.Write("effects_for_link_tests.dll", ModuleBuilder().Data(5, EffectBytes()).Build());
@@ -253,6 +278,7 @@ TEST_F(LinkResolutionTest, EffectsFromTheModuleElseFromTheProject)
 TEST_F(LinkResolutionTest, AnEffectLinkWithNoSourceIsReportedOnce)
 {
     const DS_FileLink3 link(u"absent_module_for_tests.dll", 4242);
+    ForgetReportedEffects();
     testing::internal::CaptureStderr();
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(document->GetEffect(link));
     const std::string err = testing::internal::GetCapturedStderr();

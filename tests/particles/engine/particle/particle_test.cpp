@@ -174,12 +174,30 @@ TEST(Particle, ChainMatrixScalesAboutTheWorldPointAndTakesTheParentsScale)
     D3DXVec3TransformCoord(&out, &own, &relative->chain);
     ExpectVectorNear(out, D3DXVECTOR3(12.0f, 0.0f, 0.0f));
 
-    // Child without flag 2: the parent's size about the child's own position.
-    DS_SafePtr<Particle> loose = NewChild(root, 0, D3DXVECTOR3(1.0f, 0.0f, 0.0f));
-    loose->Update(0.0f);
-    const D3DXVECTOR3 near(2.0f, 0.0f, 0.0f);
-    D3DXVec3TransformCoord(&out, &near, &loose->chain);
-    ExpectVectorNear(out, D3DXVECTOR3(3.0f, 0.0f, 0.0f));
+    // Child without flag 2: the parent's size about the child's own place, which its offset
+    // across its motion moves (across +x is +y, across -y is +x).
+    struct Case {
+        D3DXVECTOR3 velocity;
+        float across;
+        D3DXVECTOR3 point, image;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, 0, {2, 0, 0}, {3, 0, 0}},   // about (1, 0)
+        {{2, 0, 0}, 1, {2, 1, 0}, {3, 1, 0}},   // about (1, 1)
+        {{0, -3, 0}, 2, {4, 1, 0}, {5, 2, 0}},  // about (3, 0)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.across);
+        DS_SafePtr<Particle> loose = NewChild(root, 0, D3DXVECTOR3(1.0f, 0.0f, 0.0f));
+        loose->Velocity() = c.velocity;
+        AttachTransform<LambdaTransform>(*loose, [&](float, Particle& q) {
+            q.channels[kChannelOffsetAcross] = c.across;
+            return true;
+        });
+        loose->Update(0.0f);
+        D3DXVec3TransformCoord(&out, &c.point, &loose->chain);
+        ExpectVectorNear(out, c.image);
+    }
 }
 
 TEST(Particle, MatrixPartsOfAZeroSizeParticleAreTheIdentitys)
