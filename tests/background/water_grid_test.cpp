@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numeric>
 
 #include "background/lights/water_grid.h"
@@ -190,6 +192,32 @@ TEST(WaterGrid, RefractionColourAndTextureOfAVertex)
     const WaterVertex bent = g.MakeVertex(0, 0, 0, tilted, D3DXVECTOR3(0, 120, 0));
     EXPECT_NE(bent.u, 0.5f);
     EXPECT_FLOAT_EQ(bent.v, 0.5f);
+}
+
+TEST(WaterGrid, TheRefractionEntryOfEachCosine)
+{
+    // Straight below the eye V = (0, 1, 0), so the cosine is the normal's y (left unnormalised).
+    WaterGrid g = Grid(8, 8);
+    const WaterRefractionTable& table = SharedWaterRefractionTable();
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        float cosine;
+        int entry;
+    };
+    for (const Case& c : {Case{"a half rounds to even", 0.5f, 128}, Case{"0.6", 0.6f, 153}, Case{"one", 1.0f, 255},
+                          Case{"above one", 1.5f, 255}, Case{"infinite", inf, 255}, Case{"tilted away", -0.25f, 0},
+                          Case{"NaN", nan, 0}}) {
+        SCOPED_TRACE(c.name);
+        const WaterVertex v = g.MakeVertex(0, 0, 0, D3DXVECTOR3(0, c.cosine, 0), D3DXVECTOR3(0, 120, 0));
+        EXPECT_EQ(v.diffuse, table.entries[c.entry].colour);
+    }
+    // Heights that ran away to NaN or infinity give a NaN eye direction: the edge-on entry.
+    for (float h : {nan, inf, -inf}) {
+        SCOPED_TRACE(h);
+        const WaterVertex v = g.MakeVertex(0, h, 0, D3DXVECTOR3(0, 1, 0), D3DXVECTOR3(0, 120, 0));
+        EXPECT_EQ(v.diffuse, table.entries[0].colour);
+    }
 }
 
 TEST(WaterGrid, TheRefractionTable)

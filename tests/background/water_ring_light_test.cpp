@@ -2,6 +2,9 @@
 // it lets fall, and lit frames of both surface modes on the headless device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "background/background_readers.h"
 #include "background/fx_fixture.h"
 #include "background/lights/water_ring_light.h"
@@ -144,6 +147,35 @@ TEST_F(WaterRing, DropsFallAtTheRateAndResumeWhenTimeGoesBack)
         }
         EXPECT_EQ(drops, c.drops);
     }
+}
+
+TEST_F(WaterRing, RunawayTuningValuesStepAndDrawAFrame)
+{
+    // A stored damping of 2^32 - 1 makes every pass multiply the velocities by some 770,000:
+    // within a few frames the heights overflow to infinity and then NaN.
+    DS_WaterRingLight light;
+    light.damping.value = 4294967295u;
+    light.speed.value = 4294967295u;
+    Prepare(light);
+    crt::srand(5);
+    for (int i = 1; i <= 8; ++i) light.UpdateCamera(float(i) * 0.1f);
+    const bool ranAway = std::any_of(light.grid.cells.begin(), light.grid.cells.end(),
+                                     [](const WaterCell& c) { return std::isnan(c.h); });
+    ASSERT_TRUE(ranAway) << "the fixture must reach NaN heights";
+    // The vertices of the runaway cells take the edge-on refraction entry, and the frame draws.
+    void* data = nullptr;
+    ASSERT_TRUE(SUCCEEDED(light.grid.vertexBuffer->Lock(0, 0, &data, D3DLOCK_READONLY)));
+    const auto* vertices = static_cast<const WaterVertex*>(data);
+    int nanVertices = 0;
+    for (std::uint32_t i = 0; i < light.grid.vertexCount; ++i)
+        if (std::isnan(vertices[i].y)) {
+            ++nanVertices;
+            EXPECT_EQ(vertices[i].diffuse, SharedWaterRefractionTable().entries[0].colour);
+        }
+    light.grid.vertexBuffer->Unlock();
+    EXPECT_GT(nanVertices, 0);
+    const d3d9gl::Image frame = Frame(light, {});
+    EXPECT_EQ(frame.pixels.size(), std::size_t(frame.width) * frame.height);
 }
 
 TEST_F(WaterRing, ALitFrameOfEachSurfaceMode)

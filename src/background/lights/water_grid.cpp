@@ -27,6 +27,17 @@ D3DXVECTOR3 Normalized(const D3DXVECTOR3& v)
     return length > 0.0f ? D3DXVECTOR3(v.x / length, v.y / length, v.z / length) : v;
 }
 
+// The refraction table entry for the cosine c rounded to 1/255: a negative cosine (a surface
+// tilted away from the eye) takes the edge-on entry 0, and so does NaN, which a surface whose
+// heights ran away from hostile tuning values reaches; converting NaN to int is undefined.
+int RefractionIndex(float c)
+{
+    const float scaled = c * 255.0f;
+    if (!(scaled > 0.0f)) return 0;
+    if (scaled >= 255.0f) return 255;
+    return int(std::nearbyint(scaled));
+}
+
 }  // namespace
 
 void WaterRefractionTable::Fill()
@@ -193,8 +204,7 @@ WaterVertex WaterGrid::MakeVertex(float x, float h, float z, const D3DXVECTOR3& 
 {
     WaterVertex out{x, h, z, n.x, n.y, n.z, 0u, 0.0f, 0.0f};
     const D3DXVECTOR3 V = Normalized(D3DXVECTOR3(eye.x - x, eye.y - h, eye.z - z));
-    // A surface tilted away from the eye gives a negative cosine: the edge-on entry.
-    const int k = std::clamp(int(std::nearbyint(Dot(V, n) * 255.0f)), 0, 255);
+    const int k = RefractionIndex(Dot(V, n));
     const WaterRefractionTable::Entry& e = (refraction ? *refraction : SharedWaterRefractionTable()).entries[k];
     out.diffuse = e.colour;
     const D3DXVECTOR3 R((V.x + e.t0 * n.x) * e.t1, (V.y + e.t0 * n.y) * e.t1, (V.z + e.t0 * n.z) * e.t1);
