@@ -6,11 +6,14 @@
 #include "platform/win32/win_user.h"
 #include "player/app/player_app.h"
 #include "player/app/player_main.h"
+#include "player/app/process_heap.h"
 #include "player/sound/sound_subsystems.h"
 #include "scene/scene_readers.h"
 
 int main(int argc, char** argv)
 {
+    // Before the show's large buffers: a looping show would otherwise grow its resident set.
+    KeepLargeBlocksMapped();
     RegisterSceneReaders();
     // Projects are read into slide shows, with their music.
     static SoundSlideShowSubsystems subsystems;
