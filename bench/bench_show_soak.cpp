@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "demo_show_player.h"
-#include "player/app/process_heap.h"
+#include "platform/win32/process_heap.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ constexpr double kMiB = 1024.0 * 1024.0;
 
 void BM_DemoShowLoopedMemory(benchmark::State& state)
 {
-    KeepLargeBlocksMapped();  // as the player does at start-up
+    win32::KeepLargeBlocksMapped();  // as the player does at start-up
     DemoShowPlayer player;
     if (!player.Ready()) return state.SkipWithError("no device or no demo show");
     player.MakeLoop();

@@ -7,4 +7,8 @@
 // the main heap, whose freed pieces stay resident and fragment, and a looping show's resident
 // set grows loop after loop though its live memory stays flat. A fixed size stops the raising.
 // Called early in the process, before the show's large buffers are made.
+namespace win32 {
+
 void KeepLargeBlocksMapped();
+
+}  // namespace win32

@@ -1,8 +1,10 @@
-#include "player/app/process_heap.h"
+#include "platform/win32/process_heap.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+
+namespace win32 {
 
 void KeepLargeBlocksMapped()
 {
@@ -12,3 +14,5 @@ void KeepLargeBlocksMapped()
     mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
 #endif
 }
+
+}  // namespace win32
