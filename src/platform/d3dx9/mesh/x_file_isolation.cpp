@@ -30,10 +30,28 @@ extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void* p) __
 namespace d3dx_mesh {
 namespace {
 
-// A parse that takes longer than this is stopped (the parser reads tens of megabytes a second).
-// Wall time, so that a parse that waits is stopped too; as long as a loaded machine allows, but
-// short of the ten seconds a fuzzer grants one input, so a slow hostile file is ours to refuse.
-constexpr unsigned kChildSeconds = 8;
+// A parse that takes more processor time than this is stopped (the parser reads tens of
+// megabytes a second). Processor time, so that a loaded machine, which only slows the parse
+// down, does not refuse a good file; short of the ten seconds a fuzzer grants one input, so a
+// slow hostile file is ours to refuse.
+constexpr rlim_t kChildCpuSeconds = 8;
+// A parse that waits instead of working is stopped by the clock, much later.
+constexpr unsigned kChildWallSeconds = 60;
+
+void LimitTime()
+{
+    // Past the soft limit the child gets SIGXCPU; the hard limit a second later kills it.
+    const rlimit bound{kChildCpuSeconds, kChildCpuSeconds + 1};
+    setrlimit(RLIMIT_CPU, &bound);
+    alarm(kChildWallSeconds);
+}
+
+bool StoppedForTime(int status)
+{
+    if (!WIFSIGNALED(status)) return false;
+    const int signal = WTERMSIG(status);
+    return signal == SIGXCPU || signal == SIGKILL || signal == SIGALRM;
+}
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
 {
@@ -100,9 +118,10 @@ void LimitMemory(std::size_t budget)
     if (quiet >= 0) dup2(quiet, STDERR_FILENO);
     // A crash of the parser ends the child quietly: the parent's handlers (a fuzzer's, a
     // sanitizer's report of the parent) must not run here.
-    for (int signal : {SIGALRM, SIGPIPE, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) std::signal(signal, SIG_DFL);
+    for (int signal : {SIGALRM, SIGXCPU, SIGPIPE, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
+        std::signal(signal, SIG_DFL);
     if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(nullptr);
-    alarm(kChildSeconds);
+    LimitTime();
     LimitMemory(budget);
     XMeshData mesh;
     bool ok = false;
@@ -173,7 +192,7 @@ XParseEnd ReadXFileWithin(std::span<const std::uint8_t> bytes, std::size_t maxVe
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) return XParseEnd::TimedOut;
+    if (StoppedForTime(status)) return XParseEnd::TimedOut;
     if (WIFEXITED(status) && WEXITSTATUS(status) == kExitOverBudget) return XParseEnd::OverBudget;
     const bool exited = WIFEXITED(status) && WEXITSTATUS(status) == kExitMesh;
     return fits && exited && DecodeXMesh(wire, maxVertices, out) ? XParseEnd::Mesh : XParseEnd::NoMesh;
