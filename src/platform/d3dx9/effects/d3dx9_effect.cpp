@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/d3dx9/effects/fx_parameters.h"
 #include "platform/d3dx9/effects/fx_pass_stages.h"
 #include "platform/d3dx9/effects/fx_states.h"
+#include "platform/d3dx9/effects/fx_white_samplers.h"
 
 namespace {
 
@@ -457,9 +459,11 @@ private:
         if (activePass_ < 0) return nullptr;
         const PassPlan& plan = plans_[static_cast<std::size_t>(activeTechnique_)][static_cast<std::size_t>(activePass_)];
         PassPrograms& programs = programs_[static_cast<std::size_t>(activeTechnique_)][static_cast<std::size_t>(activePass_)];
+        const std::vector<std::string> white = WhiteSamplers(plan);
         std::string variant = VariantOf(plan, key);
+        for (const std::string& name : white) variant += "|white " + name;
         auto it = programs.find(variant);
-        if (it == programs.end()) it = programs.emplace(std::move(variant), Link(plan, key)).first;
+        if (it == programs.end()) it = programs.emplace(std::move(variant), Link(plan, key, white)).first;
         if (!it->second->program) return nullptr;
         if (plan.vertexStage < 0) {
             // Attributes the vertex format lacks read D3D's defaults: white diffuse.
@@ -469,7 +473,34 @@ private:
         return it->second.get();
     }
 
-    std::unique_ptr<d3d9gl::FixedFunctionProgram> Link(const PassPlan& plan, const d3d9gl::FixedFunctionKey& key)
+    // The pixel stage's samplers (their GLSL names) that read white wherever they sample at
+    // this draw: a white texture on their stage, addressed without a border.
+    std::vector<std::string> WhiteSamplers(const PassPlan& plan) const
+    {
+        std::vector<std::string> white;
+        if (plan.pixelStage < 0) return white;
+        for (const fx::SamplerUse& s : fx_->stages[static_cast<std::size_t>(plan.pixelStage)].samplers) {
+            auto bound = std::find_if(plan.samplers.begin(), plan.samplers.end(), [&](const SamplerBinding& b) {
+                return fx_->desc.parameters[static_cast<std::size_t>(b.parameter)].name == s.name;
+            });
+            if (bound == plan.samplers.end()) continue;
+            const DWORD stage = static_cast<DWORD>(bound->stage);
+            ComPtr<IDirect3DBaseTexture9> texture;
+            device_->GetTexture(stage, texture.ReleaseAndGetAddressOf());
+            if (!d3d9gl::TextureReadsWhite(texture.Get())) continue;
+            bool bordered = false;
+            for (D3DSAMPLERSTATETYPE address : {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV, D3DSAMP_ADDRESSW}) {
+                DWORD mode = 0;
+                device_->GetSamplerState(stage, address, &mode);
+                bordered = bordered || mode == D3DTADDRESS_BORDER;
+            }
+            if (!bordered) white.push_back(s.glslName);
+        }
+        return white;
+    }
+
+    std::unique_ptr<d3d9gl::FixedFunctionProgram> Link(const PassPlan& plan, const d3d9gl::FixedFunctionKey& key,
+                                                       const std::vector<std::string>& white)
     {
         auto out = std::make_unique<d3d9gl::FixedFunctionProgram>();
         fx::CompiledStage ffVertex;
@@ -485,7 +516,8 @@ private:
         for (const fx::Varying& v : vs->outputs) written.push_back(v.semantic);
         std::string fragment;
         if (plan.pixelStage >= 0) {
-            const fx::CompiledStage& ps = fx_->stages[static_cast<std::size_t>(plan.pixelStage)];
+            fx::CompiledStage ps = fx_->stages[static_cast<std::size_t>(plan.pixelStage)];
+            if (std::optional<std::string> constant = fx::WithWhiteSamplers(ps.glsl, white)) ps.glsl = std::move(*constant);
             fragment = fx::LinkPixelStage(ps, written);
             if (key.alphaTest) fragment = fx::WithAlphaTest(ps, std::move(fragment), key.alphaFunc);
         } else {
