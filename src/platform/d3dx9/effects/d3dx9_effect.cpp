@@ -21,7 +21,7 @@
 #include "platform/d3dx9/effects/fx_parameters.h"
 #include "platform/d3dx9/effects/fx_pass_stages.h"
 #include "platform/d3dx9/effects/fx_states.h"
-#include "platform/d3dx9/effects/fx_white_samplers.h"
+#include "platform/d3dx9/effects/fx_constant_samplers.h"
 
 namespace {
 
@@ -459,11 +459,11 @@ private:
         if (activePass_ < 0) return nullptr;
         const PassPlan& plan = plans_[static_cast<std::size_t>(activeTechnique_)][static_cast<std::size_t>(activePass_)];
         PassPrograms& programs = programs_[static_cast<std::size_t>(activeTechnique_)][static_cast<std::size_t>(activePass_)];
-        const std::vector<std::string> white = WhiteSamplers(plan);
+        const std::vector<fx::ConstantSampler> constant = ConstantSamplers(plan);
         std::string variant = VariantOf(plan, key);
-        for (const std::string& name : white) variant += "|white " + name;
+        for (const fx::ConstantSampler& s : constant) variant += "|" + s.name + "=" + s.value;
         auto it = programs.find(variant);
-        if (it == programs.end()) it = programs.emplace(std::move(variant), Link(plan, key, white)).first;
+        if (it == programs.end()) it = programs.emplace(std::move(variant), Link(plan, key, constant)).first;
         if (!it->second->program) return nullptr;
         if (plan.vertexStage < 0) {
             // Attributes the vertex format lacks read D3D's defaults: white diffuse.
@@ -473,12 +473,12 @@ private:
         return it->second.get();
     }
 
-    // The pixel stage's samplers (their GLSL names) that read white wherever they sample at
-    // this draw: a white texture on their stage, addressed without a border.
-    std::vector<std::string> WhiteSamplers(const PassPlan& plan) const
+    // The pixel stage's samplers that read one colour wherever they sample at this draw: no
+    // texture on their stage, or a white one addressed without a border.
+    std::vector<fx::ConstantSampler> ConstantSamplers(const PassPlan& plan) const
     {
-        std::vector<std::string> white;
-        if (plan.pixelStage < 0) return white;
+        std::vector<fx::ConstantSampler> constant;
+        if (plan.pixelStage < 0) return constant;
         for (const fx::SamplerUse& s : fx_->stages[static_cast<std::size_t>(plan.pixelStage)].samplers) {
             auto bound = std::find_if(plan.samplers.begin(), plan.samplers.end(), [&](const SamplerBinding& b) {
                 return fx_->desc.parameters[static_cast<std::size_t>(b.parameter)].name == s.name;
@@ -487,6 +487,10 @@ private:
             const DWORD stage = static_cast<DWORD>(bound->stage);
             ComPtr<IDirect3DBaseTexture9> texture;
             device_->GetTexture(stage, texture.ReleaseAndGetAddressOf());
+            if (!texture) {
+                constant.push_back({s.glslName, fx::kUnboundSample});
+                continue;
+            }
             if (!d3d9gl::TextureReadsWhite(texture.Get())) continue;
             bool bordered = false;
             for (D3DSAMPLERSTATETYPE address : {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV, D3DSAMP_ADDRESSW}) {
@@ -494,13 +498,13 @@ private:
                 device_->GetSamplerState(stage, address, &mode);
                 bordered = bordered || mode == D3DTADDRESS_BORDER;
             }
-            if (!bordered) white.push_back(s.glslName);
+            if (!bordered) constant.push_back({s.glslName, fx::kWhiteSample});
         }
-        return white;
+        return constant;
     }
 
     std::unique_ptr<d3d9gl::FixedFunctionProgram> Link(const PassPlan& plan, const d3d9gl::FixedFunctionKey& key,
-                                                       const std::vector<std::string>& white)
+                                                       const std::vector<fx::ConstantSampler>& constant)
     {
         auto out = std::make_unique<d3d9gl::FixedFunctionProgram>();
         fx::CompiledStage ffVertex;
@@ -517,7 +521,7 @@ private:
         std::string fragment;
         if (plan.pixelStage >= 0) {
             fx::CompiledStage ps = fx_->stages[static_cast<std::size_t>(plan.pixelStage)];
-            if (std::optional<std::string> constant = fx::WithWhiteSamplers(ps.glsl, white)) ps.glsl = std::move(*constant);
+            if (std::optional<std::string> glsl = fx::WithConstantSamplers(ps.glsl, constant)) ps.glsl = std::move(*glsl);
             fragment = fx::LinkPixelStage(ps, written);
             if (key.alphaTest) fragment = fx::WithAlphaTest(ps, std::move(fragment), key.alphaFunc);
         } else {

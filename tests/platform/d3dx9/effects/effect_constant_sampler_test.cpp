@@ -1,6 +1,6 @@
-// A sampler bound to an all-white texture is read as the constant white, which must draw
-// exactly what sampling draws: only where every sample the pass can take is white, and never
-// with a texture that has since changed.
+// A sampler bound to an all-white texture, or to none, is read as a constant, which must draw
+// exactly what sampling draws: only where every sample the pass can take is that colour, and
+// never with a texture that has since changed or been bound.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -28,12 +28,15 @@ const char* kSource =
 
 constexpr D3DCOLOR kTintedWhite = 0xFF8040FF;
 constexpr D3DCOLOR kTintedGrey = 0xFF402080;
+constexpr D3DCOLOR kOpaqueBlack = 0xFF000000;
 
-class EffectWhiteSamplerTest : public fxtest::EffectTest {
+class EffectConstantSamplerTest : public fxtest::EffectTest {
 protected:
+    // No texels: no texture.
     ComPtr<IDirect3DTexture9> Texture(UINT side, D3DFORMAT format, const std::vector<std::uint32_t>& texels)
     {
         ComPtr<IDirect3DTexture9> t;
+        if (texels.empty()) return t;
         EXPECT_EQ(device->CreateTexture(side, side, 1, 0, format, D3DPOOL_MANAGED, t.ReleaseAndGetAddressOf(), nullptr),
                   D3D_OK);
         Fill(t.Get(), texels);
@@ -62,7 +65,7 @@ protected:
     }
 };
 
-TEST_F(EffectWhiteSamplerTest, DrawsWhatSamplingTheBoundTextureGives)
+TEST_F(EffectConstantSamplerTest, DrawsWhatSamplingTheBoundTextureGives)
 {
     ComPtr<ID3DXEffect> effect = Create(kSource);
     ASSERT_TRUE(effect);
@@ -82,6 +85,9 @@ TEST_F(EffectWhiteSamplerTest, DrawsWhatSamplingTheBoundTextureGives)
         {"one white texel without stored alpha", "Clamp", 1, D3DFMT_X8R8G8B8, {0x00FFFFFF}, kTintedWhite, kTintedWhite},
         {"white but for one transparent texel", "Clamp", 1, D3DFMT_A8R8G8B8, {0x00FFFFFF}, 0x008040FF, 0x008040FF},
         // The centre of four texels, one of them black: their mean.
+        // A unit without a texture reads opaque black, border or not.
+        {"no texture", "Clamp", 1, D3DFMT_A8R8G8B8, {}, kOpaqueBlack, kOpaqueBlack},
+        {"no texture with a border", "Border", 1, D3DFMT_A8R8G8B8, {}, kOpaqueBlack, kOpaqueBlack},
         {"four texels, one black", "Clamp", 2, D3DFMT_A8R8G8B8, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000},
          0xFF6030BF, kTintedWhite},
     };
@@ -93,10 +99,11 @@ TEST_F(EffectWhiteSamplerTest, DrawsWhatSamplingTheBoundTextureGives)
     }
 }
 
-TEST_F(EffectWhiteSamplerTest, ATextureThatTurnsFromWhiteIsSampledAgain)
+TEST_F(EffectConstantSamplerTest, ATextureBoundOrChangedSinceIsSampledAgain)
 {
     ComPtr<ID3DXEffect> effect = Create(kSource);
     ASSERT_TRUE(effect);
+    EXPECT_COLOUR(Draw(effect.Get(), "Clamp", nullptr).first, kOpaqueBlack);
     ComPtr<IDirect3DTexture9> texture = Texture(1, D3DFMT_A8R8G8B8, {0xFFFFFFFF});
     EXPECT_COLOUR(Draw(effect.Get(), "Clamp", texture.Get()).first, kTintedWhite);
     Fill(texture.Get(), {0xFF808080});

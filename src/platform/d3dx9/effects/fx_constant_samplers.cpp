@@ -1,4 +1,4 @@
-#include "platform/d3dx9/effects/fx_white_samplers.h"
+#include "platform/d3dx9/effects/fx_constant_samplers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,8 +9,8 @@ namespace {
 
 bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-// The filtered samples, whose every result inside a white texture is white. Gathers,
-// fetches, size and level queries are left out on purpose.
+// The filtered samples, whose every result in a texture that reads the same everywhere is
+// that colour. Gathers, fetches, size and level queries are left out on purpose.
 bool IsFilteredSample(std::string_view function)
 {
     static constexpr std::string_view kSamples[] = {"texture",     "textureProj",    "textureLod",    "textureOffset",
@@ -31,8 +31,8 @@ std::size_t AfterGroup(const std::string& text, std::size_t open)
     return std::string::npos;
 }
 
-// Replaces the samples of one sampler; false when it is used any other way.
-bool ReplaceSamples(std::string& glsl, const std::string& name)
+// Replaces the samples of one sampler by value; false when it is used any other way.
+bool ReplaceSamples(std::string& glsl, const std::string& name, const std::string& value)
 {
     constexpr std::string_view kDeclared = "uniform sampler2D ";
     std::string out;
@@ -61,7 +61,7 @@ bool ReplaceSamples(std::string& glsl, const std::string& name)
         const std::size_t after = AfterGroup(glsl, open);
         if (after == std::string::npos) return false;
         out.append(glsl, copied, start - copied);
-        out += "vec4(1.0)";
+        out += value;
         copied = after;
         at = after - name.size();  // the search goes on after the sample
     }
@@ -73,11 +73,11 @@ bool ReplaceSamples(std::string& glsl, const std::string& name)
 
 }  // namespace
 
-std::optional<std::string> WithWhiteSamplers(const std::string& glsl, const std::vector<std::string>& samplers)
+std::optional<std::string> WithConstantSamplers(const std::string& glsl, const std::vector<ConstantSampler>& samplers)
 {
     std::string out = glsl;
-    for (const std::string& name : samplers)
-        if (name.empty() || !ReplaceSamples(out, name)) return std::nullopt;
+    for (const ConstantSampler& s : samplers)
+        if (s.name.empty() || !ReplaceSamples(out, s.name, s.value)) return std::nullopt;
     return out;
 }
 
