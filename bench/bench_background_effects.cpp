@@ -1,7 +1,9 @@
 // One frame's draw of each background effect at 1280 x 720 over a picture of that size, its
 // module source compiled from the source tree, against one plain full-screen textured pass
 // drawn through the device in the same run (the baseline, run first). The "passes" counter is
-// an effect's time over the baseline's: a single-pass effect should stay within 1.5. The
+// an effect's time over the baseline's: a single-pass effect should stay within 1.5. On a
+// shared machine the load drifts between benchmarks, so each effect's frames alternate with
+// plain passes timed beside them, and its counter is its time over theirs. The
 // underwater light is measured as its whole frame (the picture composed into its layer, then
 // drawn through the wobble), so it is about two passes.
 #include <benchmark/benchmark.h>
@@ -75,7 +77,7 @@ struct Scene {
     RenderContext context;
     std::unique_ptr<DS_DocResManager> document;
     TexturedQuadNode screenQuad;
-    double baselineSeconds = 0.0;
+    std::unique_ptr<DS_2D_Light> plain;  // draws the plain passes
 
     Scene()
     {
@@ -97,6 +99,8 @@ struct Scene {
         QuadGeometry screen;
         screen.SetToBackBuffer();
         screenQuad.Build(picture.Get(), screen);
+        plain = std::make_unique<DS_2D_Light>();
+        Show(*plain);
     }
 
     // The effect source becomes the document's effect for link.
@@ -138,32 +142,61 @@ void Wait(IDirect3DDevice9* device)
     glFinish();
 }
 
-// Runs frame once per iteration and reports its time over the baseline's as "passes".
+// Seconds one scene of draw takes, finished.
+double Timed(Scene& s, const std::function<void()>& draw)
+{
+    const auto start = std::chrono::steady_clock::now();
+    s.device->BeginScene();
+    draw();
+    s.device->EndScene();
+    Wait(s.device.Get());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One plain pass into the current target, with the states it changes put back, so that the
+// effect's frame after it draws as it would without it.
+void PlainPass(Scene& s)
+{
+    DS_2D_Light& light = *s.plain;
+    IDirect3DDevice9* d = s.device.Get();
+    static constexpr D3DRENDERSTATETYPE kChanged[] = {D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND, D3DRS_DESTBLEND,
+                                                      D3DRS_ZENABLE};
+    DWORD saved[std::size(kChanged)] = {};
+    for (std::size_t i = 0; i < std::size(kChanged); ++i) d->GetRenderState(kChanged[i], &saved[i]);
+    DWORD alphaOp = 0;
+    d->GetTextureStageState(0, D3DTSS_ALPHAOP, &alphaOp);
+    ComPtr<IDirect3DBaseTexture9> texture;
+    d->GetTexture(0, texture.ReleaseAndGetAddressOf());
+    light.DrawScreenTexturedQuad(s.screenQuad);
+    for (std::size_t i = 0; i < std::size(kChanged); ++i) d->SetRenderState(kChanged[i], saved[i]);
+    d->SetTextureStageState(0, D3DTSS_ALPHAOP, alphaOp);
+    d->SetTexture(0, texture.Get());
+}
+
+// Runs frame once per iteration, each after a plain pass timed apart, and reports the frames'
+// time over the plain passes' as "passes". The baseline itself is frame.
 void Measure(benchmark::State& state, Scene& s, const std::function<void()>& frame, bool baseline = false)
 {
     frame();
     Wait(s.device.Get());
-    double total = 0.0;
+    double total = 0.0, plainTotal = 0.0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        s.device->BeginScene();
-        frame();
-        s.device->EndScene();
-        Wait(s.device.Get());
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!baseline) {
+            state.PauseTiming();
+            plainTotal += Timed(s, [&] { PlainPass(s); });
+            state.ResumeTiming();
+        }
+        total += Timed(s, frame);
     }
-    const double each = total / double(state.iterations());
-    if (baseline) s.baselineSeconds = each;
-    if (s.baselineSeconds > 0.0) state.counters["passes"] = each / s.baselineSeconds;
+    if (baseline) plainTotal = total;
+    if (plainTotal > 0.0) state.counters["passes"] = total / plainTotal;
 }
 
 void BM_PlainFullScreenPass(benchmark::State& state)
 {
     Scene& s = TheScene();
     if (!s.device) return state.SkipWithError("no device");
-    DS_2D_Light light;
-    s.Show(light);
-    Measure(state, s, [&] { light.DrawScreenTexturedQuad(s.screenQuad); }, true);
+    Measure(state, s, [&] { s.plain->DrawScreenTexturedQuad(s.screenQuad); }, true);
 }
 BENCHMARK(BM_PlainFullScreenPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1165,6 +1165,12 @@ unsigned GlTextureOf(IDirect3DBaseTexture9* texture)
     return static_cast<Texture*>(static_cast<IDirect3DTexture9*>(texture))->GlName();
 }
 
+bool TextureReadsWhite(IDirect3DBaseTexture9* texture)
+{
+    if (!texture || texture->GetType() != D3DRTYPE_TEXTURE) return false;
+    return static_cast<Texture*>(static_cast<IDirect3DTexture9*>(texture))->White();
+}
+
 void SimulateDeviceLoss(IDirect3DDevice9* device)
 {
     if (device) AsDevice(device)->SimulateLoss();

@@ -174,6 +174,10 @@ public:
     // Every level reads alpha 1 at every texel: the format has no alpha, or each stored alpha
     // is full. Never for render targets, whose texels the CPU does not see.
     bool Opaque() const;
+    // Every texel of every level, as last uploaded, is full white: any sample that stays
+    // inside the texture reads (1, 1, 1, 1) whatever its filter. Only small textures are
+    // looked at.
+    bool White() const;
     // Sampler parameters last applied to the GL texture, so draws set only what changed.
     std::array<DWORD, kD3dSamplerStateCount> appliedSampler{};
     bool samplerApplied = false;
@@ -189,6 +193,7 @@ private:
         bool lockReadOnly = false;
         Surface* surface = nullptr; // made on first GetSurfaceLevel, owned here
         bool opaque = false;        // as last uploaded
+        bool white = false;         // as last uploaded
     };
 
     const FormatInfo* format_;

@@ -44,6 +44,11 @@ DrawProgramSource* GetDrawProgramSource(IDirect3DDevice9* device);
 // bind textures themselves.
 unsigned GlTextureOf(IDirect3DBaseTexture9* texture);
 
+// Whether every sample of texture that stays inside it (any address mode but border) reads
+// exactly (1, 1, 1, 1): a plain texture of ours whose texels, as last uploaded, are all full
+// white. Programs may then read the constant instead of sampling.
+bool TextureReadsWhite(IDirect3DBaseTexture9* texture);
+
 // Starts recording which pixels of render target 0 the following draws may cover.
 void BeginDrawnExtent(IDirect3DDevice9* device);
 // Ends the recording: true with extent the rectangle (right and bottom exclusive, empty when

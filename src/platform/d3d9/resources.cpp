@@ -413,8 +413,11 @@ void Texture::GenerateMipSubLevels()
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glGenerateMipmap(GL_TEXTURE_2D);
-    // Averages of full alphas are full.
-    for (Level& l : levels_) l.opaque = levels_[0].opaque;
+    // Averages of full alphas are full, and of white texels white.
+    for (Level& l : levels_) {
+        l.opaque = levels_[0].opaque;
+        l.white = levels_[0].white;
+    }
 }
 
 HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
@@ -479,6 +482,18 @@ bool LevelOpaque(const FormatInfo& format, const std::vector<std::uint8_t>& memo
     return true;
 }
 
+// Whether a small level of eight-bit colour reads white at every texel. Larger levels are
+// not scanned: the question only pays off for the one-texel stand-ins of absent pictures.
+bool LevelWhite(const FormatInfo& format, const std::vector<std::uint8_t>& memory)
+{
+    constexpr std::size_t kMostBytes = 256;
+    const bool alphaStored = format.format == D3DFMT_A8R8G8B8;
+    if ((!alphaStored && format.format != D3DFMT_X8R8G8B8) || memory.empty() || memory.size() > kMostBytes) return false;
+    for (std::size_t i = 0; i < memory.size(); ++i)
+        if (memory[i] != 0xFF && (alphaStored || i % 4 != 3)) return false;
+    return true;
+}
+
 } // namespace
 
 void Texture::UploadLevel(UINT level)
@@ -487,12 +502,18 @@ void Texture::UploadLevel(UINT level)
     device->MakeCurrent();
     Level& l = levels_[level];
     l.opaque = LevelOpaque(*format_, l.memory);
+    l.white = LevelWhite(*format_, l.memory);
     UploadPixels(texture_, GLint(level), *format_, l.width, l.height, l.memory.data());
 }
 
 bool Texture::Opaque() const
 {
     return !IsRenderTarget() && std::all_of(levels_.begin(), levels_.end(), [](const Level& l) { return l.opaque; });
+}
+
+bool Texture::White() const
+{
+    return !IsRenderTarget() && std::all_of(levels_.begin(), levels_.end(), [](const Level& l) { return l.white; });
 }
 
 void Texture::DropGl()

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/d3dx9/effects/fx_parameters.h"
 #include "platform/d3dx9/effects/fx_pass_stages.h"
 #include "platform/d3dx9/effects/fx_states.h"
+#include "platform/d3dx9/effects/fx_constant_samplers.h"
 
 namespace {
 
@@ -457,9 +459,11 @@ private:
         if (activePass_ < 0) return nullptr;
         const PassPlan& plan = plans_[static_cast<std::size_t>(activeTechnique_)][static_cast<std::size_t>(activePass_)];
         PassPrograms& programs = programs_[static_cast<std::size_t>(activeTechnique_)][static_cast<std::size_t>(activePass_)];
+        const std::vector<fx::ConstantSampler> constant = ConstantSamplers(plan);
         std::string variant = VariantOf(plan, key);
+        for (const fx::ConstantSampler& s : constant) variant += "|" + s.name + "=" + s.value;
         auto it = programs.find(variant);
-        if (it == programs.end()) it = programs.emplace(std::move(variant), Link(plan, key)).first;
+        if (it == programs.end()) it = programs.emplace(std::move(variant), Link(plan, key, constant)).first;
         if (!it->second->program) return nullptr;
         if (plan.vertexStage < 0) {
             // Attributes the vertex format lacks read D3D's defaults: white diffuse.
@@ -469,7 +473,38 @@ private:
         return it->second.get();
     }
 
-    std::unique_ptr<d3d9gl::FixedFunctionProgram> Link(const PassPlan& plan, const d3d9gl::FixedFunctionKey& key)
+    // The pixel stage's samplers that read one colour wherever they sample at this draw: no
+    // texture on their stage, or a white one addressed without a border.
+    std::vector<fx::ConstantSampler> ConstantSamplers(const PassPlan& plan) const
+    {
+        std::vector<fx::ConstantSampler> constant;
+        if (plan.pixelStage < 0) return constant;
+        for (const fx::SamplerUse& s : fx_->stages[static_cast<std::size_t>(plan.pixelStage)].samplers) {
+            auto bound = std::find_if(plan.samplers.begin(), plan.samplers.end(), [&](const SamplerBinding& b) {
+                return fx_->desc.parameters[static_cast<std::size_t>(b.parameter)].name == s.name;
+            });
+            if (bound == plan.samplers.end()) continue;
+            const DWORD stage = static_cast<DWORD>(bound->stage);
+            ComPtr<IDirect3DBaseTexture9> texture;
+            device_->GetTexture(stage, texture.ReleaseAndGetAddressOf());
+            if (!texture) {
+                constant.push_back({s.glslName, fx::kUnboundSample});
+                continue;
+            }
+            if (!d3d9gl::TextureReadsWhite(texture.Get())) continue;
+            bool bordered = false;
+            for (D3DSAMPLERSTATETYPE address : {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV, D3DSAMP_ADDRESSW}) {
+                DWORD mode = 0;
+                device_->GetSamplerState(stage, address, &mode);
+                bordered = bordered || mode == D3DTADDRESS_BORDER;
+            }
+            if (!bordered) constant.push_back({s.glslName, fx::kWhiteSample});
+        }
+        return constant;
+    }
+
+    std::unique_ptr<d3d9gl::FixedFunctionProgram> Link(const PassPlan& plan, const d3d9gl::FixedFunctionKey& key,
+                                                       const std::vector<fx::ConstantSampler>& constant)
     {
         auto out = std::make_unique<d3d9gl::FixedFunctionProgram>();
         fx::CompiledStage ffVertex;
@@ -485,7 +520,8 @@ private:
         for (const fx::Varying& v : vs->outputs) written.push_back(v.semantic);
         std::string fragment;
         if (plan.pixelStage >= 0) {
-            const fx::CompiledStage& ps = fx_->stages[static_cast<std::size_t>(plan.pixelStage)];
+            fx::CompiledStage ps = fx_->stages[static_cast<std::size_t>(plan.pixelStage)];
+            if (std::optional<std::string> glsl = fx::WithConstantSamplers(ps.glsl, constant)) ps.glsl = std::move(*glsl);
             fragment = fx::LinkPixelStage(ps, written);
             if (key.alphaTest) fragment = fx::WithAlphaTest(ps, std::move(fragment), key.alphaFunc);
         } else {
