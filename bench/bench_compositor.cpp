@@ -4,18 +4,24 @@
 // buffer), against N plain full-screen textured quads drawn through the device in the same
 // run. Each iteration waits for the GPU; compare the two as a ratio of frame times.
 // BM_LayerCost gives what one more layer adds to a frame in plain passes (unblended
-// full-screen quads, timed in the same benchmark).
+// full-screen quads, timed in the same benchmark) and in least layers (layer_pass.h: the one
+// unblended full-screen pass a layer cannot do without, reading the target below it), for
+// two kinds of layer object: one drawing a blended screen quad, and one drawing its quad
+// through an effect pass that honours the layer flags, as the background effects do.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/draw_hook.h"
 #include "platform/d3d9/gl_api.h"
+#include "platform/d3dx9/effects/d3dx9_effect.h"
 #include "headless_device.h"
+#include "layer_pass.h"
 #include "plain_pass.h"
 #include "player/compositor/ds_2d_light.h"
 #include "player/objects/render_obj.h"
@@ -28,10 +34,23 @@ namespace {
 constexpr UINT kWidth = 1280;
 constexpr UINT kHeight = 720;
 
-// Switches to a fresh layer, then draws the picture below it over the whole screen.
+// A pixel shader that copies the picture below, as a background effect's pass reads it.
+const char* kCopyEffect = R"(
+texture Below;
+sampler Source = sampler_state { Texture = <Below>; MinFilter = Linear; MagFilter = Linear; };
+float4 Copy(float2 uv : TEXCOORD0) : COLOR { return tex2D(Source, uv); }
+technique Layer { pass { AlphaBlendEnable = true; SrcBlend = SrcAlpha; DestBlend = InvSrcAlpha;
+                         PixelShader = compile ps_2_0 Copy(); } }
+)";
+
+// Switches to a fresh layer, then draws the picture below it over the whole screen: as a
+// blended screen quad, or through the effect (null: the screen quad).
 class LayerObject : public DS_ABObj {
 public:
-    explicit LayerObject(TexturedQuadNode* quad) : DS_ABObj(std::make_unique<DS_ABObj_Constructor>()), quad_(quad) {}
+    LayerObject(TexturedQuadNode* quad, ID3DXEffect* effect)
+        : DS_ABObj(std::make_unique<DS_ABObj_Constructor>()), quad_(quad), effect_(effect)
+    {
+    }
     void Update(float) override {}
     int LayerCount() override { return 1; }
     void DrawLayered(DS_ABRender& renderer, int& layersLeft) override
@@ -42,12 +61,18 @@ public:
     void Draw(DS_ABRender& renderer) override
     {
         DS_2D_Light& compositor = Compositor(renderer);
+        if (effect_) {
+            effect_->SetTexture("Below", compositor.GetBackgroundInput());
+            compositor.DrawBackgroundQuadWithEffect(effect_);
+            return;
+        }
         quad_->texture = ComPtr<IDirect3DTexture9>::Share(compositor.GetBackgroundInput());
         compositor.DrawScreenTexturedQuad(*quad_);
     }
 
 private:
     TexturedQuadNode* quad_;
+    ID3DXEffect* effect_;
 };
 
 struct Scene {
@@ -57,6 +82,7 @@ struct Scene {
     RenderContext context;
     std::unique_ptr<DS_2D_Light> light;
     TexturedQuadNode screenQuad;
+    ComPtr<ID3DXEffect> copyEffect;
 
     Scene()
     {
@@ -88,6 +114,9 @@ struct Scene {
         screen.SetToBackBuffer();
         light->UpdateViewport(screen);
         screenQuad.Build(picture.Get(), screen);
+        if (FAILED(D3DXCreateEffect(device.Get(), kCopyEffect, UINT(std::strlen(kCopyEffect)), nullptr, nullptr, 0,
+                                    nullptr, copyEffect.ReleaseAndGetAddressOf(), nullptr)))
+            copyEffect.Reset();
     }
 };
 
@@ -119,16 +148,17 @@ void BM_PlainFullScreenQuads(benchmark::State& state)
 }
 BENCHMARK(BM_PlainFullScreenQuads)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// n full-screen layer objects over the given quads (one each).
+// n full-screen layer objects over the given quads (one each), drawing through effect
+// when there is one.
 class Layers {
 public:
-    explicit Layers(int n) : quads_(static_cast<std::size_t>(n))
+    explicit Layers(int n, ID3DXEffect* effect = nullptr) : quads_(static_cast<std::size_t>(n))
     {
         for (TexturedQuadNode& q : quads_) {
             QuadGeometry screen;
             screen.SetToBackBuffer();
             q.Build(nullptr, screen);
-            objects_.emplace_back(new LayerObject(&q));
+            objects_.emplace_back(new LayerObject(&q, effect));
         }
     }
 
@@ -175,19 +205,28 @@ void BM_ComposedFullScreenLayers(benchmark::State& state)
 }
 BENCHMARK(BM_ComposedFullScreenLayers)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// plain_passes_per_layer: (frame of 9 layers - frame of 1 layer) / 8, over one plain pass.
+// What one more layer adds: (frame of 9 layers - frame of 1 layer) / 8, over one plain pass
+// and over one least layer; screen_ for the blended screen quad objects, effect_ for those
+// drawing through the effect pass.
 void BM_LayerCost(benchmark::State& state)
 {
     Scene& s = TheScene();
-    if (!s.device) return state.SkipWithError("no device");
-    Layers one(1), nine(9);
+    if (!s.device || !s.copyEffect) return state.SkipWithError("no device or effect");
+    Layers one(1), nine(9), effectOne(1, s.copyEffect.Get()), effectNine(9, s.copyEffect.Get());
     PlainPass plain(s.device.Get(), kWidth, kHeight);
-    double perLayer = 0.0, pass = 0.0;
+    LayerPass least(s.device.Get(), kWidth, kHeight);
+    double screen = 0.0, effect = 0.0, pass = 0.0, leastPass = 0.0;
     for (auto _ : state) {
-        perLayer += (nine.Seconds(s) - one.Seconds(s)) / 8.0;
+        screen += (nine.Seconds(s) - one.Seconds(s)) / 8.0;
+        effect += (effectNine.Seconds(s) - effectOne.Seconds(s)) / 8.0;
         pass += plain.Seconds();
+        leastPass += least.Seconds();
     }
-    state.counters["plain_passes_per_layer"] = pass > 0.0 ? perLayer / pass : 0.0;
+    if (pass <= 0.0 || leastPass <= 0.0) return;
+    state.counters["plain_passes_per_layer"] = screen / pass;
+    state.counters["screen_least_layers"] = screen / leastPass;
+    state.counters["effect_plain_passes"] = effect / pass;
+    state.counters["effect_least_layers"] = effect / leastPass;
 }
 BENCHMARK(BM_LayerCost)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
