@@ -4,7 +4,7 @@
 // target of its own, unblended, with linear filtering, as the layer objects sample. Two
 // render targets take turns. Unlike a plain pass (plain_pass.h), whose repeated quads cover
 // one target and which a software rasteriser may shade only once, every pass here is shaded.
-// The states it sets are put back after each measurement.
+// The states it sets are put back after each measurement (saved_states.h).
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -13,6 +13,8 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/draw_hook.h"
 #include "platform/d3d9/gl_api.h"
+#include "full_screen_quad.h"
+#include "saved_states.h"
 
 class LayerPass {
 public:
@@ -26,12 +28,7 @@ public:
             targets_[i]->GetSurfaceLevel(0, levels_[i].ReleaseAndGetAddressOf());
             device_->ColorFill(levels_[i].Get(), nullptr, 0xFF336699u);
         }
-        const float w = float(width) - 0.5f, h = float(height) - 0.5f;
-        const Vertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1, 0xFFFFFFFF, 0, 0},
-                                {w, -0.5f, 0.5f, 1, 0xFFFFFFFF, 1, 0},
-                                {-0.5f, h, 0.5f, 1, 0xFFFFFFFF, 0, 1},
-                                {w, h, 0.5f, 1, 0xFFFFFFFF, 1, 1}};
-        std::copy(std::begin(quad), std::end(quad), quad_);
+        quad_ = FullScreenQuad(width, height);
     }
 
     bool Ready() const { return bool(levels_[1]); }
@@ -44,7 +41,7 @@ public:
     void Quad(int source)
     {
         device_->SetTexture(0, targets_[source & 1].Get());
-        device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad_, sizeof(Vertex));
+        quad_.Draw(device_);
     }
 
     // Seconds one repetition of step(i) costs: the median over rounds of the difference
@@ -52,12 +49,19 @@ public:
     // first target back in place and the GPU finished. Sets the pass's states first.
     double StepSeconds(const std::function<void(int)>& step, int n = 9, int rounds = 7)
     {
-        Saved saved = Save();
+        SavedStates saved(device_,
+                          {D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND, D3DRS_DESTBLEND, D3DRS_ZENABLE, D3DRS_CULLMODE,
+                           D3DRS_LIGHTING},
+                          {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER},
+                          {D3DTSS_COLOROP, D3DTSS_COLORARG1, D3DTSS_COLORARG2, D3DTSS_ALPHAOP, D3DTSS_ALPHAARG1,
+                           D3DTSS_ALPHAARG2});
+        ComPtr<IDirect3DSurface9> target;
+        device_->GetRenderTarget(0, target.ReleaseAndGetAddressOf());
         SetStates();
         auto frame = [&](int count) {
             const auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < count; ++i) step(i);
-            device_->SetRenderTarget(0, saved.target.Get());
+            device_->SetRenderTarget(0, target.Get());
             device_->SetTexture(0, nullptr);
             d3d9gl::MakeDeviceContextCurrent(device_);
             glFinish();
@@ -67,7 +71,6 @@ public:
         std::vector<double> times;
         for (int r = 0; r < rounds; ++r) times.push_back((frame(n) - frame(1)) / double(n - 1));
         std::nth_element(times.begin(), times.begin() + rounds / 2, times.end());
-        Restore(saved);
         return times[std::size_t(rounds / 2)];
     }
 
@@ -81,27 +84,6 @@ public:
     }
 
 private:
-    struct Vertex {
-        float x, y, z, rhw;
-        D3DCOLOR colour;
-        float u, v;
-    };
-    static constexpr DWORD kFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-    static constexpr D3DRENDERSTATETYPE kStates[] = {D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND, D3DRS_DESTBLEND,
-                                                     D3DRS_ZENABLE, D3DRS_CULLMODE, D3DRS_LIGHTING};
-    static constexpr D3DSAMPLERSTATETYPE kSamplerStates[] = {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER};
-    static constexpr D3DTEXTURESTAGESTATETYPE kStageStates[] = {D3DTSS_COLOROP, D3DTSS_COLORARG1, D3DTSS_COLORARG2,
-                                                                D3DTSS_ALPHAOP, D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2};
-
-    struct Saved {
-        DWORD states[std::size(kStates)];
-        DWORD samplerStates[std::size(kSamplerStates)];
-        DWORD stageStates[std::size(kStageStates)];
-        DWORD fvf = 0;
-        ComPtr<IDirect3DBaseTexture9> texture;
-        ComPtr<IDirect3DSurface9> target;
-    };
-
     void SetStates()
     {
         device_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
@@ -118,37 +100,11 @@ private:
         device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
         device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
         device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-        device_->SetFVF(kFvf);
-    }
-
-    Saved Save()
-    {
-        Saved s;
-        for (std::size_t i = 0; i < std::size(kStates); ++i) device_->GetRenderState(kStates[i], &s.states[i]);
-        for (std::size_t i = 0; i < std::size(kSamplerStates); ++i)
-            device_->GetSamplerState(0, kSamplerStates[i], &s.samplerStates[i]);
-        for (std::size_t i = 0; i < std::size(kStageStates); ++i)
-            device_->GetTextureStageState(0, kStageStates[i], &s.stageStates[i]);
-        device_->GetFVF(&s.fvf);
-        device_->GetTexture(0, s.texture.ReleaseAndGetAddressOf());
-        device_->GetRenderTarget(0, s.target.ReleaseAndGetAddressOf());
-        return s;
-    }
-
-    void Restore(const Saved& s)
-    {
-        for (std::size_t i = 0; i < std::size(kStates); ++i) device_->SetRenderState(kStates[i], s.states[i]);
-        for (std::size_t i = 0; i < std::size(kSamplerStates); ++i)
-            device_->SetSamplerState(0, kSamplerStates[i], s.samplerStates[i]);
-        for (std::size_t i = 0; i < std::size(kStageStates); ++i)
-            device_->SetTextureStageState(0, kStageStates[i], s.stageStates[i]);
-        device_->SetFVF(s.fvf);
-        device_->SetTexture(0, s.texture.Get());
-        device_->SetRenderTarget(0, s.target.Get());
+        device_->SetFVF(FullScreenQuad::kFvf);
     }
 
     IDirect3DDevice9* device_;
     ComPtr<IDirect3DTexture9> targets_[2];
     ComPtr<IDirect3DSurface9> levels_[2];
-    Vertex quad_[4] = {};
+    FullScreenQuad quad_;
 };

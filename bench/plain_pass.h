@@ -11,18 +11,15 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/draw_hook.h"
 #include "platform/d3d9/gl_api.h"
+#include "full_screen_quad.h"
+#include "saved_states.h"
 
 class PlainPass {
 public:
     PlainPass(IDirect3DDevice9* device, UINT width, UINT height) : device_(device)
     {
         if (!device_) return;
-        const float w = float(width) - 0.5f, h = float(height) - 0.5f;
-        const Vertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1, 0xFFFFFFFF, 0, 0},
-                                {w, -0.5f, 0.5f, 1, 0xFFFFFFFF, 1, 0},
-                                {-0.5f, h, 0.5f, 1, 0xFFFFFFFF, 0, 1},
-                                {w, h, 0.5f, 1, 0xFFFFFFFF, 1, 1}};
-        std::copy(std::begin(quad), std::end(quad), quad_);
+        quad_ = FullScreenQuad(width, height);
         device_->CreateTexture(512, 512, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture_.ReleaseAndGetAddressOf(),
                                nullptr);
         D3DLOCKED_RECT lr;
@@ -39,7 +36,8 @@ public:
     // `count` passes into the current target, finished on the GPU.
     void Draw(int count)
     {
-        Saved saved = Save();
+        SavedStates saved(device_, {D3DRS_ALPHABLENDENABLE, D3DRS_ZENABLE, D3DRS_CULLMODE, D3DRS_LIGHTING},
+                          {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER}, {D3DTSS_COLOROP, D3DTSS_COLORARG1, D3DTSS_COLORARG2});
         device_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
         device_->SetRenderState(D3DRS_ZENABLE, FALSE);
         device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
@@ -50,11 +48,10 @@ public:
         device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
         device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
         device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        device_->SetFVF(kFvf);
-        for (int i = 0; i < count; ++i) device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad_, sizeof(Vertex));
+        device_->SetFVF(FullScreenQuad::kFvf);
+        for (int i = 0; i < count; ++i) quad_.Draw(device_);
         d3d9gl::MakeDeviceContextCurrent(device_);
         glFinish();
-        Restore(saved);
     }
 
     // Seconds one pass takes: the median of `rounds` batches of `batch` passes.
@@ -72,50 +69,7 @@ public:
     }
 
 private:
-    struct Vertex {
-        float x, y, z, rhw;
-        D3DCOLOR colour;
-        float u, v;
-    };
-    static constexpr DWORD kFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-    static constexpr D3DRENDERSTATETYPE kStates[] = {D3DRS_ALPHABLENDENABLE, D3DRS_ZENABLE, D3DRS_CULLMODE,
-                                                     D3DRS_LIGHTING};
-    static constexpr D3DSAMPLERSTATETYPE kSamplerStates[] = {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER};
-    static constexpr D3DTEXTURESTAGESTATETYPE kStageStates[] = {D3DTSS_COLOROP, D3DTSS_COLORARG1, D3DTSS_COLORARG2};
-
-    struct Saved {
-        DWORD states[std::size(kStates)];
-        DWORD samplerStates[std::size(kSamplerStates)];
-        DWORD stageStates[std::size(kStageStates)];
-        DWORD fvf = 0;
-        ComPtr<IDirect3DBaseTexture9> texture;
-    };
-
-    Saved Save()
-    {
-        Saved s;
-        for (std::size_t i = 0; i < std::size(kStates); ++i) device_->GetRenderState(kStates[i], &s.states[i]);
-        for (std::size_t i = 0; i < std::size(kSamplerStates); ++i)
-            device_->GetSamplerState(0, kSamplerStates[i], &s.samplerStates[i]);
-        for (std::size_t i = 0; i < std::size(kStageStates); ++i)
-            device_->GetTextureStageState(0, kStageStates[i], &s.stageStates[i]);
-        device_->GetFVF(&s.fvf);
-        device_->GetTexture(0, s.texture.ReleaseAndGetAddressOf());
-        return s;
-    }
-
-    void Restore(const Saved& s)
-    {
-        for (std::size_t i = 0; i < std::size(kStates); ++i) device_->SetRenderState(kStates[i], s.states[i]);
-        for (std::size_t i = 0; i < std::size(kSamplerStates); ++i)
-            device_->SetSamplerState(0, kSamplerStates[i], s.samplerStates[i]);
-        for (std::size_t i = 0; i < std::size(kStageStates); ++i)
-            device_->SetTextureStageState(0, kStageStates[i], s.stageStates[i]);
-        device_->SetFVF(s.fvf);
-        device_->SetTexture(0, s.texture.Get());
-    }
-
     IDirect3DDevice9* device_;
     ComPtr<IDirect3DTexture9> texture_;
-    Vertex quad_[4] = {};
+    FullScreenQuad quad_;
 };
