@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/d3d9/readback.h"
@@ -251,7 +252,10 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(LPDIRECT3DDEVICE9 device, LPCVOID da
     ComPtr<IDirect3DTexture9> made;
     HRESULT hr = device->CreateTexture(w, h, levels, usage, format, pool, made.ReleaseAndGetAddressOf(), nullptr);
     if (FAILED(hr)) return hr;
-    hr = FillLevels(made.Get(), d3dx_image::Resample(image, w, h, kind));
+    // A picture already at the texture's size moves in as it is: every filter gives it back
+    // unchanged.
+    const bool sized = image.width == w && image.height == h;
+    hr = FillLevels(made.Get(), sized ? std::move(image) : d3dx_image::Resample(image, w, h, kind));
     if (FAILED(hr)) return hr;
     if (srcInfo) *srcInfo = ToD3dx(info);
     *texture = made.Detach();
