@@ -154,8 +154,8 @@ struct UnfilteredRows {
 // Rows of `rowLength` samples (bytes when x is unchanged, else filtered floats) filtered
 // along y into `result`, a whole row at a time so the inner loop runs over contiguous samples.
 template <typename Rows>
-void FilterColumns(Rows& rows, std::size_t rowLength, const AxisFilter& ys, Bitmap& result, std::uint32_t fromY,
-                   std::uint32_t toY)
+void FilterColumns(Rows& rows, std::size_t rowLength, const AxisFilter& ys, std::uint8_t* result, std::size_t pitch,
+                   std::uint32_t fromY, std::uint32_t toY)
 {
     std::vector<float> acc(rowLength);
     for (std::uint32_t y = fromY; y < toY; ++y) {
@@ -169,7 +169,7 @@ void FilterColumns(Rows& rows, std::size_t rowLength, const AxisFilter& ys, Bitm
             const float weight = wt[k];
             for (std::size_t i = 0; i < rowLength; ++i) acc[i] += weight * float(in[i]);
         }
-        std::uint8_t* out = result.Row(y);
+        std::uint8_t* out = result + y * pitch;
         for (std::size_t i = 0; i < rowLength; ++i) out[i] = RoundToByte(acc[i]);
     }
 }
@@ -184,19 +184,19 @@ constexpr unsigned kMaxBands = 8;
 // first, and any band whose thread cannot start). Every row is worked out exactly as alone,
 // so the result does not depend on the bands. A band's failure is the caller's.
 template <typename Band>
-void FilterInBands(const Bitmap& result, Band band)
+void FilterInBands(std::uint32_t width, std::uint32_t height, Band band)
 {
-    const std::uint64_t pixels = std::uint64_t(result.width) * result.height;
+    const std::uint64_t pixels = std::uint64_t(width) * height;
     unsigned bands = pixels < kMinPixelsToShare ? 1u : std::min(kMaxBands, std::thread::hardware_concurrency());
-    bands = std::clamp(std::min<unsigned>(bands, result.height / kMinRowsPerBand), 1u, kMaxBands);
-    const std::uint32_t rowsPerBand = (result.height + bands - 1) / bands;
+    bands = std::clamp(std::min<unsigned>(bands, height / kMinRowsPerBand), 1u, kMaxBands);
+    const std::uint32_t rowsPerBand = (height + bands - 1) / bands;
     std::vector<std::exception_ptr> failures(bands);
     std::vector<unsigned> onCaller{0};
     {
         std::vector<std::jthread> helpers;
         for (unsigned b = 1; b < bands; ++b) {
             try {
-                helpers.emplace_back([&band, &failures, b, rowsPerBand, height = result.height] {
+                helpers.emplace_back([&band, &failures, b, rowsPerBand, height] {
                     try {
                         band(b * rowsPerBand, std::min(height, (b + 1) * rowsPerBand));
                     } catch (...) {
@@ -207,7 +207,7 @@ void FilterInBands(const Bitmap& result, Band band)
                 onCaller.push_back(b);
             }
         }
-        for (unsigned b : onCaller) band(b * rowsPerBand, std::min(result.height, (b + 1) * rowsPerBand));
+        for (unsigned b : onCaller) band(b * rowsPerBand, std::min(height, (b + 1) * rowsPerBand));
     }
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
@@ -235,26 +235,32 @@ std::uint32_t RoundUpToPowerOfTwo(std::uint32_t v)
     return p;
 }
 
+void ScaleInto(const Bitmap& src, std::uint32_t w, std::uint32_t h, std::uint32_t filterKind, std::uint8_t* out,
+               std::size_t pitch)
+{
+    const AxisFilter ys = MakeAxisFilter(src.height, h, filterKind);
+    const std::size_t rowLength = std::size_t(w) * 4;
+    // An unchanged width reads every pixel with weight one: the x pass would only copy.
+    if (w == src.width) {
+        FilterInBands(w, h, [&](std::uint32_t from, std::uint32_t to) {
+            UnfilteredRows rows{src};
+            FilterColumns(rows, rowLength, ys, out, pitch, from, to);
+        });
+    } else {
+        const AxisFilter xs = MakeAxisFilter(src.width, w, filterKind);
+        FilterInBands(w, h, [&](std::uint32_t from, std::uint32_t to) {
+            FilteredRows rows(src, xs, ys, w);
+            FilterColumns(rows, rowLength, ys, out, pitch, from, to);
+        });
+    }
+}
+
 Bitmap Resample(const Bitmap& src, std::uint32_t w, std::uint32_t h, std::uint32_t filterKind)
 {
     if (filterKind == filter::None || src.width == 0 || src.height == 0) return CopyUnscaled(src, w, h);
     if (w == src.width && h == src.height) return src;
-    const AxisFilter ys = MakeAxisFilter(src.height, h, filterKind);
     Bitmap result(w, h);
-    // An unchanged width reads every pixel with weight one: the x pass would only copy.
-    const std::size_t rowLength = std::size_t(w) * 4;
-    if (w == src.width) {
-        FilterInBands(result, [&](std::uint32_t from, std::uint32_t to) {
-            UnfilteredRows rows{src};
-            FilterColumns(rows, rowLength, ys, result, from, to);
-        });
-    } else {
-        const AxisFilter xs = MakeAxisFilter(src.width, w, filterKind);
-        FilterInBands(result, [&](std::uint32_t from, std::uint32_t to) {
-            FilteredRows rows(src, xs, ys, w);
-            FilterColumns(rows, rowLength, ys, result, from, to);
-        });
-    }
+    ScaleInto(src, w, h, filterKind, result.pixels.data(), std::size_t(w) * 4);
     return result;
 }
 

@@ -167,6 +167,17 @@ HRESULT FillLevels(IDirect3DTexture9* texture, Bitmap level)
     return D3D_OK;
 }
 
+// The picture scaled straight into the one level of an A8R8G8B8 texture, whose bytes are a
+// picture's own (B, G, R, A): no scaled picture is made only to be copied.
+HRESULT ScaleIntoOnlyLevel(IDirect3DTexture9* texture, const Bitmap& image, UINT w, UINT h, std::uint32_t kind)
+{
+    D3DLOCKED_RECT locked;
+    const HRESULT hr = texture->LockRect(0, &locked, nullptr, 0);
+    if (FAILED(hr)) return hr;
+    d3dx_image::ScaleInto(image, w, h, kind, static_cast<std::uint8_t*>(locked.pBits), std::size_t(locked.Pitch));
+    return texture->UnlockRect(0);
+}
+
 void ApplyColourKey(Bitmap& b, D3DCOLOR key)
 {
     if (key == 0) return;
@@ -255,7 +266,10 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(LPDIRECT3DDEVICE9 device, LPCVOID da
     // A picture already at the texture's size moves in as it is: every filter gives it back
     // unchanged.
     const bool sized = image.width == w && image.height == h;
-    hr = FillLevels(made.Get(), sized ? std::move(image) : d3dx_image::Resample(image, w, h, kind));
+    if (!sized && kind != d3dx_image::filter::None && levels == 1 && usage == 0 && format == D3DFMT_A8R8G8B8)
+        hr = ScaleIntoOnlyLevel(made.Get(), image, w, h, kind);
+    else
+        hr = FillLevels(made.Get(), sized ? std::move(image) : d3dx_image::Resample(image, w, h, kind));
     if (FAILED(hr)) return hr;
     if (srcInfo) *srcInfo = ToD3dx(info);
     *texture = made.Detach();
