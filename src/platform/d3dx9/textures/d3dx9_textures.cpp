@@ -57,7 +57,8 @@ bool RectInside(const RECT& r, UINT w, UINT h)
            r.bottom <= LONG(h);
 }
 
-Bitmap Crop(const Bitmap& b, const RECT& r)
+// The rectangle r of b; b itself (moved, not copied) when r is the whole of it.
+Bitmap Crop(Bitmap b, const RECT& r)
 {
     if (r.left == 0 && r.top == 0 && UINT(r.right) == b.width && UINT(r.bottom) == b.height) return b;
     Bitmap out(UINT(r.right - r.left), UINT(r.bottom - r.top));
@@ -332,7 +333,7 @@ HRESULT D3DXLoadSurfaceFromSurface(LPDIRECT3DSURFACE9 dst, const PALETTEENTRY* /
     Bitmap whole;
     HRESULT hr = ReadWhole(src, srcDesc, whole);
     if (FAILED(hr)) return hr;
-    Bitmap piece = Crop(whole, s);
+    Bitmap piece = Crop(std::move(whole), s);
     ApplyColourKey(piece, colorKey);
     return WriteRect(dst, d3dx_image::Resample(piece, UINT(d.right - d.left), UINT(d.bottom - d.top), kind), d);
 }
