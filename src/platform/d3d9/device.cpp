@@ -5,9 +5,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/d3d9/deferred_textures.h"
 #include "platform/d3d9/draw_hook.h"
 #include "platform/win32/sdl_window_registry.h"
 
@@ -367,6 +369,20 @@ void Device::Track(ResourceCore* resource, bool add)
         resources_.insert(resource);
     else
         resources_.erase(resource);
+}
+
+bool Device::SendDeferredContent(double seconds)
+{
+    MakeCurrent();
+    const auto began = std::chrono::steady_clock::now();
+    for (ResourceCore* r : resources_) {
+        if (!r->SendDeferredContent()) continue;
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() >= seconds) {
+            return std::none_of(resources_.begin(), resources_.end(),
+                                [](const ResourceCore* waiting) { return waiting->HasDeferredContent(); });
+        }
+    }
+    return true;
 }
 
 // ---- device-level queries
@@ -1169,6 +1185,11 @@ bool TextureReadsWhite(IDirect3DBaseTexture9* texture)
 {
     if (!texture || texture->GetType() != D3DRTYPE_TEXTURE) return false;
     return static_cast<Texture*>(static_cast<IDirect3DTexture9*>(texture))->White();
+}
+
+bool SendDeferredTextures(IDirect3DDevice9* device, double seconds)
+{
+    return !device || AsDevice(device)->SendDeferredContent(seconds);
 }
 
 void SimulateDeviceLoss(IDirect3DDevice9* device)

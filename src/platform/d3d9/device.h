@@ -115,6 +115,8 @@ public:
     // ---- for the rest of the layer
     void MakeCurrent();
     void Track(ResourceCore* resource, bool add);
+    // Sends resources' waiting content until seconds have passed; true when none is left.
+    bool SendDeferredContent(double seconds);
     bool OwnsSurface(const Surface* surface) const
     {
         return surface == backBuffer_.Get() || surface == autoDepth_.Get();

@@ -28,6 +28,10 @@ public:
     virtual void DropGl() = 0;
     // True for default-pool resources, which must be released before Reset.
     virtual bool BlocksReset() const = 0;
+    // Content kept waiting for a first use (pictures written before any draw needed them).
+    virtual bool HasDeferredContent() const { return false; }
+    // Gives the driver that content; false when there was none.
+    virtual bool SendDeferredContent() { return false; }
 
     Device* device = nullptr;
 };
@@ -159,7 +163,16 @@ public:
     void DropGl() override;
     bool BlocksReset() const override { return pool_ == D3DPOOL_DEFAULT; }
 
-    GLuint GlName() const { return texture_; }
+    bool HasDeferredContent() const override { return !IsRenderTarget() && (!storageMade_ || unsentLevels_); }
+    bool SendDeferredContent() override;
+
+    // The GL texture with its storage made and every level's CPU copy sent (a level never
+    // written since the texture was made goes as it stands, zero bytes).
+    GLuint GlName()
+    {
+        if (!storageMade_ || unsentLevels_) MakeReadyForGl();
+        return texture_;
+    }
     const FormatInfo& Format() const { return *format_; }
     DWORD Usage() const { return usage_; }
     D3DPOOL Pool() const { return pool_; }
@@ -194,12 +207,21 @@ private:
         Surface* surface = nullptr; // made on first GetSurfaceLevel, owned here
         bool opaque = false;        // as last uploaded
         bool white = false;         // as last uploaded
+        bool unsent = false;        // the CPU copy has not yet gone to GL
     };
+
+    void MakeReadyForGl();
 
     const FormatInfo* format_;
     DWORD usage_;
     D3DPOOL pool_;
     std::vector<Level> levels_;
+    // The driver's storage is made, and the CPU copies sent, when GL first needs the
+    // texture: a project's pictures and render targets cost the driver nothing until drawn,
+    // a target made and released unused costs it nothing at all, and a new texture's zero
+    // bytes do not go before the written ones.
+    bool storageMade_ = false;
+    UINT unsentLevels_ = 0;
     GLuint texture_ = 0;
     DWORD lod_ = 0;
     D3DTEXTUREFILTERTYPE autoGenFilter_ = D3DTEXF_LINEAR;

@@ -154,10 +154,9 @@ void UploadPixels(GLuint texture, GLint level, const FormatInfo& f, UINT w, UINT
     }
 }
 
-GLuint MakeGlTexture(const FormatInfo& f, UINT width, UINT height, UINT levels)
+// Gives texture t its levels' storage and sampling parameters.
+void DefineGlTexture(GLuint t, const FormatInfo& f, UINT width, UINT height, UINT levels)
 {
-    GLuint t = 0;
-    glGenTextures(1, &t);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, t);
     GLenum format = f.blockBytes ? GL_RGBA : f.uploadFormat;
@@ -171,6 +170,13 @@ GLuint MakeGlTexture(const FormatInfo& f, UINT width, UINT height, UINT levels)
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, f.swizzle);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+GLuint MakeGlTexture(const FormatInfo& f, UINT width, UINT height, UINT levels)
+{
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    DefineGlTexture(t, f, width, height, levels);
     return t;
 }
 
@@ -372,12 +378,15 @@ Texture::Texture(Device* owner, UINT width, UINT height, UINT levels, DWORD usag
         Level& l = levels_[i];
         l.width = std::max(1u, width >> i);
         l.height = std::max(1u, height >> i);
-        if (!IsRenderTarget()) l.memory.assign(size_t(RowPitch(format, l.width)) * RowCount(format, l.height), 0);
+        if (IsRenderTarget()) continue;
+        l.memory.assign(size_t(RowPitch(format, l.width)) * RowCount(format, l.height), 0);
+        // Zero bytes: opaque only where the format reads no alpha.
+        l.opaque = format.swizzle[3] == GL_ONE;
+        l.unsent = true;
+        ++unsentLevels_;
     }
     device->MakeCurrent();
-    texture_ = MakeGlTexture(format, width, height, levels);
-    if (!IsRenderTarget())
-        for (UINT i = 0; i < levels; ++i) UploadLevel(i);
+    glGenTextures(1, &texture_);
 }
 
 Texture::~Texture()
@@ -411,7 +420,7 @@ void Texture::GenerateMipSubLevels()
     if (!device || levels_.size() < 2) return;
     device->MakeCurrent();
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_);
+    glBindTexture(GL_TEXTURE_2D, GlName());
     glGenerateMipmap(GL_TEXTURE_2D);
     // Averages of full alphas are full, and of white texels white.
     for (Level& l : levels_) {
@@ -499,11 +508,42 @@ bool LevelWhite(const FormatInfo& format, const std::vector<std::uint8_t>& memor
 void Texture::UploadLevel(UINT level)
 {
     if (!device || !texture_ || IsRenderTarget()) return;
-    device->MakeCurrent();
     Level& l = levels_[level];
     l.opaque = LevelOpaque(*format_, l.memory);
     l.white = LevelWhite(*format_, l.memory);
+    if (!storageMade_) {
+        if (!std::exchange(l.unsent, true)) ++unsentLevels_;
+        return;
+    }
+    device->MakeCurrent();
     UploadPixels(texture_, GLint(level), *format_, l.width, l.height, l.memory.data());
+    if (std::exchange(l.unsent, false)) --unsentLevels_;
+}
+
+void Texture::MakeReadyForGl()
+{
+    if (!device || !texture_) return;
+    // Called while a draw binds its stages: the unit and its texture are left as found.
+    device->MakeCurrent();
+    GLint unit = 0, bound = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    if (!storageMade_) {
+        DefineGlTexture(texture_, *format_, levels_[0].width, levels_[0].height, UINT(levels_.size()));
+        storageMade_ = true;
+    }
+    for (UINT i = 0; i < levels_.size(); ++i)
+        if (levels_[i].unsent) UploadLevel(i);
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+    glActiveTexture(GLenum(unit));
+}
+
+bool Texture::SendDeferredContent()
+{
+    if (!HasDeferredContent()) return false;
+    MakeReadyForGl();
+    return true;
 }
 
 bool Texture::Opaque() const

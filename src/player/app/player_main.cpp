@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <string>
 
+#include "platform/d3d9/deferred_textures.h"
 #include "platform/dxut/dxut.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/win_user.h"
@@ -41,6 +43,13 @@ double DisplayFrameBudget()
     return FrameBudgetSeconds(mode.RefreshRate, DXUTIsTimeFixed());
 }
 
+// How long one idle pass may give the driver waiting pictures: a quarter of a frame where the
+// clock drives the show; all at once where a fixed step sets the time, since no frame is late.
+double DeferredTextureSeconds(double frameBudget)
+{
+    return frameBudget > 0.0 ? frameBudget / 4.0 : std::numeric_limits<double>::infinity();
+}
+
 void RenderAndWaitWhileLost()
 {
     DXUTRender3DEnvironment();
@@ -74,6 +83,7 @@ int PlayerWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
         if (!PlayerInitInstance(instance, hasPath ? path.c_str() : nullptr)) return 1;
 
         const double frameBudget = DisplayFrameBudget();
+        bool frameShown = false, texturesWaiting = true;
         MSG message;
         PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
         while (message.message != WM_QUIT) {
@@ -82,7 +92,12 @@ int PlayerWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
                 DispatchMessageW(&message);
             } else {
                 const auto began = std::chrono::steady_clock::now();
+                // The first frame shows before the pictures of later slides go to the driver;
+                // they follow in the frames after it, so that no later slide waits for them.
+                if (frameShown && texturesWaiting)
+                    texturesWaiting = !d3d9gl::SendDeferredTextures(DXUTGetD3DDevice(), DeferredTextureSeconds(frameBudget));
                 RenderAndWaitWhileLost();
+                frameShown = true;
                 const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began;
                 Sleep(IdleSleepMs(frameBudget, spent.count()));
             }

@@ -146,6 +146,19 @@ inline ComPtr<IDirect3DTexture9> MakeTexture(IDirect3DDevice9* device, UINT widt
     return texture;
 }
 
+// Every texel of level 0 of a four-byte format set to colour (in the format's own order).
+inline void FillTexture(IDirect3DTexture9* texture, D3DCOLOR colour)
+{
+    D3DSURFACE_DESC desc;
+    ASSERT_EQ(texture->GetLevelDesc(0, &desc), D3D_OK);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(texture->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    for (UINT y = 0; y < desc.Height; ++y)
+        for (UINT x = 0; x < desc.Width; ++x)
+            std::memcpy(static_cast<BYTE*>(lr.pBits) + size_t(y) * lr.Pitch + size_t(x) * 4, &colour, 4);
+    texture->UnlockRect(0);
+}
+
 // A screen rectangle from (x0, y0) to (x1, y1) as a strip, with texture coordinates (u0, v0) at
 // the top-left corner and (u1, v1) at the bottom-right.
 struct ScreenQuad {

@@ -31,18 +31,8 @@ protected:
         ComPtr<IDirect3DTexture9> texture;
         EXPECT_EQ(device->CreateTexture(2, 2, 1, 0, format, D3DPOOL_MANAGED, texture.ReleaseAndGetAddressOf(), nullptr),
                   D3D_OK);
-        Fill(texture.Get(), colour);
+        FillTexture(texture.Get(), colour);
         return texture;
-    }
-
-    static void Fill(IDirect3DTexture9* texture, D3DCOLOR colour)
-    {
-        D3DLOCKED_RECT lr;
-        ASSERT_EQ(texture->LockRect(0, &lr, nullptr, 0), D3D_OK);
-        for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 2; ++x)
-                std::memcpy(static_cast<BYTE*>(lr.pBits) + y * lr.Pitch + x * 4, &colour, 4);
-        texture->UnlockRect(0);
     }
 
     std::uint32_t DrawOver(IDirect3DTexture9* texture, const ScreenQuad& quad = FullScreenQuad())
@@ -72,7 +62,7 @@ TEST_F(OpaqueSourceBlendTest, OnlyATextureReadingAlphaOneEverywhereReplaces)
          [&] {
              ComPtr<IDirect3DTexture9> t = Filled(D3DFMT_A8R8G8B8, kOpaque);
              DrawOver(t.Get());
-             Fill(t.Get(), kTranslucent);
+             FillTexture(t.Get(), kTranslucent);
              return DrawOver(t.Get());
          },
          kTranslucentOverDest},

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace d3dx_image {
@@ -80,21 +83,51 @@ std::uint8_t RoundToByte(float v)
 // The four channels of one pixel as one vector register: the x pass weighs whole pixels.
 using PixelF = float __attribute__((vector_size(16)));
 
-// Each source row filtered along x, four float channels a pixel. Every row is widened to
-// floats once, so the taps multiply whole pixels instead of converting each byte they read.
-std::unique_ptr<float[]> FilterRows(const Bitmap& src, const AxisFilter& xs, std::uint32_t w)
-{
-    auto rows = std::make_unique_for_overwrite<float[]>(std::size_t(w) * src.height * 4);
-    std::vector<float> wide(std::size_t(src.width) * 4);
-    for (std::uint32_t y = 0; y < src.height; ++y) {
-        const std::uint8_t* in = src.Row(y);
-        for (std::size_t i = 0; i < wide.size(); ++i) wide[i] = float(in[i]);
-        float* out = rows.get() + std::size_t(y) * w * 4;
-        for (std::uint32_t x = 0; x < w; ++x) {
-            const float* p = wide.data() + std::size_t(xs.first[x]) * 4;
-            const float* wt = xs.weights.data() + xs.offset[x];
+// Source rows filtered along x, four float channels a pixel, made as the y pass first reads
+// them and kept only while it may read them again: a window of rows instead of the whole
+// picture in floats, so a large picture's scaling touches no fresh memory. Each row is
+// widened to floats once, so the taps multiply whole pixels instead of converting each byte
+// they read.
+class FilteredRows {
+public:
+    FilteredRows(const Bitmap& src, const AxisFilter& xs, const AxisFilter& ys, std::uint32_t w)
+        : src_(src), xs_(xs), w_(w), slots_(WidestTaps(ys)),
+          rows_(std::make_unique_for_overwrite<float[]>(slots_ * w * 4)), held_(slots_, kNone),
+          wide_(std::size_t(src.width) * 4)
+    {
+    }
+
+    const float* Row(std::uint32_t y)
+    {
+        const std::size_t slot = y % slots_;
+        float* out = rows_.get() + slot * w_ * 4;
+        if (held_[slot] != y) {
+            Filter(y, out);
+            held_[slot] = y;
+        }
+        return out;
+    }
+
+private:
+    static constexpr std::uint32_t kNone = ~0u;
+
+    // The most rows one destination row reads: as many as the window must hold.
+    static std::size_t WidestTaps(const AxisFilter& ys)
+    {
+        std::size_t widest = 1;
+        for (std::uint32_t n : ys.count) widest = std::max<std::size_t>(widest, n);
+        return widest;
+    }
+
+    void Filter(std::uint32_t y, float* out)
+    {
+        const std::uint8_t* in = src_.Row(y);
+        for (std::size_t i = 0; i < wide_.size(); ++i) wide_[i] = float(in[i]);
+        for (std::uint32_t x = 0; x < w_; ++x) {
+            const float* p = wide_.data() + std::size_t(xs_.first[x]) * 4;
+            const float* wt = xs_.weights.data() + xs_.offset[x];
             PixelF acc = {0, 0, 0, 0};
-            for (std::uint32_t k = 0, n = xs.count[x]; k < n; ++k, p += 4) {
+            for (std::uint32_t k = 0, n = xs_.count[x]; k < n; ++k, p += 4) {
                 PixelF pixel;
                 std::memcpy(&pixel, p, sizeof pixel);
                 acc += wt[k] * pixel;
@@ -102,28 +135,82 @@ std::unique_ptr<float[]> FilterRows(const Bitmap& src, const AxisFilter& xs, std
             std::memcpy(out + std::size_t(x) * 4, &acc, sizeof acc);
         }
     }
-    return rows;
-}
+
+    const Bitmap& src_;
+    const AxisFilter& xs_;
+    std::uint32_t w_;
+    std::size_t slots_;
+    std::unique_ptr<float[]> rows_;
+    std::vector<std::uint32_t> held_;
+    std::vector<float> wide_;
+};
+
+// The source's rows as they stand, for a pass that leaves x unchanged.
+struct UnfilteredRows {
+    const Bitmap& src;
+    const std::uint8_t* Row(std::uint32_t y) const { return src.Row(y); }
+};
 
 // Rows of `rowLength` samples (bytes when x is unchanged, else filtered floats) filtered
 // along y into `result`, a whole row at a time so the inner loop runs over contiguous samples.
-template <typename Sample>
-void FilterColumns(const Sample* rows, std::size_t rowLength, const AxisFilter& ys, Bitmap& result)
+template <typename Rows>
+void FilterColumns(Rows& rows, std::size_t rowLength, const AxisFilter& ys, std::uint8_t* result, std::size_t pitch,
+                   std::uint32_t fromY, std::uint32_t toY)
 {
     std::vector<float> acc(rowLength);
-    for (std::uint32_t y = 0; y < result.height; ++y) {
+    for (std::uint32_t y = fromY; y < toY; ++y) {
         const float* wt = ys.weights.data() + ys.offset[y];
-        const Sample* in = rows + std::size_t(ys.first[y]) * rowLength;
+        const std::uint32_t first = ys.first[y];
         // The first tap sets the sums: adding it to zero would give the same floats.
+        const auto* in = rows.Row(first);
         for (std::size_t i = 0; i < rowLength; ++i) acc[i] = wt[0] * float(in[i]);
         for (std::uint32_t k = 1, n = ys.count[y]; k < n; ++k) {
-            in += rowLength;
+            in = rows.Row(first + k);
             const float weight = wt[k];
             for (std::size_t i = 0; i < rowLength; ++i) acc[i] += weight * float(in[i]);
         }
-        std::uint8_t* out = result.Row(y);
+        std::uint8_t* out = result + y * pitch;
         for (std::size_t i = 0; i < rowLength; ++i) out[i] = RoundToByte(acc[i]);
     }
+}
+
+// Pictures smaller than this are scaled on the calling thread alone: starting threads would
+// cost more than they save.
+constexpr std::uint64_t kMinPixelsToShare = 256 * 1024;
+constexpr std::uint32_t kMinRowsPerBand = 32;
+constexpr unsigned kMaxBands = 8;
+
+// The destination rows in bands, each filtered by a thread of its own (the caller takes the
+// first, and any band whose thread cannot start). Every row is worked out exactly as alone,
+// so the result does not depend on the bands. A band's failure is the caller's.
+template <typename Band>
+void FilterInBands(std::uint32_t width, std::uint32_t height, Band band)
+{
+    const std::uint64_t pixels = std::uint64_t(width) * height;
+    unsigned bands = pixels < kMinPixelsToShare ? 1u : std::min(kMaxBands, std::thread::hardware_concurrency());
+    bands = std::clamp(std::min<unsigned>(bands, height / kMinRowsPerBand), 1u, kMaxBands);
+    const std::uint32_t rowsPerBand = (height + bands - 1) / bands;
+    std::vector<std::exception_ptr> failures(bands);
+    std::vector<unsigned> onCaller{0};
+    {
+        std::vector<std::jthread> helpers;
+        for (unsigned b = 1; b < bands; ++b) {
+            try {
+                helpers.emplace_back([&band, &failures, b, rowsPerBand, height] {
+                    try {
+                        band(b * rowsPerBand, std::min(height, (b + 1) * rowsPerBand));
+                    } catch (...) {
+                        failures[b] = std::current_exception();
+                    }
+                });
+            } catch (const std::system_error&) {
+                onCaller.push_back(b);
+            }
+        }
+        for (unsigned b : onCaller) band(b * rowsPerBand, std::min(height, (b + 1) * rowsPerBand));
+    }
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
 }
 
 std::uint8_t ToByte(float v)
@@ -148,19 +235,32 @@ std::uint32_t RoundUpToPowerOfTwo(std::uint32_t v)
     return p;
 }
 
+void ScaleInto(const Bitmap& src, std::uint32_t w, std::uint32_t h, std::uint32_t filterKind, std::uint8_t* out,
+               std::size_t pitch)
+{
+    const AxisFilter ys = MakeAxisFilter(src.height, h, filterKind);
+    const std::size_t rowLength = std::size_t(w) * 4;
+    // An unchanged width reads every pixel with weight one: the x pass would only copy.
+    if (w == src.width) {
+        FilterInBands(w, h, [&](std::uint32_t from, std::uint32_t to) {
+            UnfilteredRows rows{src};
+            FilterColumns(rows, rowLength, ys, out, pitch, from, to);
+        });
+    } else {
+        const AxisFilter xs = MakeAxisFilter(src.width, w, filterKind);
+        FilterInBands(w, h, [&](std::uint32_t from, std::uint32_t to) {
+            FilteredRows rows(src, xs, ys, w);
+            FilterColumns(rows, rowLength, ys, out, pitch, from, to);
+        });
+    }
+}
+
 Bitmap Resample(const Bitmap& src, std::uint32_t w, std::uint32_t h, std::uint32_t filterKind)
 {
     if (filterKind == filter::None || src.width == 0 || src.height == 0) return CopyUnscaled(src, w, h);
     if (w == src.width && h == src.height) return src;
-    const AxisFilter ys = MakeAxisFilter(src.height, h, filterKind);
     Bitmap result(w, h);
-    // An unchanged width reads every pixel with weight one: the x pass would only copy.
-    if (w == src.width) {
-        FilterColumns(src.pixels.data(), std::size_t(w) * 4, ys, result);
-    } else {
-        const auto rows = FilterRows(src, MakeAxisFilter(src.width, w, filterKind), w);
-        FilterColumns(rows.get(), std::size_t(w) * 4, ys, result);
-    }
+    ScaleInto(src, w, h, filterKind, result.pixels.data(), std::size_t(w) * 4);
     return result;
 }
 

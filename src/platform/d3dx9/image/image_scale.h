@@ -1,5 +1,6 @@
 #pragma once
 // Resampling of bitmaps by D3DX's filter kinds, mip levels, and normal maps from heights.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/d3dx9/image/image_formats.h"
@@ -24,6 +25,12 @@ std::uint32_t RoundUpToPowerOfTwo(std::uint32_t v);
 // Linear interpolates; Triangle and Box weigh every source pixel the destination pixel
 // covers (a tent as wide as the scale factor). Edges are clamped.
 Bitmap Resample(const Bitmap& src, std::uint32_t w, std::uint32_t h, std::uint32_t filterKind);
+
+// What Resample gives for a filter other than None and a source with pixels, written as
+// rows of w four-byte pixels `pitch` bytes apart at out (B, G, R, A: the bytes of an
+// A8R8G8B8 level), so a texture's level can take it without a picture in between.
+void ScaleInto(const Bitmap& src, std::uint32_t w, std::uint32_t h, std::uint32_t filterKind, std::uint8_t* out,
+               std::size_t pitch);
 
 // The next level of a mip chain: half the size (at least 1), each pixel the average of the
 // 2x2 (or 2x1) pixels it covers.

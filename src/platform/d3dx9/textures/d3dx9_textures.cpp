@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/d3d9/readback.h"
@@ -56,7 +57,8 @@ bool RectInside(const RECT& r, UINT w, UINT h)
            r.bottom <= LONG(h);
 }
 
-Bitmap Crop(const Bitmap& b, const RECT& r)
+// The rectangle r of b; b itself (moved, not copied) when r is the whole of it.
+Bitmap Crop(Bitmap b, const RECT& r)
 {
     if (r.left == 0 && r.top == 0 && UINT(r.right) == b.width && UINT(r.bottom) == b.height) return b;
     Bitmap out(UINT(r.right - r.left), UINT(r.bottom - r.top));
@@ -166,6 +168,17 @@ HRESULT FillLevels(IDirect3DTexture9* texture, Bitmap level)
     return D3D_OK;
 }
 
+// The picture scaled straight into the one level of an A8R8G8B8 texture, whose bytes are a
+// picture's own (B, G, R, A): no scaled picture is made only to be copied.
+HRESULT ScaleIntoOnlyLevel(IDirect3DTexture9* texture, const Bitmap& image, UINT w, UINT h, std::uint32_t kind)
+{
+    D3DLOCKED_RECT locked;
+    const HRESULT hr = texture->LockRect(0, &locked, nullptr, 0);
+    if (FAILED(hr)) return hr;
+    d3dx_image::ScaleInto(image, w, h, kind, static_cast<std::uint8_t*>(locked.pBits), std::size_t(locked.Pitch));
+    return texture->UnlockRect(0);
+}
+
 void ApplyColourKey(Bitmap& b, D3DCOLOR key)
 {
     if (key == 0) return;
@@ -251,7 +264,13 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(LPDIRECT3DDEVICE9 device, LPCVOID da
     ComPtr<IDirect3DTexture9> made;
     HRESULT hr = device->CreateTexture(w, h, levels, usage, format, pool, made.ReleaseAndGetAddressOf(), nullptr);
     if (FAILED(hr)) return hr;
-    hr = FillLevels(made.Get(), d3dx_image::Resample(image, w, h, kind));
+    // A picture already at the texture's size moves in as it is: every filter gives it back
+    // unchanged.
+    const bool sized = image.width == w && image.height == h;
+    if (!sized && kind != d3dx_image::filter::None && levels == 1 && usage == 0 && format == D3DFMT_A8R8G8B8)
+        hr = ScaleIntoOnlyLevel(made.Get(), image, w, h, kind);
+    else
+        hr = FillLevels(made.Get(), sized ? std::move(image) : d3dx_image::Resample(image, w, h, kind));
     if (FAILED(hr)) return hr;
     if (srcInfo) *srcInfo = ToD3dx(info);
     *texture = made.Detach();
@@ -314,7 +333,7 @@ HRESULT D3DXLoadSurfaceFromSurface(LPDIRECT3DSURFACE9 dst, const PALETTEENTRY* /
     Bitmap whole;
     HRESULT hr = ReadWhole(src, srcDesc, whole);
     if (FAILED(hr)) return hr;
-    Bitmap piece = Crop(whole, s);
+    Bitmap piece = Crop(std::move(whole), s);
     ApplyColourKey(piece, colorKey);
     return WriteRect(dst, d3dx_image::Resample(piece, UINT(d.right - d.left), UINT(d.bottom - d.top), kind), d);
 }

@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "platform/d3d9/device_fixture.h"
+#include "platform/d3dx9/image/image_scale.h"
+#include "platform/d3dx9/image/image_decode.h"
 #include "platform/d3dx9/textures/test_images.h"
 #include "platform/win32/text_encoding.h"
 #include "test_support/unique_temp_folder.h"
@@ -122,6 +124,48 @@ TEST_F(D3dxTextureTest, FormatsAndMipChains)
     EXPECT_EQ(1u, desc.Width);
     EXPECT_EQ(1u, desc.Height);
     EXPECT_TRUE(d3d9test::Near(Pixels(chain.Get(), 7)[0], 0xFFC86432u, 1)) << d3d9test::Hex(Pixels(chain.Get(), 7)[0]);
+}
+
+TEST_F(D3dxTextureTest, ScaledPicturesHoldExactlyTheScaledPixels)
+{
+    // The one-level A8R8G8B8 texture takes the scaled rows straight into its level; the other
+    // formats and chains go through a scaled picture. Both hold what scaling the decoded
+    // picture gives, byte for byte.
+    struct Case {
+        const char* name;
+        std::uint32_t w, h;
+        DWORD filter;
+        D3DFORMAT format;
+        UINT levels;
+    };
+    const Case cases[] = {
+        {"triangle, up both ways", 100, 50, D3DX_FILTER_TRIANGLE, D3DFMT_UNKNOWN, 1},
+        {"point, up both ways", 100, 50, D3DX_FILTER_POINT, D3DFMT_UNKNOWN, 1},
+        {"triangle, width already a power of two", 64, 40, D3DX_FILTER_TRIANGLE, D3DFMT_UNKNOWN, 1},
+        {"large enough to scale in bands", 700, 600, D3DX_FILTER_TRIANGLE, D3DFMT_UNKNOWN, 1},
+        {"without alpha", 100, 50, D3DX_FILTER_TRIANGLE, D3DFMT_X8R8G8B8, 1},
+        {"with a chain below", 100, 50, D3DX_FILTER_TRIANGLE, D3DFMT_UNKNOWN, 2},
+    };
+    for (const Case& c : cases) {
+        const Bytes png = test_images::Png(c.w, c.h, true);
+        d3dx_image::ImageInfo info;
+        d3dx_image::Bitmap decoded;
+        ASSERT_TRUE(d3dx_image::DecodeImage(png.data(), png.size(), info, decoded)) << c.name;
+        const std::uint32_t w = d3dx_image::RoundUpToPowerOfTwo(c.w), h = d3dx_image::RoundUpToPowerOfTwo(c.h);
+        const d3dx_image::Bitmap scaled = d3dx_image::Resample(decoded, w, h, c.filter & 0xFF);
+        auto texture = FromMemory(png, c.filter, nullptr, c.format, c.levels);
+        ASSERT_TRUE(texture) << c.name;
+        const std::vector<std::uint32_t> got = Pixels(texture.Get());
+        ASSERT_EQ(got.size(), std::size_t(w) * h) << c.name;
+        int differing = 0;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            std::uint32_t expected;
+            std::memcpy(&expected, scaled.pixels.data() + i * 4, 4);
+            if (c.format == D3DFMT_X8R8G8B8) expected |= 0xFF000000u;
+            differing += got[i] != expected;
+        }
+        EXPECT_EQ(0, differing) << c.name;
+    }
 }
 
 TEST_F(D3dxTextureTest, BadImagesFailWithAnErrorAndNoTexture)

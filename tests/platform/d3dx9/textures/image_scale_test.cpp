@@ -110,6 +110,46 @@ TEST(ImageScale, ResampleMatchesTheFiltersWorkedOutPixelByPixel)
     }
 }
 
+TEST(ImageScale, LargePicturesMatchTheFiltersInEveryRow)
+{
+    // Large enough that the rows are filtered in bands by several threads: every row, the
+    // ones beside a band's edge included, must read its own source rows.
+    struct Case {
+        std::uint32_t srcW, srcH, dstW, dstH;
+    };
+    const Case cases[] = {
+        {700, 600, 1024, 1024},  // up both ways
+        {512, 300, 512, 1024},   // width unchanged
+        {1500, 1300, 600, 500},  // down both ways
+    };
+    for (const Case& c : cases) {
+        const Bitmap src = Noise(c.srcW, c.srcH);
+        const Bitmap out = Resample(src, c.dstW, c.dstH, filter::Triangle);
+        ASSERT_EQ(c.dstW, out.width);
+        ASSERT_EQ(c.dstH, out.height);
+        const std::uint32_t columns[] = {0, 1, c.dstW / 3, c.dstW - 1};
+        int worst = 0;
+        for (std::uint32_t y = 0; y < c.dstH; ++y) {
+            const std::vector<double> wy = ReferenceWeights(c.srcH, c.dstH, y, filter::Triangle);
+            for (std::uint32_t x : columns) {
+                const std::vector<double> wx = ReferenceWeights(c.srcW, c.dstW, x, filter::Triangle);
+                std::vector<std::uint32_t> taps;
+                for (std::uint32_t i = 0; i < c.srcW; ++i)
+                    if (wx[i] != 0.0) taps.push_back(i);
+                for (int ch = 0; ch < 4; ++ch) {
+                    double sum = 0.0;
+                    for (std::uint32_t j = 0; j < c.srcH; ++j) {
+                        if (wy[j] == 0.0) continue;
+                        for (std::uint32_t i : taps) sum += wy[j] * wx[i] * At(src, i, j)[ch];
+                    }
+                    worst = std::max(worst, std::abs(int(std::lround(sum)) - At(out, x, y)[ch]));
+                }
+            }
+        }
+        EXPECT_LE(worst, 1) << c.srcW << "x" << c.srcH << " -> " << c.dstW << "x" << c.dstH;
+    }
+}
+
 TEST(ImageScale, RoundUpToPowerOfTwo)
 {
     const std::pair<std::uint32_t, std::uint32_t> cases[] = {{1, 1}, {2, 2}, {3, 4}, {50, 64}, {100, 128}, {128, 128},
