@@ -4,7 +4,9 @@
 // against the median of the eight frames after it on the same slide. Reported: the largest
 // and the mean of those ratios, for the first time through the show (where every slide's
 // first frame also builds the renderer's shader variants and uploads what it first draws)
-// and for the second; a change that costs nothing beyond its frame is 1.0.
+// and for the second; a change that costs nothing beyond its frame is 1.0. The C library's
+// heap is set up as the player sets it: memory a change frees and takes goes to and comes
+// from the system as it does in the player.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "demo_show_player.h"
+#include "platform/win32/process_heap.h"
 
 namespace {
 
@@ -29,6 +32,7 @@ double Median(std::vector<double> values)
 
 void BM_SlideChangeInFrames(benchmark::State& state)
 {
+    win32::KeepLargeBlocksMapped();  // as the player does at start-up
     DemoShowPlayer player;
     if (!player.Ready()) return state.SkipWithError("no device or no demo show");
     player.MakeLoop();

@@ -126,6 +126,9 @@ public:
     // The chain dropped while the slide is not live: it holds nothing from one frame to the
     // next, and each activation makes it again anyway.
     void ReleaseRenderTargets() { chain.Release(); }
+    // The chain of from (the compositor of the slide that ends) becomes this one's, for the
+    // next CreateRenderTargets to keep while its size holds; from has none afterwards.
+    void TakeRenderTargets(DS_2D_Light& from) { chain.TakeTextures(from.chain); }
     // DrawBorders, then the check that the frame's composition has ended.
     void FinishFrame(int arg);
     // Layer switches still owed in this frame's composition (0 once it has ended).

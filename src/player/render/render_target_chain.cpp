@@ -156,6 +156,19 @@ IDirect3DTexture9* RenderTargetChain::Swap(bool newLayer)
     return slots_[(index_ + 1) & 1].Get();
 }
 
+void RenderTargetChain::TakeTextures(RenderTargetChain& from)
+{
+    if (&from == this) return;
+    Release();
+    slots_[0] = std::move(from.slots_[0]);
+    slots_[1] = std::move(from.slots_[1]);
+    spare_ = std::move(from.spare_);
+    current_ = slots_[index_];
+    width_ = from.width_;
+    height_ = from.height_;
+    from.Release();
+}
+
 void RenderTargetChain::Release()
 {
     current_.Reset();

@@ -54,6 +54,12 @@ public:
     IDirect3DTexture9* Swap(bool newLayer);
     // Drops the textures and any saved surfaces.
     void Release();
+    // The textures of from (and their size) become this chain's, in place of its own; from
+    // is then released. The index stays this chain's. A slide that starts takes the chain
+    // of the slide that ends this way: Create then finds textures of its size and clears
+    // them instead of making new ones, which on a software device costs fresh memory that
+    // is zero-filled page by page, tens of milliseconds at every slide change.
+    void TakeTextures(RenderTargetChain& from);
 
     UINT Width() const { return width_; }
     UINT Height() const { return height_; }

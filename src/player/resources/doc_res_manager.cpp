@@ -82,6 +82,10 @@ void DS_DocResManager::OnResetDevice()
     ResetLosables();
     for (auto& [key, effect] : tables_->effects)
         if (effect) effect->OnResetDevice();
+    // Every slide's activation resets the document though nothing was lost: a chain that still
+    // holds its textures keeps them and its drawing (each user clears it before drawing), rather
+    // than clearing and seeding them again at every slide change.
     for (auto& [key, chain] : tables_->guidTargets)
-        if (chain) chain->CreateFrom(tables_->guidTextures[key].Get(), chain->Width(), chain->Height());
+        if (chain && !chain->Current())
+            chain->CreateFrom(tables_->guidTextures[key].Get(), chain->Width(), chain->Height());
 }

@@ -40,8 +40,8 @@ public:
     RenderTargetChain* GetRenderTargetByGuid(const GuidImageKey& key);
 
     void OnLostDevice();
-    // Registered objects and effects are reset; GUID chains are made again at their size and
-    // seeded again (their drawing is lost).
+    // Registered objects and effects are reset; GUID chains that were lost are made again at
+    // their size and seeded again; those that still hold their textures stay as they are.
     void OnResetDevice();
 
     // Link resolution.

@@ -6,3 +6,11 @@ std::unique_ptr<SlideRootLayer> ReadCompositorRootLayer(DS_IOF_Archive& ar)
 {
     return std::make_unique<CompositorRootLayer>(ar.ReadObjectByName<DS_2D_Light>());
 }
+
+void CompositorRootLayer::TakeRenderTargets(SlideRootLayer& from)
+{
+    if (auto* compositor = dynamic_cast<CompositorRootLayer*>(&from))
+        light_->TakeRenderTargets(compositor->Light());
+    else
+        from.ReleaseRenderTargets();
+}

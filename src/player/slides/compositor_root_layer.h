@@ -18,6 +18,7 @@ public:
     void ReleaseDeviceObjects() override { light_->ReleaseDeviceObjects(); }
     void SetDefaultRenderStates() override { light_->SetDefaultRenderStates(); }
     void ReleaseRenderTargets() override { light_->ReleaseRenderTargets(); }
+    void TakeRenderTargets(SlideRootLayer& from) override;
     void UpdateViewport(const QuadGeometry& rect) override { light_->UpdateViewport(rect); }
     void PopViewport() override { light_->PopViewport(); }
     void RestartCamera(bool play) override { light_->RestartCamera(play); }

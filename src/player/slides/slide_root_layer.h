@@ -24,6 +24,11 @@ public:
     // Drops the render targets the layer composes into while its slide is live; the next
     // SetDefaultRenderStates makes them again. Nothing by default.
     virtual void ReleaseRenderTargets() {}
+    // At a slide change, on the entering slide's layer: the render targets of from (the
+    // leaving slide's layer) become this layer's, so that the next SetDefaultRenderStates
+    // keeps those of the size it needs instead of making them again; from holds none
+    // afterwards. By default from drops its targets.
+    virtual void TakeRenderTargets(SlideRootLayer& from) { from.ReleaseRenderTargets(); }
     virtual void UpdateViewport(const QuadGeometry& rect) = 0;
     virtual void PopViewport() = 0;
     virtual void RestartCamera(bool play) = 0;

@@ -11,8 +11,8 @@
 namespace {
 
 // A slide runs at least this long. Slides without fades or hold would otherwise change on
-// every frame, and each change remakes the entering slide's render targets and resets the
-// document's device objects: the show would do little else, and show nothing but cuts.
+// every frame, and each change activates the entering slide and resets the document's device
+// objects: the show would do little else, and show nothing but cuts.
 constexpr float kShortestSlide = 0.1f;
 
 struct SlideTiming {
@@ -122,8 +122,10 @@ void DS_SlideShow_Light::ChangeSlide(float t)
 {
     currentSlide->RootLayer()->PopViewport();
     currentSlide->SetObjectsActive(false);
-    currentSlide->RootLayer()->ReleaseRenderTargets();
+    DS_SlideContainer* const leaving = currentSlide.Get();
     currentSlide = slides[static_cast<std::size_t>(nextSlide)];
+    // The entering slide composes in the leaving one's targets: no new ones to make.
+    currentSlide->RootLayer()->TakeRenderTargets(*leaving->RootLayer());
     slideStart = t;
     nextSlide = nextSlide + 1 < static_cast<int>(slides.size()) ? nextSlide + 1 : 0;
     Activate();
@@ -186,11 +188,10 @@ void DS_SlideShow_Light::BuildSlides()
 void DS_SlideShow_Light::SelectSlide(unsigned int index)
 {
     if (index >= slides.size()) return;
-    if (currentSlide) {
-        currentSlide->SetObjectsActive(false);
-        if (currentSlide.Get() != slides[index].Get()) currentSlide->RootLayer()->ReleaseRenderTargets();
-    }
+    DS_SlideContainer* const leaving = currentSlide.Get();
+    if (leaving) leaving->SetObjectsActive(false);
     currentSlide = slides[index];
+    if (leaving && leaving != currentSlide.Get()) currentSlide->RootLayer()->TakeRenderTargets(*leaving->RootLayer());
     nextSlide = index + 1 < slides.size() ? static_cast<int>(index) + 1 : 0;
     slideStart = lastTime;
     Activate();

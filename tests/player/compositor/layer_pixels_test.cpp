@@ -229,4 +229,33 @@ TEST_F(LayerPixels, EachStackShowsItsEffectsOverWhatLayBelowThemAndReceivesTheLa
     }
 }
 
+// At a slide change the entering slide composes in the textures the leaving one drew its
+// last frame in: it keeps them as they are and shows the same frame as in new ones.
+TEST_F(LayerPixels, ASlideThatTakesTheTargetsOfTheSlideBeforeShowsItsOwnFrameInThem)
+{
+    const Entry sprite{Kind::Sprite}, effect1{Kind::Effect}, reader{Kind::Reader};
+    DS_SlideContainer leaving, entering;
+    auto* before = new ReceivingLight(false);
+    auto* after = new ReceivingLight(false);
+    MakeSlide(leaving, before, {reader, sprite});
+    MakeSlide(entering, after, {effect1, sprite});
+    (void)Frame(entering);
+    const d3d9gl::Image own = Frame(entering);
+    (void)Frame(leaving);
+    LeaveOldPixels(*before);
+    const IDirect3DTexture9* held[3] = {before->chain.Slot(0), before->chain.Slot(1), before->chain.Spare()};
+
+    entering.RootLayer()->TakeRenderTargets(*leaving.RootLayer());
+    EXPECT_EQ(before->chain.Current(), nullptr);
+    EXPECT_EQ(before->chain.Spare(), nullptr);
+    entering.RootLayer()->SetDefaultRenderStates();
+    EXPECT_EQ(after->chain.Slot(0), held[0]);
+    EXPECT_EQ(after->chain.Slot(1), held[1]);
+    EXPECT_EQ(after->chain.Spare(), held[2]);
+    const d3d9gl::Image taken = Frame(entering);
+    for (auto [x, y] : {std::pair{32, 24}, std::pair{6, 6}, std::pair{58, 42}, std::pair{32, 42}})
+        EXPECT_EQ(taken.At(x, y), own.At(x, y)) << x << ", " << y;
+    EXPECT_TRUE(d3d9test::Near(taken.At(32, 24), Turned(kSprite, 1), 2, false)) << d3d9test::Hex(taken.At(32, 24));
+}
+
 }  // namespace

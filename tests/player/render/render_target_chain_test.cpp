@@ -109,6 +109,58 @@ TEST_F(RenderTargetChainTest, CreateAtTheSameSizeKeepsTheTexturesClearedAsNew)
     EXPECT_EQ(desc.Width, 8u);
 }
 
+// A chain that takes another's textures holds them (and their size) in place of its own,
+// with its own index; the other holds nothing. Made again at that size it keeps them, at
+// another size it makes new ones.
+TEST_F(RenderTargetChainTest, TakenTexturesReplaceTheChainsOwnAndAreKeptAtTheirSize)
+{
+    struct Case {
+        const char* what;
+        UINT width, height;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the size they have", 16, 8, true},
+        {"another width", 8, 8, false},
+        {"another height", 16, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenderTargetChain from, to;
+        ASSERT_TRUE(from.Create(16, 8));
+        ASSERT_TRUE(to.Create(4, 4));
+        to.SelectTarget(1);
+        IDirect3DTexture9* held[3] = {from.Slot(0), from.Slot(1), from.Spare()};
+        held[0]->AddRef();
+        SetTextureAsRenderTarget(device.Get(), held[0]);
+        ClearCurrent(kRed);
+
+        to.TakeTextures(from);
+        EXPECT_EQ(from.Current(), nullptr);
+        EXPECT_EQ(from.Slot(0), nullptr);
+        EXPECT_EQ(from.Slot(1), nullptr);
+        EXPECT_EQ(from.Spare(), nullptr);
+        EXPECT_EQ(to.Slot(0), held[0]);
+        EXPECT_EQ(to.Slot(1), held[1]);
+        EXPECT_EQ(to.Spare(), held[2]);
+        EXPECT_EQ(to.Current(), held[1]) << "the index is the taking chain's";
+        EXPECT_EQ(to.Width(), 16u);
+        EXPECT_EQ(to.Height(), 8u);
+
+        ASSERT_TRUE(to.Create(c.width, c.height));
+        EXPECT_EQ(to.Slot(0) == held[0], c.kept);
+        EXPECT_TRUE(HasLevelSize(to.Slot(0), c.width, c.height));
+        EXPECT_TRUE(HasLevelSize(to.Spare(), c.width, c.height));
+        EXPECT_EQ(PixelOf(to.Slot(0), 2, 2), kClearBlack);
+        held[0]->Release();
+    }
+    RenderTargetChain chain;
+    ASSERT_TRUE(chain.Create(8, 8));
+    IDirect3DTexture9* own = chain.Slot(0);
+    chain.TakeTextures(chain);
+    EXPECT_EQ(chain.Slot(0), own) << "a chain that takes its own textures keeps them";
+}
+
 // Kept only at the same size; anything else (or nothing) gives a new render target.
 TEST_F(RenderTargetChainTest, KeepOrCreateKeepsATargetOfTheSizeOnly)
 {

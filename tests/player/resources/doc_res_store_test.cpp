@@ -154,7 +154,9 @@ TEST_F(DocResStoreTest, GuidTexturesComeFromASingleStoredImage)
     EXPECT_EQ(desc.Height, 5u);
 }
 
-TEST_F(DocResStoreTest, GuidRenderTargetsAre512AndReseededAfterAReset)
+// A reset after a loss makes the chain again and seeds it; a reset without a loss (as every
+// slide's activation calls it) leaves the chain and its drawing alone.
+TEST_F(DocResStoreTest, GuidRenderTargetsAre512AndReseededAfterALossOnly)
 {
     Load(Body(5), 4);
     const GuidImageKey key = Tables().guidTextures.begin()->first;
@@ -168,6 +170,10 @@ TEST_F(DocResStoreTest, GuidRenderTargetsAre512AndReseededAfterAReset)
     chain->BeginDraw();
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFF00, 1.0f, 0);
     chain->EndDraw(false);
+    IDirect3DTexture9* const drawn = chain->Current();
+    document->OnResetDevice();
+    EXPECT_EQ(chain->Current(), drawn);
+    EXPECT_TRUE(d3d9test::Near(PixelOf(chain->Current(), 100, 400), 0xFFFFFF00, 2));
     document->OnLostDevice();
     EXPECT_EQ(chain->Current(), nullptr);
     document->OnResetDevice();

@@ -26,6 +26,11 @@ public:
     void ReleaseDeviceObjects() override { log.push_back("release"); }
     void SetDefaultRenderStates() override { log.push_back("states"); }
     void ReleaseRenderTargets() override { log.push_back("drop targets"); }
+    void TakeRenderTargets(SlideRootLayer& from) override
+    {
+        log.push_back("take targets");
+        if (auto* other = dynamic_cast<FakeRootLayer*>(&from)) other->log.push_back("targets taken");
+    }
     void UpdateViewport(const QuadGeometry&) override { log.push_back("viewport"); }
     void PopViewport() override { log.push_back("pop"); }
     void RestartCamera(bool) override { log.push_back("restart"); }

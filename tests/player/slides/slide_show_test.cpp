@@ -81,13 +81,13 @@ TEST_F(SlideShow, ObjectsRunOnSlideTimeAndOnlyTheShownSlideIsOn)
     EXPECT_EQ(show->CurrentSlide(), &second);
     EXPECT_FALSE(first.visualObjects[0]->enabled);
     EXPECT_TRUE(second.visualObjects[0]->enabled);
-    // The leaving layer pops its viewport state and gives up its targets; the entering one
-    // is made live.
+    // The leaving layer pops its viewport state and hands its targets to the entering one
+    // before that is made live, so that making them live keeps them.
     const std::vector<std::string>& leaving = Layer(first).log;
     ASSERT_GE(leaving.size(), 2u);
     EXPECT_EQ(leaving[leaving.size() - 2], "pop");
-    EXPECT_EQ(leaving.back(), "drop targets");
-    EXPECT_EQ(Layer(second).log, (std::vector<std::string>{"init", "viewport", "restart", "states"}));
+    EXPECT_EQ(leaving.back(), "targets taken");
+    EXPECT_EQ(Layer(second).log, (std::vector<std::string>{"init", "viewport", "take targets", "restart", "states"}));
 }
 
 TEST_F(SlideShow, ASingleSlideNeverFadesOrChanges)
@@ -118,7 +118,7 @@ TEST_F(SlideShow, SelectSlideFadesInAndTheShowGoesOnFromThere)
     Play(*show, {{0.5f, 1, 0.5f}, {1.0f, 1, 0.0f}, {12.1f, 2, 1.0f}});
     show->SelectSlide(2);
     EXPECT_EQ(show->nextSlide, 0);
-    EXPECT_EQ(Layer(*show->slides[1]).log.back(), "drop targets") << "a jump away drops the targets too";
+    EXPECT_EQ(Layer(*show->slides[1]).log.back(), "targets taken") << "a jump away hands the targets on too";
     // The current slide selected again restarts its fade-in and keeps its targets.
     show->Update(20.0f);
     Layer(*show->slides[2]).log.clear();
