@@ -7,6 +7,7 @@
 #include "demo_show_file.h"
 #include "headless_device.h"
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/deferred_textures.h"
 #include "platform/d3d9/draw_hook.h"
 #include "platform/d3d9/gl_api.h"
 #include "player/render/render_context.h"
@@ -65,5 +66,13 @@ struct DemoShowPlayer {
             glFinish();
         }
         device->Present(nullptr, nullptr, nullptr, nullptr);
+        // As the player does on a 60 Hz display: after the first frame, the pictures still
+        // waiting go to the driver a quarter of a frame's time at a time.
+        if (framesPlayed++ > 0 && texturesWaiting)
+            texturesWaiting = !d3d9gl::SendDeferredTextures(device.Get(), 1.0 / 60.0 / 4.0);
     }
+
+private:
+    std::uint64_t framesPlayed = 0;
+    bool texturesWaiting = true;
 };
