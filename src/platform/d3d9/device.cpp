@@ -159,6 +159,7 @@ Device::~Device()
     }
     resources_.clear();
     fixedFunction_.Clear();
+    keptPrograms_.Clear();
     glDeleteSamplers(GLsizei(samplers_.size()), samplers_.data());
     glDeleteBuffers(1, &upVertexBuffer_);
     glDeleteBuffers(1, &upIndexBuffer_);
@@ -1173,6 +1174,14 @@ HRESULT SetDrawProgramSource(IDirect3DDevice9* device, DrawProgramSource* source
 DrawProgramSource* GetDrawProgramSource(IDirect3DDevice9* device)
 {
     return device ? AsDevice(device)->ProgramSource() : nullptr;
+}
+
+const FixedFunctionProgram* KeptProgram(IDirect3DDevice9* device, const std::string& key, const LinkedProgramStore::Linker& link)
+{
+    if (!device) return nullptr;
+    Device* d = AsDevice(device);
+    d->MakeCurrent();
+    return &d->KeptPrograms().Get(key, link);
 }
 
 unsigned GlTextureOf(IDirect3DBaseTexture9* texture)

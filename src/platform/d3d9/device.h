@@ -124,6 +124,7 @@ public:
     GLuint ScratchFramebuffer() const { return scratchFbo_; }
     void SetProgramSource(DrawProgramSource* source) { programSource_ = source; }
     DrawProgramSource* ProgramSource() const { return programSource_; }
+    LinkedProgramStore& KeptPrograms() { return keptPrograms_; }
     void SimulateLoss();
     bool HasClipControl() const { return clipControl_; }
     DrawnExtent& Extent() { return drawnExtent_; }
@@ -254,6 +255,7 @@ private:
     int lossState_ = 0;
 
     FixedFunctionCache fixedFunction_;
+    LinkedProgramStore keptPrograms_;  // the effects' programs, for the device's life
     DrawnExtent drawnExtent_;
 };
 

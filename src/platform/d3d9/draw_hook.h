@@ -40,6 +40,14 @@ bool MakeDeviceContextCurrent(IDirect3DDevice9* device);
 HRESULT SetDrawProgramSource(IDirect3DDevice9* device, DrawProgramSource* source);
 DrawProgramSource* GetDrawProgramSource(IDirect3DDevice9* device);
 
+// The program device keeps under key until it is destroyed, made by link (with the device's
+// context current) the first time key is asked for; one that failed stays with program 0 and
+// is not tried again. Sources whose objects are made again, as effects are at each slide's
+// activation, so find what their earlier copies linked. key must name everything that shapes
+// the program: its sources and whatever link sets in it once. Null without a device.
+const FixedFunctionProgram* KeptProgram(IDirect3DDevice9* device, const std::string& key,
+                                        const LinkedProgramStore::Linker& link);
+
 // The GL texture name standing behind a Direct3D texture (0 for none), for callers that
 // bind textures themselves.
 unsigned GlTextureOf(IDirect3DBaseTexture9* texture);

@@ -380,27 +380,34 @@ void LocateFixedFunctionUniforms(FixedFunctionProgram& p)
     }
 }
 
-FixedFunctionCache::~FixedFunctionCache() = default;
-
-const FixedFunctionProgram* FixedFunctionCache::Get(const FixedFunctionKey& key)
+const FixedFunctionProgram& LinkedProgramStore::Get(const std::string& key, const Linker& link)
 {
-    std::string bytes = key.Bytes();
-    auto it = programs_.find(bytes);
-    if (it != programs_.end()) return it->second->program ? it->second.get() : nullptr;
-    auto p = std::make_unique<FixedFunctionProgram>();
-    p->fixedVertexStage = true;
-    p->program = LinkProgram(FixedFunctionVertexSource(key), FixedFunctionFragmentSource(key));
-    if (p->program) LocateFixedFunctionUniforms(*p);
-    const FixedFunctionProgram* result = p->program ? p.get() : nullptr;
-    programs_.emplace(std::move(bytes), std::move(p));
-    return result;
+    auto it = programs_.find(key);
+    if (it == programs_.end()) {
+        std::unique_ptr<FixedFunctionProgram> p = link();
+        if (!p) p = std::make_unique<FixedFunctionProgram>();
+        it = programs_.emplace(key, std::move(p)).first;
+    }
+    return *it->second;
 }
 
-void FixedFunctionCache::Clear()
+void LinkedProgramStore::Clear()
 {
     for (auto& [k, p] : programs_)
         if (p->program) glDeleteProgram(p->program);
     programs_.clear();
+}
+
+const FixedFunctionProgram* FixedFunctionCache::Get(const FixedFunctionKey& key)
+{
+    const FixedFunctionProgram& p = programs_.Get(key.Bytes(), [&] {
+        auto made = std::make_unique<FixedFunctionProgram>();
+        made->fixedVertexStage = true;
+        made->program = LinkProgram(FixedFunctionVertexSource(key), FixedFunctionFragmentSource(key));
+        if (made->program) LocateFixedFunctionUniforms(*made);
+        return made;
+    });
+    return p.program ? &p : nullptr;
 }
 
 } // namespace d3d9gl

@@ -1,6 +1,7 @@
 #pragma once
 // The fixed-function pipeline emulated by GLSL 330 programs generated from the states that
 // shape them, cached by those states.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -75,16 +76,29 @@ std::string AlphaTestStatement(BYTE func, const std::string& alpha);
 // Leaves program in use.
 void LocateFixedFunctionUniforms(FixedFunctionProgram& program);
 
-class FixedFunctionCache {
+// Linked programs by a key naming everything that shapes them, kept until Clear.
+class LinkedProgramStore {
 public:
-    ~FixedFunctionCache();
-    // The program for key, built on first use; null when it does not compile (reported once).
-    const FixedFunctionProgram* Get(const FixedFunctionKey& key);
+    using Linker = std::function<std::unique_ptr<FixedFunctionProgram>()>;
+    // The program kept under key, made by link the first time key is asked for; one that
+    // failed (program 0) stays so that it is tried once.
+    const FixedFunctionProgram& Get(const std::string& key, const Linker& link);
     // Deletes the GL programs; the context must be current.
     void Clear();
 
 private:
-    std::map<std::string, std::unique_ptr<FixedFunctionProgram>> programs_;
+    std::map<std::string, std::unique_ptr<FixedFunctionProgram>, std::less<>> programs_;
+};
+
+class FixedFunctionCache {
+public:
+    // The program for key, built on first use; null when it does not compile (reported once).
+    const FixedFunctionProgram* Get(const FixedFunctionKey& key);
+    // Deletes the GL programs; the context must be current.
+    void Clear() { programs_.Clear(); }
+
+private:
+    LinkedProgramStore programs_;
 };
 
 // Compiles and links a vertex and fragment source; 0 with a message on stderr on failure.

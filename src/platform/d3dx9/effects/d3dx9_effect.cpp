@@ -60,9 +60,31 @@ struct PassPlan {
     std::shared_ptr<const fx::StateExpression> vertexSelector, pixelSelector;
 };
 
-// The programs of one pass, by what of the draw's fixed-function key shapes them; a program
-// that failed to link stays as 0 so that it is tried once.
-using PassPrograms = std::map<std::string, std::unique_ptr<d3d9gl::FixedFunctionProgram>, std::less<>>;
+// The programs of one pass, by what of the draw's fixed-function key shapes them. The device
+// keeps them: an effect made again from the same text links nothing. A program that failed
+// to link stays as 0 so that it is tried once.
+using PassPrograms = std::map<std::string, const d3d9gl::FixedFunctionProgram*, std::less<>>;
+
+// What a pass's program is linked from: its two stages' GLSL and the texture unit of each
+// sampler it reads.
+struct ProgramSources {
+    const fx::CompiledStage* vertex = nullptr;  // the effect's; null for fixedVertex
+    fx::CompiledStage fixedVertex;              // the stand-in for a pass without a vertex shader
+    bool fixedVertexStage = false;
+    std::string fragment;
+    std::vector<std::pair<std::string, int>> samplerUnits;  // GLSL uniform, unit
+
+    const fx::CompiledStage& Vertex() const { return vertex ? *vertex : fixedVertex; }
+    std::string Key() const
+    {
+        std::string key(1, fixedVertexStage ? 'F' : 'V');
+        key += Vertex().glsl;
+        key += '\0';
+        key += fragment;
+        for (const auto& [name, unit] : samplerUnits) key += '\0' + name + '=' + std::to_string(unit);
+        return key;
+    }
+};
 
 // One saved device state, restored by End.
 struct SavedState {
@@ -105,10 +127,6 @@ public:
     {
         if (!d3d9gl::MakeDeviceContextCurrent(device_.Get())) return;
         if (d3d9gl::GetDrawProgramSource(device_.Get()) == this) d3d9gl::SetDrawProgramSource(device_.Get(), nullptr);
-        for (auto& tech : programs_)
-            for (PassPrograms& pass : tech)
-                for (auto& [variant, p] : pass)
-                    if (p->program) glDeleteProgram(p->program);
         if (ubo_) glDeleteBuffers(1, &ubo_);
     }
 
@@ -463,14 +481,19 @@ private:
         std::string variant = VariantOf(plan, key);
         for (const fx::ConstantSampler& s : constant) variant += "|" + s.name + "=" + s.value;
         auto it = programs.find(variant);
-        if (it == programs.end()) it = programs.emplace(std::move(variant), Link(plan, key, constant)).first;
-        if (!it->second->program) return nullptr;
+        if (it == programs.end()) {
+            const ProgramSources sources = SourcesOf(plan, key, constant);
+            const d3d9gl::FixedFunctionProgram* kept =
+                d3d9gl::KeptProgram(device_.Get(), sources.Key(), [&] { return Link(sources); });
+            it = programs.emplace(std::move(variant), kept).first;
+        }
+        if (!it->second || !it->second->program) return nullptr;
         if (plan.vertexStage < 0) {
             // Attributes the vertex format lacks read D3D's defaults: white diffuse.
             glVertexAttrib4f(static_cast<GLuint>(fx::AttributeLocationOf("COLOR0")), 1, 1, 1, 1);
             glVertexAttrib4f(static_cast<GLuint>(fx::AttributeLocationOf("COLOR1")), 0, 0, 0, 0);
         }
-        return it->second.get();
+        return it->second;
     }
 
     // The pixel stage's samplers that read one colour wherever they sample at this draw: no
@@ -503,48 +526,54 @@ private:
         return constant;
     }
 
-    std::unique_ptr<d3d9gl::FixedFunctionProgram> Link(const PassPlan& plan, const d3d9gl::FixedFunctionKey& key,
-                                                       const std::vector<fx::ConstantSampler>& constant)
+    ProgramSources SourcesOf(const PassPlan& plan, const d3d9gl::FixedFunctionKey& key,
+                             const std::vector<fx::ConstantSampler>& constant) const
     {
-        auto out = std::make_unique<d3d9gl::FixedFunctionProgram>();
-        fx::CompiledStage ffVertex;
-        const fx::CompiledStage* vs = nullptr;
+        ProgramSources out;
         if (plan.vertexStage >= 0) {
-            vs = &fx_->stages[static_cast<std::size_t>(plan.vertexStage)];
+            out.vertex = &fx_->stages[static_cast<std::size_t>(plan.vertexStage)];
         } else {
-            ffVertex = fx::FixedFunctionVertexStage(key.rhw);
-            vs = &ffVertex;
-            out->fixedVertexStage = true;
+            out.fixedVertex = fx::FixedFunctionVertexStage(key.rhw);
+            out.fixedVertexStage = true;
         }
         std::vector<std::string> written;
-        for (const fx::Varying& v : vs->outputs) written.push_back(v.semantic);
-        std::string fragment;
+        for (const fx::Varying& v : out.Vertex().outputs) written.push_back(v.semantic);
         if (plan.pixelStage >= 0) {
             fx::CompiledStage ps = fx_->stages[static_cast<std::size_t>(plan.pixelStage)];
             if (std::optional<std::string> glsl = fx::WithConstantSamplers(ps.glsl, constant)) ps.glsl = std::move(*glsl);
-            fragment = fx::LinkPixelStage(ps, written);
-            if (key.alphaTest) fragment = fx::WithAlphaTest(ps, std::move(fragment), key.alphaFunc);
+            out.fragment = fx::LinkPixelStage(ps, written);
+            if (key.alphaTest) out.fragment = fx::WithAlphaTest(ps, std::move(out.fragment), key.alphaFunc);
         } else {
             // No pixel shader: the device's texture stages as they are set at the draw.
             std::string inputs = fx::FixedFunctionPixelInputs(key, written);
-            fragment = d3d9gl::FixedFunctionFragmentSource(key, &inputs);
+            out.fragment = d3d9gl::FixedFunctionFragmentSource(key, &inputs);
         }
-        out->program = d3d9gl::LinkProgram(vs->glsl, fragment);
-        if (!out->program) return out;
-        GLint previous = 0;
-        glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
-        d3d9gl::LocateFixedFunctionUniforms(*out);
-        GLuint block = glGetUniformBlockIndex(out->program, "FxGlobals");
-        if (block != GL_INVALID_INDEX) glUniformBlockBinding(out->program, block, kGlobalsBinding);
         for (int index : {plan.vertexStage, plan.pixelStage}) {
             if (index < 0) continue;
             for (const fx::SamplerUse& s : fx_->stages[static_cast<std::size_t>(index)].samplers) {
                 int unit = 0;
                 for (const SamplerBinding& b : plan.samplers)
                     if (fx_->desc.parameters[static_cast<std::size_t>(b.parameter)].name == s.name) unit = b.stage;
-                GLint loc = glGetUniformLocation(out->program, s.glslName.c_str());
-                if (loc >= 0) glUniform1i(loc, unit);
+                out.samplerUnits.emplace_back(s.glslName, unit);
             }
+        }
+        return out;
+    }
+
+    static std::unique_ptr<d3d9gl::FixedFunctionProgram> Link(const ProgramSources& sources)
+    {
+        auto out = std::make_unique<d3d9gl::FixedFunctionProgram>();
+        out->fixedVertexStage = sources.fixedVertexStage;
+        out->program = d3d9gl::LinkProgram(sources.Vertex().glsl, sources.fragment);
+        if (!out->program) return out;
+        GLint previous = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+        d3d9gl::LocateFixedFunctionUniforms(*out);
+        GLuint block = glGetUniformBlockIndex(out->program, "FxGlobals");
+        if (block != GL_INVALID_INDEX) glUniformBlockBinding(out->program, block, kGlobalsBinding);
+        for (const auto& [name, unit] : sources.samplerUnits) {
+            GLint loc = glGetUniformLocation(out->program, name.c_str());
+            if (loc >= 0) glUniform1i(loc, unit);
         }
         glUseProgram(static_cast<GLuint>(previous));
         return out;
