@@ -117,6 +117,46 @@ TEST_F(WaterRing, TheGridFollowsThePictureOrTheCanvasAndCarriesOneDrop)
     EXPECT_EQ(light.grid.cellCount, 65536u);
 }
 
+TEST_F(WaterRing, ActivatingAgainKeepsTheBuffersWhileTheGridSizeHolds)
+{
+    DS_WaterRingLight light;
+    Prepare(light);  // a 64 x 48 picture: 128 x 96
+    // Held here, so that buffers made again could not reuse their addresses.
+    const ComPtr<IDirect3DIndexBuffer9> index = light.grid.indexBuffer;
+    const ComPtr<IDirect3DVertexBuffer9> vertex = light.grid.vertexBuffer;
+    ASSERT_TRUE(index && vertex);
+    light.grid.Step(D3DXVECTOR3(0, 40, 0));
+    light.SetDefaultRenderStates();  // as every activation does
+    EXPECT_EQ(light.grid.indexBuffer.Get(), index.Get());
+    EXPECT_EQ(light.grid.vertexBuffer.Get(), vertex.Get());
+    float sum = 0.0f, height = 0.0f;
+    for (const WaterCell& c : light.grid.cells) {
+        sum += c.v;
+        height += std::fabs(c.h);
+    }
+    EXPECT_NEAR(sum, -0.45f, 1e-5f) << "fresh cells and one drop";
+    EXPECT_EQ(height, 0.0f);
+
+    struct Case {
+        std::uint32_t columnDensity, rowDensity;
+    };
+    for (const Case& c : {Case{50, 0}, Case{50, 100}, Case{0, 0}}) {
+        light.columnDensity.value = c.columnDensity;
+        light.rowDensity.value = c.rowDensity;
+        light.RebuildGrid();
+        SCOPED_TRACE(std::to_string(light.grid.cols) + " x " + std::to_string(light.grid.rows));
+        ASSERT_TRUE(light.grid.indexBuffer && light.grid.vertexBuffer);
+        D3DINDEXBUFFER_DESC indexDesc{};
+        D3DVERTEXBUFFER_DESC vertexDesc{};
+        light.grid.indexBuffer->GetDesc(&indexDesc);
+        light.grid.vertexBuffer->GetDesc(&vertexDesc);
+        EXPECT_EQ(indexDesc.Size, 4u * light.grid.cellCount);
+        EXPECT_EQ(vertexDesc.Size, sizeof(WaterVertex) * light.grid.cellCount);
+    }
+    EXPECT_EQ(light.grid.cols, 128u);  // back at the first size, in buffers made for it again
+    EXPECT_NE(light.grid.vertexBuffer.Get(), vertex.Get());
+}
+
 TEST_F(WaterRing, DropsFallAtTheRateAndResumeWhenTimeGoesBack)
 {
     struct Case {

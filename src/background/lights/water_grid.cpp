@@ -139,23 +139,29 @@ HRESULT WaterGrid::CreateBuffers()
 {
     IDirect3DDevice9* d = GetRenderDevice();
     if (!d) return D3DERR_INVALIDCALL;
+    if (bufferCols != cols || bufferRows != rows) ReleaseBuffers();
+    HRESULT hr = D3D_OK;
     if (!indexBuffer) {
-        HRESULT hr = d->CreateIndexBuffer(2 * indexCount, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT,
-                                          indexBuffer.ReleaseAndGetAddressOf(), nullptr);
-        if (FAILED(hr)) return hr;
+        hr = d->CreateIndexBuffer(2 * indexCount, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, indexBuffer.ReleaseAndGetAddressOf(),
+                                  nullptr);
         void* data = nullptr;
-        hr = indexBuffer->Lock(0, 0, &data, 0);
-        if (FAILED(hr)) return hr;
-        const std::vector<std::uint16_t> strip = WaterSpiralStrip(cols, rows, indexCount);
-        std::memcpy(data, strip.data(), strip.size() * sizeof(std::uint16_t));
-        indexBuffer->Unlock();
+        if (SUCCEEDED(hr)) hr = indexBuffer->Lock(0, 0, &data, 0);
+        if (SUCCEEDED(hr)) {
+            const std::vector<std::uint16_t> strip = WaterSpiralStrip(cols, rows, indexCount);
+            std::memcpy(data, strip.data(), strip.size() * sizeof(std::uint16_t));
+            indexBuffer->Unlock();
+        }
     }
-    if (!vertexBuffer) {
-        const HRESULT hr = d->CreateVertexBuffer(UINT(sizeof(WaterVertex)) * vertexCount, D3DUSAGE_DYNAMIC,
-                                                 WaterVertex::kFvf, D3DPOOL_DEFAULT,
-                                                 vertexBuffer.ReleaseAndGetAddressOf(), nullptr);
-        if (FAILED(hr)) return hr;
+    if (SUCCEEDED(hr) && !vertexBuffer)
+        hr = d->CreateVertexBuffer(UINT(sizeof(WaterVertex)) * vertexCount, D3DUSAGE_DYNAMIC, WaterVertex::kFvf,
+                                   D3DPOOL_DEFAULT, vertexBuffer.ReleaseAndGetAddressOf(), nullptr);
+    // A buffer left half made is made again next time.
+    if (FAILED(hr)) {
+        ReleaseBuffers();
+        return hr;
     }
+    bufferCols = cols;
+    bufferRows = rows;
     return D3D_OK;
 }
 
@@ -163,6 +169,7 @@ void WaterGrid::ReleaseBuffers()
 {
     indexBuffer.Reset();
     vertexBuffer.Reset();
+    bufferCols = bufferRows = 0;
 }
 
 void WaterGrid::Drop()

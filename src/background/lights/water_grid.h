@@ -50,7 +50,9 @@ std::vector<std::uint16_t> WaterSpiralStrip(std::uint32_t cols, std::uint32_t ro
 
 class WaterGrid {
 public:
-    // The buffers it lacks: the index strip and the dynamic vertex buffer.
+    // The buffers it lacks, or whose grid size no longer holds: the index strip and the
+    // dynamic vertex buffer. Buffers of the current size are kept (every Step rewrites the
+    // vertices), so a light activated again makes nothing.
     HRESULT CreateBuffers();
     void ReleaseBuffers();
     // A random drop on an inner cell: its velocity and its eight neighbours' lowered by s in total.
@@ -78,6 +80,7 @@ public:
     std::uint32_t cols = 4, rows = 4, cellCount = 16;
     ComPtr<IDirect3DIndexBuffer9> indexBuffer;
     ComPtr<IDirect3DVertexBuffer9> vertexBuffer;
+    std::uint32_t bufferCols = 0, bufferRows = 0;  // the grid size the buffers were made for
     float timeFactor = 1.0f;
     float dropStrength = 0.5f;
     float damping = 0.99f;

@@ -206,7 +206,6 @@ void DS_WaterRingLight::RebuildGrid()
     grid.uScale = 1.0f / grid.width;
     grid.vScale = 0.033333335f;
     grid.Resize(size.cols, size.rows);
-    grid.ReleaseBuffers();
     grid.CreateBuffers();
     grid.Drop();
 }
