@@ -1,7 +1,8 @@
 // A rain frame over 2,000 drops at rest on a pane (each drop stepped twice, sorted along y and
 // swept for overlaps, then written as quads) as a ratio to the base classic system's frame
 // over the same drops (stepped once and written as quads); and the same drops landed in one
-// long row (each drop's sweep window then holds every later drop) against the grid.
+// long row (each drop's sweep window then holds every later drop) against the grid. And a
+// pane's pre-roll at its slide's activation against the same base frame.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -99,7 +100,32 @@ void BM_RainFrameOneRow(benchmark::State& state)
     RunFrames(state, rain);
 }
 
+// A pane's pre-roll when its slide is activated: fifteen seconds of 0.1 s steps of a full
+// 1280 x 720 pane with 50 new drops a second (each step sorts and sweeps the drops for
+// merges), timed beside the base system's frame above.
+void BM_RainPreRoll(benchmark::State& state)
+{
+    crt::srand(7);
+    DS_RainOnGlass rain;
+    rain.params.particleSize.Assign(26);
+    rain.params.startAngleSpread.Assign(25);
+    rain.shape.quad.SetFromCentre(1280.0f, 720.0f, D3DXVECTOR3(640.0f, 360.0f, 0.0f));
+    rain.counter.rate.Set(250, nullptr);
+    rain.slideSpeed.Set(90, nullptr);
+    rain.slideDirection.Set(270, nullptr);
+    rain.slideDirection.UpdateVectors();
+    rain.Attach(nullptr);
+    for (auto _ : state) {
+        rain.particles.clear();
+        rain.Restart();
+        benchmark::ClobberMemory();
+    }
+    if (rain.particles.empty()) state.SkipWithError("no drop made");
+    state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(BM_Baseline_BaseSystemFrame);
+BENCHMARK(BM_RainPreRoll);
 BENCHMARK(BM_RainFrameSortAndSweep);
 BENCHMARK(BM_RainFrameOneRow);
 

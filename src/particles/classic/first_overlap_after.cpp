@@ -1,7 +1,8 @@
 #include "particles/classic/first_overlap_after.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -9,7 +10,8 @@ namespace {
 // the first so that every query sees only later spans.
 class MinTree {
 public:
-    explicit MinTree(std::size_t n) : size_(n), node_(2 * n, kNoOverlap) {}
+    // Over n leaves, in nodes (kept by the caller for its storage).
+    MinTree(std::size_t n, std::vector<std::size_t>& nodes) : size_(n), node_(nodes) { node_.assign(2 * n, kNoOverlap); }
 
     // Leaf p takes v (point value).
     void Set(std::size_t p, std::size_t v)
@@ -44,36 +46,57 @@ public:
 
 private:
     std::size_t size_;
-    std::vector<std::size_t> node_;
+    std::vector<std::size_t>& node_;
 };
 
 }  // namespace
 
 std::vector<std::size_t> FirstOverlapAfter(const std::vector<XSpan>& spans)
 {
+    std::vector<std::size_t> result;
+    FirstOverlapScratch scratch;
+    FirstOverlapAfter(spans, result, scratch);
+    return result;
+}
+
+void FirstOverlapAfter(const std::vector<XSpan>& spans, std::vector<std::size_t>& result, FirstOverlapScratch& scratch)
+{
     const std::size_t n = spans.size();
-    std::vector<std::size_t> result(n, kNoOverlap);
-    if (n == 0) return result;
-    // Spans in the order of their left ends; rank[i] is span i's place in it.
-    std::vector<std::size_t> order(n), rank(n);
-    std::iota(order.begin(), order.end(), std::size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return spans[a].left < spans[b].left; });
-    std::vector<float> lefts(n);
+    result.assign(n, kNoOverlap);
+    if (n == 0) return;
+    // Spans in the order of their left ends; rank[i] is span i's place in it, and atOrAbove[r]
+    // the first place whose left end is not below place r's (where a span of that left end
+    // starts to find spans that start inside it).
+    // Equal left ends keep the spans' own order. (A left end that is no number, which the
+    // spans never hold, sorts last so that the order stays a strict one.)
+    std::vector<FirstOverlapScratch::Place>& order = scratch.order;
+    std::vector<std::size_t>& rank = scratch.rank;
+    std::vector<std::size_t>& atOrAbove = scratch.atOrAbove;
+    std::vector<float>& lefts = scratch.lefts;
+    order.resize(n);
+    rank.resize(n);
+    atOrAbove.resize(n);
+    lefts.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = {std::isnan(spans[i].left) ? std::numeric_limits<float>::infinity() : spans[i].left, i};
+    std::sort(order.begin(), order.end(), [](const FirstOverlapScratch::Place& a, const FirstOverlapScratch::Place& b) {
+        return a.left < b.left || (a.left == b.left && a.span < b.span);
+    });
     for (std::size_t r = 0; r < n; ++r) {
-        rank[order[r]] = r;
-        lefts[r] = spans[order[r]].left;
+        rank[order[r].span] = r;
+        lefts[r] = order[r].left;
+        atOrAbove[r] = r > 0 && !(lefts[r - 1] < lefts[r]) ? atOrAbove[r - 1] : r;
     }
-    auto firstAtOrAbove = [&](float x) { return std::size_t(std::lower_bound(lefts.begin(), lefts.end(), x) - lefts.begin()); };
     auto firstAbove = [&](float x) { return std::size_t(std::upper_bound(lefts.begin(), lefts.end(), x) - lefts.begin()); };
 
     // Span j overlaps span i when j starts inside i, or when j covers i's start.
-    MinTree startsInside(n), coversStart(n);
+    MinTree startsInside(n, scratch.startsInside), coversStart(n, scratch.coversStart);
     for (std::size_t i = n; i-- > 0;) {
         const XSpan& s = spans[i];
-        result[i] = std::min(startsInside.RangeMin(firstAtOrAbove(s.left), firstAbove(s.right)), coversStart.CoverAt(rank[i]));
+        const std::size_t from = atOrAbove[rank[i]], to = firstAbove(s.right);
+        result[i] = std::min(startsInside.RangeMin(from, to), coversStart.CoverAt(rank[i]));
         if (!s.candidate) continue;
         startsInside.Set(rank[i], i);
-        coversStart.Cover(firstAtOrAbove(s.left), firstAbove(s.right), i);
+        coversStart.Cover(from, to, i);
     }
-    return result;
 }

@@ -13,5 +13,19 @@ struct XSpan {
 
 inline constexpr std::size_t kNoOverlap = std::numeric_limits<std::size_t>::max();
 
+// Storage a caller keeps between calls, so that a sweep made every step allocates nothing
+// once it has grown to the most spans it meets.
+struct FirstOverlapScratch {
+    struct Place {
+        float left;
+        std::size_t span;
+    };
+    std::vector<Place> order;
+    std::vector<std::size_t> rank, atOrAbove, startsInside, coversStart;
+    std::vector<float> lefts;
+};
+
 // result[i] = the smallest j > i whose span is a candidate and overlaps span i, or kNoOverlap.
 std::vector<std::size_t> FirstOverlapAfter(const std::vector<XSpan>& spans);
+// The same into result, with the caller's scratch.
+void FirstOverlapAfter(const std::vector<XSpan>& spans, std::vector<std::size_t>& result, FirstOverlapScratch& scratch);

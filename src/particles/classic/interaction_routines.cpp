@@ -48,6 +48,7 @@ void RainDropListSort(CtrlParticleList& particles, float factor)
     // that order, so the list's particles are neither copied nor touched again.
     struct Keyed {
         float key;
+        std::size_t place;  // in the list: equal keys keep the list's order
         CtrlParticleList::iterator node;
     };
     std::vector<Keyed> keyed;
@@ -55,9 +56,10 @@ void RainDropListSort(CtrlParticleList& particles, float factor)
     for (auto it = particles.begin(); it != particles.end(); ++it) {
         const float key = (*it)->position.y - (*it)->SizeValue() * factor;
         // A key that is no number goes last, so that the order stays a strict one.
-        keyed.push_back({std::isnan(key) ? std::numeric_limits<float>::infinity() : key, it});
+        keyed.push_back({std::isnan(key) ? std::numeric_limits<float>::infinity() : key, keyed.size(), it});
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    std::sort(keyed.begin(), keyed.end(),
+              [](const Keyed& a, const Keyed& b) { return a.key < b.key || (a.key == b.key && a.place < b.place); });
     CtrlParticleList sorted;
     for (const Keyed& k : keyed) sorted.splice(sorted.end(), particles, k.node);
     particles.swap(sorted);

@@ -72,7 +72,8 @@ void DS_RainOnGlass::MergeOverlapping(float k)
     spans_.clear();
     spans_.reserve(squares_.size());
     for (const DropSquare& s : squares_) spans_.push_back({s.left, s.right, !PRA_RainMerge::Busy(**s.holder)});
-    const std::vector<std::size_t> first = FirstOverlapAfter(spans_);
+    FirstOverlapAfter(spans_, firstOverlaps_, overlapScratch_);
+    const std::vector<std::size_t>& first = firstOverlaps_;
     PRA_RainMerge& merge = PRA_RainMerge::Shared();
     for (std::size_t a = 0; a < squares_.size(); ++a) {
         const std::size_t b = first[a];

@@ -54,4 +54,6 @@ private:
     // The merge sweep's squares and their spans along x, kept between frames for their storage.
     std::vector<DropSquare> squares_;
     std::vector<XSpan> spans_;
+    std::vector<std::size_t> firstOverlaps_;
+    FirstOverlapScratch overlapScratch_;
 };
