@@ -529,7 +529,9 @@ private:
             std::string inputs = fx::FixedFunctionPixelInputs(key, written);
             fragment = d3d9gl::FixedFunctionFragmentSource(key, &inputs);
         }
-        out->program = d3d9gl::LinkProgram(vs->glsl, fragment);
+        const fx::Preshader none;
+        const fx::Preshader& preshader = plan.pixelStage >= 0 ? fx_->stages[static_cast<std::size_t>(plan.pixelStage)].preshader : none;
+        out->program = d3d9gl::LinkProgram(fx::LinkPreshaders(vs->glsl, preshader), fragment);
         if (!out->program) return out;
         GLint previous = 0;
         glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
