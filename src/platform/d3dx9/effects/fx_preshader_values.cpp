@@ -66,6 +66,7 @@ bool Costly(spv::Op op, std::uint32_t extended)
 struct Value {
     std::vector<std::uint32_t> operands;  // ids read
     bool costly = false;
+    bool composite = false;  // built from parts: the pixel program folds its constant parts
     bool pointer = false;  // into the parameter block
 };
 
@@ -147,6 +148,7 @@ std::vector<std::uint32_t> PreshaderValues(const std::vector<std::uint32_t>& spi
             for (std::uint32_t id : v.operands) same = same && !intoBlock(id);
         }
         v.costly = v.costly || Costly(op, extended);
+        v.composite = op == spv::OpCompositeConstruct;
         if (!same) {
             for (std::uint32_t id : v.operands) perPixelUses.insert(id);
             continue;
@@ -157,10 +159,10 @@ std::vector<std::uint32_t> PreshaderValues(const std::vector<std::uint32_t>& spi
     }
     auto hoisted = [&](std::uint32_t id) {
         const Value& v = uniform.at(id);
-        return v.costly && !v.pointer && varyingTypes.count(typeOf.at(id)) > 0;
+        return v.costly && !v.pointer && !v.composite && varyingTypes.count(typeOf.at(id)) > 0;
     };
-    // A needed value that cannot be a varying (a bool, a matrix) is computed per pixel from its
-    // operands, which are then needed in its place.
+    // A needed value that cannot be a varying (a bool, a matrix), or a vector built from parts,
+    // is computed per pixel from its operands, which are then needed in its place.
     std::unordered_set<std::uint32_t> needed;
     for (std::uint32_t id : order)
         if (perPixelUses.count(id)) needed.insert(id);

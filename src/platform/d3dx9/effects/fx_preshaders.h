@@ -17,7 +17,8 @@ namespace fx {
 // Results of the SPIR-V module that the pixel stage should receive from the vertex stage:
 // values of 32-bit scalar or vector type computed from parameters and constants alone, with
 // a division, square root or transcendental function among their operations, and used by
-// per-pixel work. At most kMaxPreshaders, in the module's order.
+// per-pixel work. A vector built from parts is left to the pixel program, which folds its
+// constant parts; its costly parts move instead. At most kMaxPreshaders, in the module's order.
 inline constexpr std::size_t kMaxPreshaders = 8;
 std::vector<std::uint32_t> PreshaderValues(const std::vector<std::uint32_t>& spirv);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/d3dx9/effects/fx_compiler.h"
+#include "platform/d3dx9/effects/fx_glslang.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ TEST(FxPreshaders, MovesCostlyParameterOnlyValuesThatPixelsRead)
 {
     struct Case {
         const char* body;
-        std::size_t varyings;  // flat inputs of the pixel stage
+        std::size_t varyings;    // flat inputs of the pixel stage
+        bool composite = false;  // a vector built with a constant part reaches them as scalars
     };
     const Case cases[] = {
         // A sine of a parameter, scaled, and a normalised direction.
@@ -47,6 +49,8 @@ TEST(FxPreshaders, MovesCostlyParameterOnlyValuesThatPixelsRead)
         {"return (sin(Shift) > 0.5) ? float4(uv, 0, 1) : float4(0, 0, 0, 1);", 1},
         // Texture reads never move.
         {"return tex2D(S, float2(sin(Shift), 0)) * uv.x;", 1},
+        // A vector built with a constant part: only its costly part moves.
+        {"float2 aspect = float2(Direction.x / max(Direction.y, 1e-6), 1); return float4(uv * aspect, 0, 1);", 1, true},
         // Only what the pixel work reads moves, not the steps inside it.
         {"float s = sqrt(Shift); float t = s / (1 + Shift); return float4(uv * t, 0, 1);", 1},
     };
@@ -57,6 +61,7 @@ TEST(FxPreshaders, MovesCostlyParameterOnlyValuesThatPixelsRead)
         EXPECT_EQ(Count(ps.glsl, "flat in "), c.varyings) << c.body << "\n" << ps.glsl;
         EXPECT_EQ(Count(ps.preshader.outputs, "flat out "), c.varyings) << c.body;
         EXPECT_EQ(ps.preshader.Empty(), c.varyings == 0) << c.body;
+        if (c.composite) EXPECT_EQ(Count(ps.preshader.outputs, "flat out float "), c.varyings) << c.body;
     }
 }
 
@@ -78,6 +83,20 @@ TEST(FxPreshaders, TheVertexProgramComputesThemAfterItsOwnWork)
     // A vertex program that reads the parameters already declares their block.
     EXPECT_EQ(Count(fx::LinkPreshaders(linked, p), "uniform FxGlobals"), 1u);
     EXPECT_EQ(fx::LinkPreshaders(vertex, fx::Preshader{}), vertex);
+}
+
+TEST(FxPreshaders, AModuleCutShortGivesWhatItsWholeInstructionsShow)
+{
+    const std::string source = "float Shift;\nfloat4 fx_entry(float2 uv : TEXCOORD0) : COLOR\n"
+                               "{ return float4(uv.x * sin(Shift), 0, 0, 1); }\n";
+    std::vector<std::uint32_t> spirv;
+    std::string error;
+    ASSERT_TRUE(fx::HlslToSpirv(source, false, spirv, error)) << error;
+    EXPECT_EQ(fx::PreshaderValues(spirv).size(), 1u);
+    for (std::size_t words = 0; words < spirv.size(); ++words) {
+        const std::vector<std::uint32_t> cut(spirv.begin(), spirv.begin() + static_cast<std::ptrdiff_t>(words));
+        EXPECT_LE(fx::PreshaderValues(cut).size(), 1u) << words << " words";
+    }
 }
 
 // Hand-written pixel programs as the GLSL back end writes them.
