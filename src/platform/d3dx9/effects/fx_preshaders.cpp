@@ -167,7 +167,7 @@ std::vector<std::string> MovePreshaders(std::string& glsl, const std::vector<std
     std::vector<std::pair<std::size_t, std::size_t>> cuts;  // only the varyings' declarations go
     for (const auto& [name, taken] : mover.Taken()) {
         const Declaration& d = taken.declaration;
-        if (d.lineStart <= afterBlock) return {name};
+        if (d.lineStart <= afterBlock) return names;  // not code of a function
         if (!taken.varying) {
             lines.emplace_back(d.lineStart, "    " + d.type + " " + name + " = " + d.expression + ";\n");
             continue;
