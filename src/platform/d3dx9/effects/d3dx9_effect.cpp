@@ -71,6 +71,7 @@ struct ProgramSources {
     const fx::CompiledStage* vertex = nullptr;  // the effect's; null for fixedVertex
     fx::CompiledStage fixedVertex;              // the stand-in for a pass without a vertex shader
     bool fixedVertexStage = false;
+    std::string vertexGlsl;  // Vertex()'s, with what it computes for the pixel stage
     std::string fragment;
     std::vector<std::pair<std::string, int>> samplerUnits;  // GLSL uniform, unit
 
@@ -78,7 +79,7 @@ struct ProgramSources {
     std::string Key() const
     {
         std::string key(1, fixedVertexStage ? 'F' : 'V');
-        key += Vertex().glsl;
+        key += vertexGlsl;
         key += '\0';
         key += fragment;
         for (const auto& [name, unit] : samplerUnits) key += '\0' + name + '=' + std::to_string(unit);
@@ -548,6 +549,11 @@ private:
             std::string inputs = fx::FixedFunctionPixelInputs(key, written);
             out.fragment = d3d9gl::FixedFunctionFragmentSource(key, &inputs);
         }
+        // Values the pixel stage takes from parameters alone are computed by the vertex program.
+        const fx::Preshader none;
+        out.vertexGlsl = fx::LinkPreshaders(
+            out.Vertex().glsl,
+            plan.pixelStage >= 0 ? fx_->stages[static_cast<std::size_t>(plan.pixelStage)].preshader : none);
         for (int index : {plan.vertexStage, plan.pixelStage}) {
             if (index < 0) continue;
             for (const fx::SamplerUse& s : fx_->stages[static_cast<std::size_t>(index)].samplers) {
@@ -564,7 +570,7 @@ private:
     {
         auto out = std::make_unique<d3d9gl::FixedFunctionProgram>();
         out->fixedVertexStage = sources.fixedVertexStage;
-        out->program = d3d9gl::LinkProgram(sources.Vertex().glsl, sources.fragment);
+        out->program = d3d9gl::LinkProgram(sources.vertexGlsl, sources.fragment);
         if (!out->program) return out;
         GLint previous = 0;
         glGetIntegerv(GL_CURRENT_PROGRAM, &previous);

@@ -10,6 +10,7 @@
 #include "platform/d3dx9/effects/fx_conventions.h"
 #include "platform/d3dx9/effects/fx_glslang.h"
 #include "platform/d3dx9/effects/fx_preprocessor.h"
+#include "platform/d3dx9/effects/fx_preshaders.h"
 #include "platform/d3dx9/effects/fx_stage_source.h"
 
 namespace fx {
@@ -218,10 +219,25 @@ std::string SemanticAt(const std::string& canonical, int k)
 
 bool IsPositionSemantic(const std::string& canonical) { return canonical == "POSITION0" || canonical == "VPOS0"; }
 
+// The GLSL back end, able to keep chosen results as temporaries of given names, so that their
+// expressions stand apart in the text.
+class NamingGlsl : public spirv_cross::CompilerGLSL {
+public:
+    using CompilerGLSL::CompilerGLSL;
+    void NameTemporary(std::uint32_t id, const std::string& name)
+    {
+        forced_temporaries.insert(id);
+        set_name(id, name);
+    }
+};
+
+using NamedTemporaries = std::vector<std::pair<std::uint32_t, std::string>>;
+
 bool ToGlsl(std::vector<std::uint32_t> spirv, Stage stage, const EffectDesc& fx, CompiledStage& out, GlobalsLayout& layout,
-            std::string& error)
+            std::string& error, const NamedTemporaries& temporaries = {})
 {
-    spirv_cross::CompilerGLSL glsl(std::move(spirv));
+    NamingGlsl glsl(std::move(spirv));
+    for (const auto& [id, name] : temporaries) glsl.NameTemporary(id, name);
     spirv_cross::CompilerGLSL::Options opts = glsl.get_common_options();
     opts.version = 330;
     opts.es = false;
@@ -424,6 +440,33 @@ bool ToGlsl(std::vector<std::uint32_t> spirv, Stage stage, const EffectDesc& fx,
     return true;
 }
 
+// The pixel stage with its values that depend on parameters alone computed by the vertex
+// stage; values that cannot move are left out and the rest tried again. False when none moves.
+bool ToGlslWithPreshaders(const std::vector<std::uint32_t>& spirv, const EffectDesc& fx, CompiledStage& out,
+                          GlobalsLayout& layout)
+{
+    NamedTemporaries values;
+    for (std::uint32_t id : PreshaderValues(spirv)) values.emplace_back(id, "fx_pre_" + std::to_string(id));
+    for (int attempt = 0; attempt < 3 && !values.empty(); ++attempt) {
+        CompiledStage stage;
+        GlobalsLayout stageLayout = layout;
+        std::string error;
+        if (!ToGlsl(spirv, Stage::Pixel, fx, stage, stageLayout, error, values)) return false;
+        std::vector<std::string> names;
+        for (const auto& value : values) names.push_back(value.second);
+        const std::vector<std::string> failed = MovePreshaders(stage.glsl, names, stage.preshader);
+        if (failed.empty()) {
+            out = std::move(stage);
+            layout = std::move(stageLayout);
+            return true;
+        }
+        std::erase_if(values, [&](const auto& value) {
+            return std::find(failed.begin(), failed.end(), value.second) != failed.end();
+        });
+    }
+    return false;
+}
+
 struct CacheEntry {
     std::shared_ptr<const CompiledEffect> effect;
     std::string error;
@@ -489,7 +532,8 @@ CacheEntry CompileUncached(const std::string& preprocessed)
             return -2;
         }
         CompiledStage compiled;
-        if (!ToGlsl(std::move(spirv), stage, fx->desc, compiled, fx->globals, why)) {
+        if ((stage != Stage::Pixel || !ToGlslWithPreshaders(spirv, fx->desc, compiled, fx->globals)) &&
+            !ToGlsl(std::move(spirv), stage, fx->desc, compiled, fx->globals, why)) {
             error = "line " + std::to_string(e.line) + ": " + e.entry + ": " + why;
             return -2;
         }

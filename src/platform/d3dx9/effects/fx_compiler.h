@@ -12,6 +12,7 @@
 
 #include "platform/d3dx9/effects/fx_parser.h"
 #include "platform/d3dx9/effects/fx_preprocessor.h"
+#include "platform/d3dx9/effects/fx_preshaders.h"
 
 namespace fx {
 
@@ -54,6 +55,7 @@ struct CompiledStage {
     std::vector<Varying> outputs;  // vertex: varyings written; pixel: colour targets
     std::vector<SamplerUse> samplers;
     bool usesGlobals = false;
+    Preshader preshader;  // pixel stage: what the vertex stage of its pass computes for it
 };
 
 struct CompiledPass {
