@@ -4,10 +4,12 @@
 // buffer), against N plain full-screen textured quads drawn through the device in the same
 // run. Each iteration waits for the GPU; compare the two as a ratio of frame times.
 // BM_LayerCost gives what one more layer adds to a frame in plain passes (unblended
-// full-screen quads, timed in the same benchmark) and in least layers (layer_pass.h: the one
-// unblended full-screen pass a layer cannot do without, reading the target below it), for
-// two kinds of layer object: one drawing a blended screen quad, and one drawing its quad
-// through an effect pass that honours the layer flags, as the background effects do.
+// full-screen quads timed in the same benchmark: in batches into one target, and each drawn
+// and finished alone, as the background effects are timed) and in least layers
+// (layer_pass.h: the one unblended full-screen pass a layer cannot do without, reading the
+// target below it), for two kinds of layer object: one drawing a blended screen quad, and
+// one drawing its quad through an effect pass that honours the layer flags, as the
+// background effects do.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -215,14 +217,17 @@ void BM_LayerCost(benchmark::State& state)
     Layers one(1), nine(9), effectOne(1, s.copyEffect.Get()), effectNine(9, s.copyEffect.Get());
     PlainPass plain(s.device.Get(), kWidth, kHeight);
     LayerPass least(s.device.Get(), kWidth, kHeight);
-    double screen = 0.0, effect = 0.0, pass = 0.0, leastPass = 0.0;
+    double screen = 0.0, effect = 0.0, pass = 0.0, lonePass = 0.0, leastPass = 0.0;
     for (auto _ : state) {
         screen += (nine.Seconds(s) - one.Seconds(s)) / 8.0;
         effect += (effectNine.Seconds(s) - effectOne.Seconds(s)) / 8.0;
         pass += plain.Seconds();
+        lonePass += plain.LoneSeconds();
         leastPass += least.Seconds();
     }
-    if (pass <= 0.0 || leastPass <= 0.0) return;
+    if (pass <= 0.0 || lonePass <= 0.0 || leastPass <= 0.0) return;
+    state.counters["effect_lone_passes"] = effect / lonePass;
+    state.counters["least_layer_lone_passes"] = leastPass / lonePass;
     state.counters["plain_passes_per_layer"] = screen / pass;
     state.counters["screen_least_layers"] = screen / leastPass;
     state.counters["effect_plain_passes"] = effect / pass;

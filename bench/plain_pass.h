@@ -68,6 +68,11 @@ public:
         return times[std::size_t(rounds / 2)];
     }
 
+    // Seconds of one pass drawn and finished by itself (the median of 15). Each pass is
+    // then a scene of its own, as a compositor layer's is, and pays what every scene pays
+    // besides its pixels; this is the unit the background effects are timed in.
+    double LoneSeconds() { return Seconds(1, 15); }
+
 private:
     IDirect3DDevice9* device_;
     ComPtr<IDirect3DTexture9> texture_;
