@@ -66,8 +66,8 @@ struct DemoShowPlayer {
             glFinish();
         }
         device->Present(nullptr, nullptr, nullptr, nullptr);
-        // As the player does on a 60 Hz display: after the first frame, the pictures still
-        // waiting go to the driver a quarter of a frame's time at a time.
+        // As the player does on a 60 Hz display: after the first frame, the pictures and
+        // render targets still waiting go to the driver a quarter of a frame's time at a time.
         if (framesPlayed++ > 0 && texturesWaiting)
             texturesWaiting = !d3d9gl::SendDeferredTextures(device.Get(), 1.0 / 60.0 / 4.0);
     }

@@ -7,8 +7,11 @@
 namespace d3d9gl {
 
 // Gives the driver textures' content still waiting for a first use, texture by texture, until
-// seconds have passed (at least one texture is sent). True when none is left waiting. Render
-// targets, which have no content, are not sent: their storage comes with their first use.
+// seconds have passed (at least one texture is sent). True when none is left waiting. Pictures
+// go first; render targets then get their storage, zero-filled as a new target reads. On a
+// software driver that fill faults in fresh memory page by page, tens of milliseconds for a
+// full-screen target: paid here, in a frame's spare time, it no longer stalls the slide
+// change whose first frame would have drawn into the target.
 bool SendDeferredTextures(IDirect3DDevice9* device, double seconds);
 
 } // namespace d3d9gl

@@ -376,11 +376,13 @@ bool Device::SendDeferredContent(double seconds)
 {
     MakeCurrent();
     const auto began = std::chrono::steady_clock::now();
-    for (ResourceCore* r : resources_) {
-        if (!r->SendDeferredContent()) continue;
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() >= seconds) {
-            return std::none_of(resources_.begin(), resources_.end(),
-                                [](const ResourceCore* waiting) { return waiting->HasDeferredContent(); });
+    for (const bool storageOnly : {false, true}) {
+        for (ResourceCore* r : resources_) {
+            if (r->DefersOnlyStorage() != storageOnly || !r->SendDeferredContent()) continue;
+            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() >= seconds) {
+                return std::none_of(resources_.begin(), resources_.end(),
+                                    [](const ResourceCore* waiting) { return waiting->HasDeferredContent(); });
+            }
         }
     }
     return true;

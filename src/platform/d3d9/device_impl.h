@@ -28,10 +28,14 @@ public:
     virtual void DropGl() = 0;
     // True for default-pool resources, which must be released before Reset.
     virtual bool BlocksReset() const = 0;
-    // Content kept waiting for a first use (pictures written before any draw needed them).
+    // Content kept waiting for a first use: pictures written before any draw needed them,
+    // render targets not yet given their storage.
     virtual bool HasDeferredContent() const { return false; }
     // Gives the driver that content; false when there was none.
     virtual bool SendDeferredContent() { return false; }
+    // Whether what waits is only storage, which no draw samples before something is drawn
+    // into it: such resources go after those whose pixels a draw may be waiting for.
+    virtual bool DefersOnlyStorage() const { return false; }
 
     Device* device = nullptr;
 };
@@ -163,8 +167,9 @@ public:
     void DropGl() override;
     bool BlocksReset() const override { return pool_ == D3DPOOL_DEFAULT; }
 
-    bool HasDeferredContent() const override { return !IsRenderTarget() && (!storageMade_ || unsentLevels_); }
+    bool HasDeferredContent() const override { return !storageMade_ || unsentLevels_; }
     bool SendDeferredContent() override;
+    bool DefersOnlyStorage() const override { return IsRenderTarget(); }
 
     // The GL texture with its storage made and every level's CPU copy sent (a level never
     // written since the texture was made goes as it stands, zero bytes).
@@ -217,9 +222,9 @@ private:
     D3DPOOL pool_;
     std::vector<Level> levels_;
     // The driver's storage is made, and the CPU copies sent, when GL first needs the
-    // texture: a project's pictures and render targets cost the driver nothing until drawn,
-    // a target made and released unused costs it nothing at all, and a new texture's zero
-    // bytes do not go before the written ones.
+    // texture or when the device sends waiting content ahead of use: a project's pictures
+    // and render targets cost the driver nothing on the way to the first frame, and a new
+    // texture's zero bytes do not go before the written ones.
     bool storageMade_ = false;
     UINT unsentLevels_ = 0;
     GLuint texture_ = 0;

@@ -43,7 +43,7 @@ double DisplayFrameBudget()
     return FrameBudgetSeconds(mode.RefreshRate, DXUTIsTimeFixed());
 }
 
-// How long one idle pass may give the driver waiting pictures: a quarter of a frame where the
+// How long one idle pass may give the driver waiting textures: a quarter of a frame where the
 // clock drives the show; all at once where a fixed step sets the time, since no frame is late.
 double DeferredTextureSeconds(double frameBudget)
 {
@@ -92,8 +92,9 @@ int PlayerWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
                 DispatchMessageW(&message);
             } else {
                 const auto began = std::chrono::steady_clock::now();
-                // The first frame shows before the pictures of later slides go to the driver;
-                // they follow in the frames after it, so that no later slide waits for them.
+                // The first frame shows before the pictures and render targets of later slides
+                // go to the driver; they follow in the frames after it, so that no later slide
+                // waits for them at its change.
                 if (frameShown && texturesWaiting)
                     texturesWaiting = !d3d9gl::SendDeferredTextures(DXUTGetD3DDevice(), DeferredTextureSeconds(frameBudget));
                 RenderAndWaitWhileLost();

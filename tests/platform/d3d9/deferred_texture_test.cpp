@@ -89,24 +89,55 @@ TEST_F(DeferredTextureTest, TexturesFirstUsedByOneDrawStayOnTheirOwnStages)
     EXPECT_TRUE(Near(got, 0xFF808000, 1, false)) << Hex(got);
 }
 
-TEST_F(DeferredTextureTest, SendingAheadGoesTextureByTextureAndSkipsRenderTargets)
+TEST_F(DeferredTextureTest, SendingAheadGoesTextureByTextureRenderTargetsIncluded)
 {
     ComPtr<IDirect3DTexture9> target;
     ASSERT_EQ(device->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
                                     target.ReleaseAndGetAddressOf(), nullptr),
               D3D_OK);
-    // A render target has nothing to send.
-    EXPECT_TRUE(d3d9gl::SendDeferredTextures(device.Get(), 0.0));
-
     ComPtr<IDirect3DTexture9> red = Blank(), green = Blank();
     FillTexture(red.Get(), kRed);
     FillTexture(green.Get(), kGreen);
-    // No time at all still sends one texture; the other waits for the next call.
+    // No time at all still sends one texture; the others wait for the next calls.
     EXPECT_FALSE(d3d9gl::SendDeferredTextures(device.Get(), 0.0));
+    EXPECT_FALSE(d3d9gl::SendDeferredTextures(device.Get(), 0.0));
+    EXPECT_TRUE(d3d9gl::SendDeferredTextures(device.Get(), 0.0));
     EXPECT_TRUE(d3d9gl::SendDeferredTextures(device.Get(), 0.0));
     EXPECT_TRUE(d3d9gl::SendDeferredTextures(nullptr, 0.0));
     EXPECT_TRUE(Near(Sample(red.Get()), kRed, 1));
     EXPECT_TRUE(Near(Sample(green.Get()), kGreen, 1));
+}
+
+TEST_F(DeferredTextureTest, RenderTargetsGivenStorageAheadReadAsNewTargets)
+{
+    // Storage made ahead of the first draw must hold what a new target holds, transparent
+    // black, and take what is then drawn into it.
+    struct Case {
+        const char* name;
+        bool drawn;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"never drawn into", false, 0x00000000},
+        {"cleared after its storage was made", true, kGreen},
+    };
+    for (const Case& c : cases) {
+        ComPtr<IDirect3DTexture9> target;
+        ASSERT_EQ(device->CreateTexture(64, 48, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                        target.ReleaseAndGetAddressOf(), nullptr),
+                  D3D_OK);
+        EXPECT_TRUE(d3d9gl::SendDeferredTextures(device.Get(), 1.0)) << c.name;
+        if (c.drawn) {
+            ComPtr<IDirect3DSurface9> kept, level;
+            ASSERT_EQ(device->GetRenderTarget(0, kept.ReleaseAndGetAddressOf()), D3D_OK);
+            ASSERT_EQ(target->GetSurfaceLevel(0, level.ReleaseAndGetAddressOf()), D3D_OK);
+            device->SetRenderTarget(0, level.Get());
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, kGreen, 1.0f, 0);
+            device->SetRenderTarget(0, kept.Get());
+        }
+        const std::uint32_t got = Sample(target.Get());
+        EXPECT_TRUE(Near(got, c.expected, 1)) << c.name << ": " << Hex(got) << " expected " << Hex(c.expected);
+    }
 }
 
 }  // namespace
