@@ -42,9 +42,9 @@ DrawProgramSource* GetDrawProgramSource(IDirect3DDevice9* device);
 
 // The program device keeps under key until it is destroyed, made by link (with the device's
 // context current) the first time key is asked for; one that failed stays with program 0 and
-// is not tried again. Sources whose objects are made again, as effects are at each slide's
-// activation, so find what their earlier copies linked. key must name everything that shapes
-// the program: its sources and whatever link sets in it once. Null without a device.
+// is not tried again. An effect made again, or two effects with the same text, so find what
+// the first copy linked. key must name everything that shapes the program: its sources and
+// whatever link sets in it once. Null without a device.
 const FixedFunctionProgram* KeptProgram(IDirect3DDevice9* device, const std::string& key,
                                         const LinkedProgramStore::Linker& link);
 
