@@ -6,7 +6,9 @@
 // counts as large each time such a block is freed; after that these blocks are carved from
 // the main heap, whose freed pieces stay resident and fragment, and a looping show's resident
 // set grows loop after loop though its live memory stays flat. A fixed size stops the raising.
-// Called early in the process, before the show's large buffers are made.
+// Small blocks come from the heap, whose free top is kept up to a fixed size rather than
+// handed back and taken again every frame. Called early in the process, before the show's
+// large buffers are made.
 namespace win32 {
 
 void KeepLargeBlocksMapped();
