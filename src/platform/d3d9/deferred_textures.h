@@ -11,7 +11,8 @@ namespace d3d9gl {
 // go first; render targets then get their storage, zero-filled as a new target reads. On a
 // software driver that fill faults in fresh memory page by page, tens of milliseconds for a
 // full-screen target: paid here, in a frame's spare time, it no longer stalls the slide
-// change whose first frame would have drawn into the target.
+// change whose first frame would have drawn into the target. Last, the pages a fork left
+// write-protected are made writable again (see forked_pages.h); true only once they are too.
 bool SendDeferredTextures(IDirect3DDevice9* device, double seconds);
 
 } // namespace d3d9gl

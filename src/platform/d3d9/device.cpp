@@ -11,6 +11,7 @@
 
 #include "platform/d3d9/deferred_textures.h"
 #include "platform/d3d9/draw_hook.h"
+#include "platform/d3d9/forked_pages.h"
 #include "platform/win32/sdl_window_registry.h"
 
 namespace d3d9gl {
@@ -93,6 +94,9 @@ Device* Device::Create(Direct3D* d3d, HWND focusWindow, DWORD behaviorFlags, D3D
 
 bool Device::Init(Direct3D* d3d, HWND focusWindow, DWORD behaviorFlags, D3DPRESENT_PARAMETERS* params)
 {
+    // Forks made while the device lives (the mesh parser's) leave its targets' pages to be
+    // taken back in spare time.
+    WatchForks();
     d3d_ = ComPtr<Direct3D>::Share(d3d);
     creation_.AdapterOrdinal = 0;
     creation_.DeviceType = D3DDEVTYPE_HAL;
@@ -376,16 +380,20 @@ bool Device::SendDeferredContent(double seconds)
 {
     MakeCurrent();
     const auto began = std::chrono::steady_clock::now();
+    const auto spent = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(); };
     for (const bool storageOnly : {false, true}) {
         for (ResourceCore* r : resources_) {
             if (r->DefersOnlyStorage() != storageOnly || !r->SendDeferredContent()) continue;
-            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() >= seconds) {
+            if (spent() >= seconds) {
                 return std::none_of(resources_.begin(), resources_.end(),
-                                    [](const ResourceCore* waiting) { return waiting->HasDeferredContent(); });
+                                    [](const ResourceCore* waiting) { return waiting->HasDeferredContent(); }) &&
+                       TakeBackForkedPages(0.0);
             }
         }
     }
-    return true;
+    // Then the pages a fork left write-protected, so that the first draw into a target made
+    // before it takes no fault on each.
+    return TakeBackForkedPages(seconds - spent());
 }
 
 // ---- device-level queries

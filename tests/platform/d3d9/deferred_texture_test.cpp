@@ -91,6 +91,9 @@ TEST_F(DeferredTextureTest, TexturesFirstUsedByOneDrawStayOnTheirOwnStages)
 
 TEST_F(DeferredTextureTest, SendingAheadGoesTextureByTextureRenderTargetsIncluded)
 {
+    // Pages a fork left behind (the mesh parser's, in this same test program) go first.
+    while (!d3d9gl::SendDeferredTextures(device.Get(), 1.0)) {
+    }
     ComPtr<IDirect3DTexture9> target;
     ASSERT_EQ(device->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
                                     target.ReleaseAndGetAddressOf(), nullptr),
