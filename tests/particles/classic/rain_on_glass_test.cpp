@@ -247,11 +247,13 @@ TEST(RainMerge, PartnersFollowTheDropByDropRuleOnScatteredDropsAndOneRow)
         const char* name;
         float width, height;  // where the drops fall
         bool sameSize;
+        bool halfInOneRow = false;  // every other drop on one line across the pane
     } const cases[] = {
         {"scattered over a pane", 640.0f, 480.0f, false},
         {"crowded", 60.0f, 60.0f, false},
         {"one row", 4000.0f, 0.0f, false},
         {"one row, whole pixels, equal drops", 300.0f, 0.0f, true},
+        {"scattered, with a long row among them", 640.0f, 480.0f, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,6 +264,7 @@ TEST(RainMerge, PartnersFollowTheDropByDropRuleOnScatteredDropsAndOneRow)
             std::vector<CtrlParticleHolder> drops;
             for (int i = 0; i < 400; ++i) {
                 float x = RandomUnit() * c.width, y = RandomUnit() * c.height;
+                if (c.halfInOneRow && i % 2) y = 240.0f;
                 if (c.sameSize) x = std::floor(x);
                 const float size = c.sameSize ? 1.0f : 0.5f + RandomUnit();
                 const std::int32_t bits = crt::rand() % 5 == 0 ? rainbits::kLanding : rainbits::kSliding;
