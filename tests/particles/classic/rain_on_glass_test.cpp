@@ -390,6 +390,10 @@ TEST(RainBoundary, ALandedDropLeavingTheQuadEndsWhileALandingOneIsSpared)
         {"inside", D3DXVECTOR3(10, 10, 0), 0, true},
         {"below", D3DXVECTOR3(10, 60, 0), 0, false},
         {"left", D3DXVECTOR3(-1, 10, 0), rainbits::kSliding, false},
+        {"right", D3DXVECTOR3(65, 10, 0), 0, false},
+        {"above", D3DXVECTOR3(10, -1, 0), 0, false},
+        {"on the left edge", D3DXVECTOR3(0, 10, 0), 0, true},
+        {"on the bottom right corner", D3DXVECTOR3(64, 48, 0), 0, true},
         {"landing outside", D3DXVECTOR3(-50, 10, 0), rainbits::kLanding, true},
         {"no longer a number", D3DXVECTOR3(nan, 10, 0), 0, false},
     };
@@ -398,6 +402,18 @@ TEST(RainBoundary, ALandedDropLeavingTheQuadEndsWhileALandingOneIsSpared)
         p.stateBits = c.bits;
         EXPECT_EQ(rain.interaction->Step(0.1f, p), c.keeps) << c.name;
     }
+}
+
+TEST(RainBoundary, AConditionPutInPlaceOfTheQuadIsTheOneTested)
+{
+    DS_RainOnGlass rain;
+    rain.shape.quad.SetFromCentre(64, 48, D3DXVECTOR3(32, 24, 0));
+    rain.Attach(nullptr);
+    auto* routine = dynamic_cast<IPR_RainInteractionRoutine*>(rain.interaction.Get());
+    ASSERT_NE(routine, nullptr);
+    routine->condition = DS_SafePtr<RoutineCondition>(new PRC_OR());  // holds for nothing
+    CtrlParticle below(D3DXVECTOR3(10, 60, 0));
+    EXPECT_TRUE(routine->Step(0.1f, below));
 }
 
 TEST(RainFrame, DropsAreSteppedTwiceAFrameAndNewbornsNotAtAll)
