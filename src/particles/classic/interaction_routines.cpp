@@ -21,18 +21,22 @@ PRC_CrossLine PRC_CrossLine::Through(float x1, float y1, float x2, float y2)
 
 bool PRC_CrossLine::Check(float, CtrlParticle& particle)
 {
-    const D3DXVECTOR3 q = particle.DrawnCentre();
-    return a * q.x + b * q.y + c < 0.0f;
+    return Crossed(particle.DrawnCentre());
 }
 
 PRC_CrossQuad::PRC_CrossQuad(const MediaQuad& quad)
 {
-    static constexpr int kEdges[4][2] = {{0, 2}, {2, 3}, {3, 1}, {1, 0}};
-    for (const auto& e : kEdges) {
-        const D3DXVECTOR3& p1 = quad.corners[e[0]].value;
-        const D3DXVECTOR3& p2 = quad.corners[e[1]].value;
-        conditions.emplace_back(new PRC_CrossLine(PRC_CrossLine::Through(p1.x, p1.y, p2.x, p2.y)));
-    }
+    for (const PRC_CrossLine& line : Lines(quad)) conditions.emplace_back(new PRC_CrossLine(line));
+}
+
+std::array<PRC_CrossLine, 4> PRC_CrossQuad::Lines(const MediaQuad& quad)
+{
+    auto edge = [&quad](int from, int to) {
+        const D3DXVECTOR3& p1 = quad.corners[from].value;
+        const D3DXVECTOR3& p2 = quad.corners[to].value;
+        return PRC_CrossLine::Through(p1.x, p1.y, p2.x, p2.y);
+    };
+    return {edge(0, 2), edge(2, 3), edge(3, 1), edge(1, 0)};
 }
 
 bool IPR_InteractionRoutine::Step(float dt, CtrlParticle& particle)
@@ -58,8 +62,24 @@ void RainDropListSort(CtrlParticleList& particles, float factor)
         // A key that is no number goes last, so that the order stays a strict one.
         keyed.push_back({std::isnan(key) ? std::numeric_limits<float>::infinity() : key, keyed.size(), it});
     }
-    std::sort(keyed.begin(), keyed.end(),
-              [](const Keyed& a, const Keyed& b) { return a.key < b.key || (a.key == b.key && a.place < b.place); });
+    const auto before = [](const Keyed& a, const Keyed& b) {
+        return a.key < b.key || (a.key == b.key && a.place < b.place);
+    };
+    // Drops move little between steps: the list is nearly in order already, and an insertion
+    // sort puts it right in about one pass. Past a few moves a drop (newborns far from their
+    // place), the general sort takes over; the order is strict, so either gives the same one.
+    const std::size_t budget = 8 * keyed.size() + 64;
+    std::size_t moves = 0;
+    for (std::size_t i = 1; i < keyed.size() && moves <= budget; ++i) {
+        if (!before(keyed[i], keyed[i - 1])) continue;
+        const Keyed k = keyed[i];
+        std::size_t j = i;
+        for (; j > 0 && before(k, keyed[j - 1]); --j) keyed[j] = keyed[j - 1];
+        keyed[j] = k;
+        moves += i - j;
+    }
+    if (moves > budget) std::sort(keyed.begin(), keyed.end(), before);
+    if (moves == 0) return;
     CtrlParticleList sorted;
     for (const Keyed& k : keyed) sorted.splice(sorted.end(), particles, k.node);
     particles.swap(sorted);

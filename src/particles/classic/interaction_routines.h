@@ -1,6 +1,7 @@
 #pragma once
 // A routine that tests a condition on its particle and, when it holds, runs an action that
 // decides whether the particle lives on; the conditions and actions it is built from.
+#include <array>
 #include <list>
 
 #include "particles/classic/ctrl_particle.h"
@@ -27,6 +28,8 @@ public:
     // The line through p1 and p2, negative on the right of the directed edge.
     static PRC_CrossLine Through(float x1, float y1, float x2, float y2);
     bool Check(float dt, CtrlParticle& particle) override;
+    // Whether the point q lies on the line's negative side.
+    bool Crossed(const D3DXVECTOR3& q) const { return a * q.x + b * q.y + c < 0.0f; }
     float a, b, c;
 };
 
@@ -35,6 +38,8 @@ public:
 class PRC_CrossQuad : public PRC_OR {
 public:
     explicit PRC_CrossQuad(const MediaQuad& quad);
+    // Its lines, in the order they are tested.
+    static std::array<PRC_CrossLine, 4> Lines(const MediaQuad& quad);
 };
 
 class RoutineAction {

@@ -43,7 +43,7 @@ void DS_RainOnGlass::Attach(ZQI_ParticleSystemMech* runtime)
     ZQI_ParticleSystemCtrl::Attach(runtime);
     auto* routine = new IPR_RainInteractionRoutine();
     interaction = RoutineHolder(routine);
-    routine->SetQuad(DS_SafePtr<RoutineCondition>(new PRC_CrossQuad(shape.quad)));
+    routine->SetQuad(shape.quad);
     routine->action = DS_SafePtr<RoutineAction>(new PRA_Die());
 }
 
@@ -67,19 +67,40 @@ void DS_RainOnGlass::MergeOverlapping(float k)
     }
     // Sorted by top edge, a drop flows into the first later drop that overlaps it and is
     // free: only a drop's own turn makes it busy, so every later drop is still as it came.
-    // Drops in one row would have each drop test every later one; the first overlap along x
-    // is found for all of them at once instead, and its top edge decides.
+    // The later drops whose top edge is not below a drop's bottom edge follow it in one run:
+    // a short run is walked; a long one (drops in one row would have each drop test every
+    // later one) takes the first overlap along x found for all drops at once, in n log n,
+    // whose top edge then decides. Both give the same partner.
     spans_.clear();
     spans_.reserve(squares_.size());
     for (const DropSquare& s : squares_) spans_.push_back({s.left, s.right, !PRA_RainMerge::Busy(**s.holder)});
-    FirstOverlapAfter(spans_, firstOverlaps_, overlapScratch_);
-    const std::vector<std::size_t>& first = firstOverlaps_;
+    bool sweptAll = false;
     PRA_RainMerge& merge = PRA_RainMerge::Shared();
     for (std::size_t a = 0; a < squares_.size(); ++a) {
-        const std::size_t b = first[a];
-        if (!spans_[a].candidate || b == kNoOverlap || squares_[b].top > squares_[a].bottom) continue;
-        merge.Apply(**squares_[a].holder, *squares_[b].holder);
+        if (!spans_[a].candidate) continue;
+        const std::size_t b = RunPartner(a);
+        if (b != kLongRun) {
+            if (b != kNoOverlap) merge.Apply(**squares_[a].holder, *squares_[b].holder);
+            continue;
+        }
+        if (!sweptAll) FirstOverlapAfter(spans_, firstOverlaps_, overlapScratch_);
+        sweptAll = true;
+        const std::size_t first = firstOverlaps_[a];
+        if (first == kNoOverlap || squares_[first].top > squares_[a].bottom) continue;
+        merge.Apply(**squares_[a].holder, *squares_[first].holder);
     }
+}
+
+std::size_t DS_RainOnGlass::RunPartner(std::size_t a) const
+{
+    const DropSquare& s = squares_[a];
+    const std::size_t end = std::min(squares_.size(), a + 1 + kShortRun);
+    for (std::size_t b = a + 1; b < end; ++b) {
+        const DropSquare& t = squares_[b];
+        if (t.top > s.bottom) return kNoOverlap;
+        if (spans_[b].candidate && t.left <= s.right && s.left <= t.right) return b;
+    }
+    return end == squares_.size() ? kNoOverlap : kLongRun;
 }
 
 CtrlParticleList DS_RainOnGlass::Emit(float dt)

@@ -51,6 +51,12 @@ private:
         float left, right, top, bottom;
         CtrlParticleHolder* holder;
     };
+    // How many later squares a drop's own walk looks at before the whole-row sweep decides.
+    static constexpr std::size_t kShortRun = 48;
+    static constexpr std::size_t kLongRun = kNoOverlap - 1;
+    // The partner of square a among the next kShortRun squares, kNoOverlap for none, or
+    // kLongRun when the squares that might still overlap it go on beyond them.
+    std::size_t RunPartner(std::size_t a) const;
     // The merge sweep's squares and their spans along x, kept between frames for their storage.
     std::vector<DropSquare> squares_;
     std::vector<XSpan> spans_;

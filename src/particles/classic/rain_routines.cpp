@@ -82,12 +82,26 @@ bool IPR_RainMerge::Step(float dt, CtrlParticle& a)
     return true;
 }
 
+void IPR_RainInteractionRoutine::SetQuad(const MediaQuad& quad)
+{
+    condition = DS_SafePtr<RoutineCondition>(new PRC_CrossQuad(quad));
+    quadCondition_ = condition.Get();
+    lines_ = PRC_CrossQuad::Lines(quad);
+}
+
 bool IPR_RainInteractionRoutine::Step(float dt, CtrlParticle& p)
 {
     if (p.stateBits & rainbits::kLanding) return true;
     const D3DXVECTOR3 c = p.DrawnCentre();
     if (!std::isfinite(c.x) || !std::isfinite(c.y)) return false;
-    return IPR_InteractionRoutine::Step(dt, p);
+    if (!condition || condition.Get() != quadCondition_) return IPR_InteractionRoutine::Step(dt, p);
+    for (const PRC_CrossLine& line : lines_) {
+        if (line.Crossed(c)) {
+            CtrlParticleHolder partner;
+            return action ? action->Apply(p, partner) : true;
+        }
+    }
+    return true;
 }
 
 bool PRA_RainMerge::Apply(CtrlParticle& a, CtrlParticleHolder& partner)

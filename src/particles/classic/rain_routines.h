@@ -53,9 +53,16 @@ public:
 class IPR_RainInteractionRoutine : public IPR_InteractionRoutine {
 public:
     IPR_RainInteractionRoutine() : IPR_InteractionRoutine(DS_SafePtr<RoutineCondition>(), DS_SafePtr<RoutineAction>()) {}
-    // The condition, a PRC_CrossQuad of the emission quad, shared by every drop.
-    void SetQuad(DS_SafePtr<RoutineCondition> quad) { condition = std::move(quad); }
+    // The condition becomes a PRC_CrossQuad of the emission quad, shared by every drop.
+    void SetQuad(const MediaQuad& quad);
     bool Step(float dt, CtrlParticle& particle) override;
+
+private:
+    // The quad's lines, tested in place on the centre taken once (every drop, twice a step,
+    // through a pre-roll of 150 steps) while the condition is still the one SetQuad made.
+    std::array<PRC_CrossLine, 4> lines_{PRC_CrossLine(0, 0, 0), PRC_CrossLine(0, 0, 0), PRC_CrossLine(0, 0, 0),
+                                        PRC_CrossLine(0, 0, 0)};
+    const RoutineCondition* quadCondition_ = nullptr;
 };
 
 // Starts a merge of the particle into its partner; the answer only tells the merge sweep

@@ -247,11 +247,13 @@ TEST(RainMerge, PartnersFollowTheDropByDropRuleOnScatteredDropsAndOneRow)
         const char* name;
         float width, height;  // where the drops fall
         bool sameSize;
+        bool halfInOneRow = false;  // every other drop on one line across the pane
     } const cases[] = {
         {"scattered over a pane", 640.0f, 480.0f, false},
         {"crowded", 60.0f, 60.0f, false},
         {"one row", 4000.0f, 0.0f, false},
         {"one row, whole pixels, equal drops", 300.0f, 0.0f, true},
+        {"scattered, with a long row among them", 640.0f, 480.0f, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,6 +264,7 @@ TEST(RainMerge, PartnersFollowTheDropByDropRuleOnScatteredDropsAndOneRow)
             std::vector<CtrlParticleHolder> drops;
             for (int i = 0; i < 400; ++i) {
                 float x = RandomUnit() * c.width, y = RandomUnit() * c.height;
+                if (c.halfInOneRow && i % 2) y = 240.0f;
                 if (c.sameSize) x = std::floor(x);
                 const float size = c.sameSize ? 1.0f : 0.5f + RandomUnit();
                 const std::int32_t bits = crt::rand() % 5 == 0 ? rainbits::kLanding : rainbits::kSliding;
@@ -387,6 +390,10 @@ TEST(RainBoundary, ALandedDropLeavingTheQuadEndsWhileALandingOneIsSpared)
         {"inside", D3DXVECTOR3(10, 10, 0), 0, true},
         {"below", D3DXVECTOR3(10, 60, 0), 0, false},
         {"left", D3DXVECTOR3(-1, 10, 0), rainbits::kSliding, false},
+        {"right", D3DXVECTOR3(65, 10, 0), 0, false},
+        {"above", D3DXVECTOR3(10, -1, 0), 0, false},
+        {"on the left edge", D3DXVECTOR3(0, 10, 0), 0, true},
+        {"on the bottom right corner", D3DXVECTOR3(64, 48, 0), 0, true},
         {"landing outside", D3DXVECTOR3(-50, 10, 0), rainbits::kLanding, true},
         {"no longer a number", D3DXVECTOR3(nan, 10, 0), 0, false},
     };
@@ -395,6 +402,18 @@ TEST(RainBoundary, ALandedDropLeavingTheQuadEndsWhileALandingOneIsSpared)
         p.stateBits = c.bits;
         EXPECT_EQ(rain.interaction->Step(0.1f, p), c.keeps) << c.name;
     }
+}
+
+TEST(RainBoundary, AConditionPutInPlaceOfTheQuadIsTheOneTested)
+{
+    DS_RainOnGlass rain;
+    rain.shape.quad.SetFromCentre(64, 48, D3DXVECTOR3(32, 24, 0));
+    rain.Attach(nullptr);
+    auto* routine = dynamic_cast<IPR_RainInteractionRoutine*>(rain.interaction.Get());
+    ASSERT_NE(routine, nullptr);
+    routine->condition = DS_SafePtr<RoutineCondition>(new PRC_OR());  // holds for nothing
+    CtrlParticle below(D3DXVECTOR3(10, 60, 0));
+    EXPECT_TRUE(routine->Step(0.1f, below));
 }
 
 TEST(RainFrame, DropsAreSteppedTwiceAFrameAndNewbornsNotAtAll)

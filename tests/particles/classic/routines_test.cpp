@@ -2,6 +2,7 @@
 // order up to the first that ends the particle, direction and normal from the velocity.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/paramblocks/geometric_params.h"
@@ -346,6 +347,39 @@ TEST(RainSort, SortsByHeightLessSizeAndKeepsTheOrderOfEqualKeys)
     std::vector<float> order;
     for (const auto& p : list) order.push_back(p->position.x);
     EXPECT_EQ(order, (std::vector<float>{3, 1, 4, 0, 2}));
+}
+
+TEST(RainSort, NearlySortedListsWithNewcomersAndReversedOnesTakeTheStableOrder)
+{
+    // Keys in whole numbers so that many are equal; x is each drop's place in the list.
+    struct Case {
+        const char* name;
+        int count;
+        int (*key)(int i, int count);
+    } const cases[] = {
+        {"in order", 300, [](int i, int) { return i / 3; }},
+        {"in order but neighbours swapped", 300, [](int i, int) { return i + (i % 2 ? -1 : 1); }},
+        {"in order, then newcomers anywhere", 300,
+         [](int i, int n) { return i < n - 25 ? i / 2 : (i * 7919) % (n / 2); }},
+        {"reversed, far past a few moves a drop", 300, [](int i, int n) { return (n - i) / 2; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CtrlParticleList list;
+        std::vector<std::pair<float, float>> expected;  // (key, x)
+        for (int i = 0; i < c.count; ++i) {
+            list.push_back(MakeParticle(D3DXVECTOR3(float(i), float(c.key(i, c.count)), 0)));
+            list.back()->SizeValue() = 0.0f;
+            expected.push_back({float(c.key(i, c.count)), float(i)});
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        RainDropListSort(list, 2.0f);
+        std::vector<float> got, want;
+        for (const auto& p : list) got.push_back(p->position.x);
+        for (const auto& e : expected) want.push_back(e.second);
+        EXPECT_EQ(got, want);
+    }
 }
 
 }  // namespace
