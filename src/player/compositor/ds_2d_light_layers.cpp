@@ -27,13 +27,6 @@ float ParallaxFactor(std::uint32_t depthPercent)
     return 100.0f / float(depthPercent) - 1.0f;
 }
 
-void ClearChainTarget(const RenderTargetChain& chain)
-{
-    // Without textures the device's own target is still bound: leave it alone.
-    if (IDirect3DDevice9* d = GetRenderDevice(); d && chain.Current())
-        d->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000, 1.0f, 0);
-}
-
 // A switched-off entry announces no switch and gets none. One that reads the object below
 // is passed over when pairing entries, so the object under it is not set apart for an
 // input nobody reads; a switched-off plain entry still stands between its neighbours.
@@ -131,8 +124,7 @@ void DS_2D_Light::SwitchLayer(int& layersLeft, bool fresh)
 {
     --layersLeft;
     if (layersLeft > 0) {
-        chain.SelectTarget((chain.Index() + 1) & 1);
-        if (fresh) ClearChainTarget(chain);
+        chain.SelectTarget((chain.Index() + 1) & 1, fresh);
         SetBackgroundInput(chain.Slot((chain.Index() + 1) & 1));
     } else {
         // The last switch: the composition ends in the back buffer.
@@ -171,8 +163,7 @@ IDirect3DTexture9*& DS_2D_Light::EndDraw(bool clear)
 
 IDirect3DTexture9*& DS_2D_Light::NextTarget(bool clear)
 {
-    chain.SelectTarget((chain.Index() + 1) & 1);
-    if (clear) ClearChainTarget(chain);
+    chain.SelectTarget((chain.Index() + 1) & 1, clear);
     nextTargetResult_ = chain.Slot((chain.Index() + 1) & 1);
     return nextTargetResult_;
 }

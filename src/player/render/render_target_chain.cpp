@@ -89,7 +89,7 @@ bool RenderTargetChain::Create(UINT width, UINT height)
     if (width == 0 || height == 0) return false;
     if (HasLevelSize(slots_[0].Get(), width, height) && HasLevelSize(slots_[1].Get(), width, height) &&
         HasLevelSize(spare_.Get(), width, height)) {
-        ClearToNewContent(GetRenderDevice(), {slots_[0].Get(), slots_[1].Get(), spare_.Get()});
+        owed_ = {slots_[0].Get(), slots_[1].Get(), spare_.Get()};
         current_ = slots_[index_ & 1];
         return true;
     }
@@ -97,6 +97,7 @@ bool RenderTargetChain::Create(UINT width, UINT height)
     slots_[0].Reset();
     slots_[1].Reset();
     spare_.Reset();
+    owed_ = {};
     IDirect3DDevice9* device = GetRenderDevice();
     for (ComPtr<IDirect3DTexture9>* texture : {&slots_[0], &slots_[1], &spare_}) {
         *texture = CreateRenderTargetTexture(device, width, height);
@@ -116,7 +117,37 @@ void RenderTargetChain::CreateFrom(IDirect3DTexture9* source, UINT width, UINT h
     if (!Create(width, height) || !source) return;
     width_ = width;
     height_ = height;
-    CopyTextureLevel(current_.Get(), 0, source, 0);
+    // A copy that fails half-way must not leave the former drawing showing.
+    CopyTextureLevel(HandOut(current_.Get()), 0, source, 0);
+}
+
+bool RenderTargetChain::SettleDebt(IDirect3DTexture9* texture) const
+{
+    if (!texture) return false;
+    for (IDirect3DTexture9*& owed : owed_) {
+        if (owed != texture) continue;
+        owed = nullptr;
+        return true;
+    }
+    return false;
+}
+
+IDirect3DTexture9* RenderTargetChain::HandOut(IDirect3DTexture9* texture) const
+{
+    if (SettleDebt(texture)) ClearToNewContent(GetRenderDevice(), {texture});
+    return texture;
+}
+
+void RenderTargetChain::BindCurrent(bool clear)
+{
+    IDirect3DDevice9* device = GetRenderDevice();
+    if (!device) return;
+    SetTextureAsRenderTarget(device, current_.Get());
+    // Without textures the device's own target is still bound: leave it alone. A clear owed
+    // since Create is made here, as the first thing drawn into the target, where it costs
+    // next to nothing; made at Create it would wait for everything drawn before it.
+    const bool owed = SettleDebt(current_.Get());
+    if (current_ && (clear || owed)) ClearTargetColour(device, 0x00000000);
 }
 
 void RenderTargetChain::BeginDraw()
@@ -124,8 +155,8 @@ void RenderTargetChain::BeginDraw()
     IDirect3DDevice9* device = GetRenderDevice();
     if (!device) return;
     saved_.Save(device);
-    SetTextureAsRenderTarget(device, current_.Get());
     device->SetDepthStencilSurface(nullptr);
+    BindCurrent(false);
 }
 
 IDirect3DTexture9* RenderTargetChain::EndDraw(bool clear)
@@ -133,27 +164,25 @@ IDirect3DTexture9* RenderTargetChain::EndDraw(bool clear)
     IDirect3DDevice9* device = GetRenderDevice();
     saved_.Restore(device);
     if (clear) ClearTargetColour(device, 0x00FFFFFF);
-    return current_.Get();
+    return HandOut(current_.Get());
 }
 
-void RenderTargetChain::SelectTarget(int i)
+void RenderTargetChain::SelectTarget(int i, bool clear)
 {
     index_ = i & 1;
     current_ = slots_[index_];
-    SetTextureAsRenderTarget(GetRenderDevice(), current_.Get());
+    BindCurrent(clear);
 }
 
 IDirect3DTexture9* RenderTargetChain::Swap(bool newLayer)
 {
     if (newLayer) {
         std::swap(slots_[index_], spare_);
-        SelectTarget(index_);
-        // Without textures the device's own target is still bound: leave it alone.
-        if (current_) ClearTargetColour(GetRenderDevice(), 0x00000000);
+        SelectTarget(index_, true);
     } else {
         std::swap(slots_[(index_ + 1) & 1], spare_);
     }
-    return slots_[(index_ + 1) & 1].Get();
+    return HandOut(slots_[(index_ + 1) & 1].Get());
 }
 
 void RenderTargetChain::TakeTextures(RenderTargetChain& from)
@@ -163,6 +192,7 @@ void RenderTargetChain::TakeTextures(RenderTargetChain& from)
     slots_[0] = std::move(from.slots_[0]);
     slots_[1] = std::move(from.slots_[1]);
     spare_ = std::move(from.spare_);
+    owed_ = from.owed_;
     current_ = slots_[index_];
     width_ = from.width_;
     height_ = from.height_;
@@ -176,4 +206,5 @@ void RenderTargetChain::Release()
     slots_[1].Reset();
     spare_.Reset();
     saved_.Reset();
+    owed_ = {};
 }

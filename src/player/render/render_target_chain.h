@@ -4,6 +4,7 @@
 // BeginDraw and put back by EndDraw. All three textures are A8R8G8B8 render targets with one
 // level in the default pool: the owner releases the chain on device loss and creates it
 // again after the reset. Everything draws through GetRenderDevice().
+#include <array>
 #include <initializer_list>
 
 #include "platform/d3d9/d3d9.h"
@@ -33,8 +34,10 @@ public:
     // slot 0, slot 1 and the spare in that order (the first failure answers false, what was
     // made stays); the current texture is then the slot of the index, and the size is the
     // one the device gave level 0. Textures the chain already holds at that size are kept
-    // and cleared to transparent black, which is all a new render target holds: making
-    // them again would cost an allocation and a fill of every pixel for the same result.
+    // and read as transparent black from then on, which is all a new render target holds:
+    // making them again would cost an allocation and a fill of every pixel for the same
+    // result. Each is cleared only when the chain first binds it as the target or hands it
+    // out, whichever comes first.
     bool Create(UINT width, UINT height);
     // Create, then (when it succeeded and there is a source) level 0 of source scaled into
     // level 0 of the current texture. The size is then the one asked for.
@@ -45,8 +48,9 @@ public:
     // Puts the saved surfaces back (and forgets them); with clear, clears the restored
     // target's colour to transparent white. Answers the current texture (not counted).
     IDirect3DTexture9* EndDraw(bool clear);
-    // Slot i becomes the current texture and render target 0 (the depth surface stays).
-    void SelectTarget(int i);
+    // Slot i becomes the current texture and render target 0 (the depth surface stays);
+    // with clear, cleared to transparent black.
+    void SelectTarget(int i, bool clear = false);
     // The compositor's layer step. newLayer: the picture so far goes to the spare and the
     // former spare becomes the current texture and target 0, cleared to transparent black.
     // Otherwise the other slot and the spare exchange places. Answers the texture now in the
@@ -55,20 +59,30 @@ public:
     // Drops the textures and any saved surfaces.
     void Release();
     // The textures of from (and their size) become this chain's, in place of its own; from
-    // is then released. The index stays this chain's. A slide that starts takes the chain
-    // of the slide that ends this way: Create then finds textures of its size and clears
-    // them instead of making new ones, which on a software device costs fresh memory that
-    // is zero-filled page by page, tens of milliseconds at every slide change.
+    // is then released (a clear they owe comes with them). The index stays this chain's. A
+    // slide that starts takes the chain of the slide that ends this way: Create then finds
+    // textures of its size and keeps them instead of making new ones, which on a software
+    // device costs fresh memory that is zero-filled page by page, tens of milliseconds at
+    // every slide change.
     void TakeTextures(RenderTargetChain& from);
 
     UINT Width() const { return width_; }
     UINT Height() const { return height_; }
     int Index() const { return index_; }
-    IDirect3DTexture9* Current() const { return current_.Get(); }
-    IDirect3DTexture9* Slot(int i) const { return slots_[i & 1].Get(); }
-    IDirect3DTexture9* Spare() const { return spare_.Get(); }
+    // The textures, as what they read: one still holding a former drawing since Create is
+    // cleared first (the device's target, viewport and scissor rectangle are put back).
+    IDirect3DTexture9* Current() const { return HandOut(current_.Get()); }
+    IDirect3DTexture9* Slot(int i) const { return HandOut(slots_[i & 1].Get()); }
+    IDirect3DTexture9* Spare() const { return HandOut(spare_.Get()); }
 
 private:
+    // Forgets texture's owed clear; true when it owed one.
+    bool SettleDebt(IDirect3DTexture9* texture) const;
+    // texture, cleared first when it owes a clear.
+    IDirect3DTexture9* HandOut(IDirect3DTexture9* texture) const;
+    // The current texture as render target 0, cleared when asked or when it owes a clear.
+    void BindCurrent(bool clear);
+
     UINT width_ = 0;
     UINT height_ = 0;
     ComPtr<IDirect3DTexture9> current_;
@@ -76,6 +90,9 @@ private:
     ComPtr<IDirect3DTexture9> spare_;
     HeldTargets saved_;
     int index_ = 0;
+    // Textures kept by Create that still hold a former drawing and must read as transparent
+    // black. Reading one is not a change of what the chain holds, hence mutable.
+    mutable std::array<IDirect3DTexture9*, 3> owed_{};
 };
 
 // Level 0 of texture as render target 0 of device; nothing for a texture without one.

@@ -2,8 +2,11 @@
 // compositor's layer steps.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "player/render/render_device_fixture.h"
 #include "player/render/render_target_chain.h"
@@ -18,6 +21,19 @@ constexpr D3DCOLOR kClearBlack = 0x00000000;
 class RenderTargetChainTest : public rendertest::RenderDeviceTest {
 protected:
     void ClearCurrent(D3DCOLOR colour) { device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0); }
+    // Each texture cleared to colour, as a former drawing; then the back buffer is the
+    // target again, and is answered.
+    ComPtr<IDirect3DSurface9> PaintThenBackBuffer(std::initializer_list<IDirect3DTexture9*> textures, D3DCOLOR colour)
+    {
+        for (IDirect3DTexture9* t : textures) {
+            SetTextureAsRenderTarget(device.Get(), t);
+            ClearCurrent(colour);
+        }
+        ComPtr<IDirect3DSurface9> backBuffer;
+        device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, backBuffer.ReleaseAndGetAddressOf());
+        device->SetRenderTarget(0, backBuffer.Get());
+        return backBuffer;
+    }
 };
 
 TEST_F(RenderTargetChainTest, ZeroSideStoresTheSizeAndCreatesNothing)
@@ -68,13 +84,7 @@ TEST_F(RenderTargetChainTest, CreateAtTheSameSizeKeepsTheTexturesClearedAsNew)
     ASSERT_TRUE(chain.Create(16, 8));
     IDirect3DTexture9* made[3] = {chain.Slot(0), chain.Slot(1), chain.Spare()};
     const D3DCOLOR fresh = PixelOf(made[0], 3, 3);
-    for (IDirect3DTexture9* t : made) {
-        SetTextureAsRenderTarget(device.Get(), t);
-        ClearCurrent(kRed);
-    }
-    ComPtr<IDirect3DSurface9> backBuffer;
-    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, backBuffer.ReleaseAndGetAddressOf());
-    device->SetRenderTarget(0, backBuffer.Get());
+    ComPtr<IDirect3DSurface9> backBuffer = PaintThenBackBuffer({made[0], made[1], made[2]}, kRed);
     const D3DVIEWPORT9 viewport{2, 3, 20, 10, 0.0f, 1.0f};
     device->SetViewport(&viewport);
 
@@ -159,6 +169,69 @@ TEST_F(RenderTargetChainTest, TakenTexturesReplaceTheChainsOwnAndAreKeptAtTheirS
     IDirect3DTexture9* own = chain.Slot(0);
     chain.TakeTextures(chain);
     EXPECT_EQ(chain.Slot(0), own) << "a chain that takes its own textures keeps them";
+}
+
+// One way into a chain whose textures a former slide drew into: what it does, and the
+// textures (named by their place when taken: T0, T1, S) it then shows to a reader or binds.
+struct TakenTextureRead {
+    const char* entry;
+    std::function<std::vector<int>(RenderTargetChain&, RenderTargetChain& other)> act;
+    D3DCOLOR reads;
+};
+
+// A chain that takes over red textures and is made again at their size reads transparent
+// black wherever they surface (bound as the target or handed out), however it is entered
+// first; a colour drawn into a bound target after that stays.
+TEST_F(RenderTargetChainTest, TakenTexturesReadAsNewAtEveryWayIn)
+{
+    auto drawn = [this](D3DCOLOR colour) { device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0); };
+    using Chain = RenderTargetChain;
+    const TakenTextureRead cases[] = {
+        {"BeginDraw binds T0", [](Chain& c, Chain&) { return c.BeginDraw(), std::vector{0}; }, kClearBlack},
+        {"SelectTarget binds T1", [](Chain& c, Chain&) { return c.SelectTarget(1), std::vector{1}; }, kClearBlack},
+        {"Swap new layer binds S, answers T1", [](Chain& c, Chain&) { return c.Swap(true), std::vector{2, 1}; },
+         kClearBlack},
+        {"Swap keep answers S", [](Chain& c, Chain&) { return c.Swap(false), std::vector{2}; }, kClearBlack},
+        {"EndDraw without BeginDraw answers T0", [](Chain& c, Chain&) { return c.EndDraw(false), std::vector{0}; },
+         kClearBlack},
+        {"Current", [](Chain& c, Chain&) { return c.Current(), std::vector{0}; }, kClearBlack},
+        {"Slot 1", [](Chain& c, Chain&) { return c.Slot(1), std::vector{1}; }, kClearBlack},
+        {"Spare", [](Chain& c, Chain&) { return c.Spare(), std::vector{2}; }, kClearBlack},
+        {"CreateFrom without a source",
+         [](Chain& c, Chain&) { return c.CreateFrom(nullptr, 16, 8), c.Current(), std::vector{0}; }, kClearBlack},
+        {"taken on by another chain that binds them",
+         [](Chain& c, Chain& other) {
+             other.TakeTextures(c);
+             other.BeginDraw();
+             other.SelectTarget(1);
+             other.Swap(false);
+             other.EndDraw(false);
+             return std::vector{0, 1, 2};
+         },
+         kClearBlack},
+        {"drawn after BeginDraw",
+         [&drawn](Chain& c, Chain&) { return c.BeginDraw(), drawn(kGreen), c.EndDraw(false), std::vector{0}; },
+         kGreen},
+        {"drawn after SelectTarget",
+         [&drawn](Chain& c, Chain&) { return c.SelectTarget(1), drawn(kBlue), c.Slot(1), std::vector{1}; }, kBlue},
+        {"drawn into the new layer",
+         [&drawn](Chain& c, Chain&) { return c.Swap(true), drawn(kGreen), c.Current(), std::vector{2}; }, kGreen},
+    };
+    for (const TakenTextureRead& c : cases) {
+        SCOPED_TRACE(c.entry);
+        RenderTargetChain from, chain, other;
+        ASSERT_TRUE(from.Create(16, 8));
+        IDirect3DTexture9* held[3] = {from.Slot(0), from.Slot(1), from.Spare()};
+        PaintThenBackBuffer({held[0], held[1], held[2]}, kRed);
+        chain.TakeTextures(from);
+        ASSERT_TRUE(chain.Create(16, 8));
+
+        const char* names[3] = {"T0", "T1", "S"};
+        for (int i : c.act(chain, other)) {
+            EXPECT_EQ(PixelOf(held[i], 3, 3), c.reads) << names[i] << " " << d3d9test::Hex(PixelOf(held[i], 3, 3));
+            EXPECT_EQ(PixelOf(held[i], 15, 7), c.reads) << names[i];
+        }
+    }
 }
 
 // Kept only at the same size; anything else (or nothing) gives a new render target.
