@@ -36,7 +36,7 @@ DS_GlowingObj::DS_GlowingObj(std::unique_ptr<DS_ParticleSystemCtrl> clone, DS_Gl
     control_->LoadEffect();
     if (DS_DocResManager* document = GetCurrentDocResManager()) {
         chain_ = document->GetRenderTargetByGuid(GuidImageKey{guid_, {}, true});
-        if (chain_ && !chain_->Current()) chain_->Create(512, 512);
+        if (chain_ && !chain_->HasTextures()) chain_->Create(512, 512);
     }
 }
 

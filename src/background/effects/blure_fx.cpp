@@ -56,7 +56,7 @@ void DS_BlureFX::Render(DS_ABRender& renderer)
     IDirect3DTexture9* result = unblurred;
     // The final pass reads the mask too, with or without the blur passes.
     e->SetTexture("Mask", ShaderMask());
-    if (targets.Current()) {
+    if (targets.HasTextures()) {
         PrivateDraw draw(targets, c);
         e->SetFloat("Radius", CurrentRadius());
         e->SetTexture("Background", c.GetBackgroundInput());

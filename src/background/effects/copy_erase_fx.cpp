@@ -64,7 +64,7 @@ void DS_BackgroundCopy::Render(DS_ABRender& renderer)
     e->SetTexture("Mask", ShaderMask());
     IDirect3DTexture9* source = c.GetBackgroundInput();
     // Without private targets the copy keeps to the picture so far.
-    if (sourceLayer.value != GUID{} && targets.Current()) {
+    if (sourceLayer.value != GUID{} && targets.HasTextures()) {
         DS_ABObj* object = nullptr;
         if (GuidObjectMap* map = TheGuidObjectMap()) {
             auto found = map->find(sourceLayer.value);

@@ -17,7 +17,7 @@ bool CreatePrivateTargets(RenderTargetChain& chain)
 
 PrivateDraw::PrivateDraw(RenderTargetChain& chain, BlurDrawer& drawer) : chain_(chain), drawer_(drawer)
 {
-    if (!chain_.Current()) return;
+    if (!chain_.HasTextures()) return;
     chain_.BeginDraw();
     drawer_.PushViewport(chain_.Width(), chain_.Height(), 3);
     ClearTargetColour(GetRenderDevice(), 0x00000000);

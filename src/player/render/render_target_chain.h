@@ -69,6 +69,8 @@ public:
     UINT Width() const { return width_; }
     UINT Height() const { return height_; }
     int Index() const { return index_; }
+    // Whether the chain has its textures; unlike Current(), never pays a clear they owe.
+    bool HasTextures() const { return current_.Get() != nullptr; }
     // The textures, as what they read: one still holding a former drawing since Create is
     // cleared first (the device's target, viewport and scissor rectangle are put back).
     IDirect3DTexture9* Current() const { return HandOut(current_.Get()); }

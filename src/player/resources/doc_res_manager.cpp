@@ -86,6 +86,6 @@ void DS_DocResManager::OnResetDevice()
     // holds its textures keeps them and its drawing (each user clears it before drawing), rather
     // than clearing and seeding them again at every slide change.
     for (auto& [key, chain] : tables_->guidTargets)
-        if (chain && !chain->Current())
+        if (chain && !chain->HasTextures())
             chain->CreateFrom(tables_->guidTextures[key].Get(), chain->Width(), chain->Height());
 }
