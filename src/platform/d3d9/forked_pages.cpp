@@ -64,7 +64,9 @@ std::vector<Range> AnonymousWritableRanges()
     return ranges;
 }
 
-// Whether this kernel makes pages writable on request (it answers EINVAL where it cannot).
+} // namespace
+
+// The kernel answers EINVAL where it cannot.
 bool KernelPopulatesForWrite()
 {
     void* page = mmap(nullptr, kPageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -73,6 +75,8 @@ bool KernelPopulatesForWrite()
     munmap(page, kPageBytes);
     return populates;
 }
+
+namespace {
 
 class ForkedPages {
 public:

@@ -8,6 +8,10 @@
 // microsecond a page: that is done here, a slice at a time, in a frame's spare time.
 namespace d3d9gl {
 
+// Whether this kernel makes pages writable on request; without it, taking them back does
+// nothing and the writes after a fork fault as before.
+bool KernelPopulatesForWrite();
+
 // Starts counting this process's forks (once; further calls do nothing). Forks before the
 // first call are not seen.
 void WatchForks();

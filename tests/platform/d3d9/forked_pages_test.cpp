@@ -54,6 +54,7 @@ class ForkedPagesTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        if (!d3d9gl::KernelPopulatesForWrite()) GTEST_SKIP() << "this kernel cannot make pages writable on request";
         d3d9gl::WatchForks();
         TakeBackAll();
     }
