@@ -54,6 +54,7 @@ void BM_DemoShowLoopedMemory(benchmark::State& state)
         int lastIndex = 0;
         for (double time = 0.0; static_cast<int>(loopPeaks.size()) <= loops; time += kFrameStep) {
             player.PlayFrame(static_cast<float>(time), false);
+            player.UseSpareTime();
             ++frames;
             // A loop ends when the show comes back to its first slide.
             const int index = show.CurrentIndex();

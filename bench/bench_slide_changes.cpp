@@ -6,7 +6,8 @@
 // first frame also builds the renderer's shader variants and uploads what it first draws)
 // and for the second; a change that costs nothing beyond its frame is 1.0. The C library's
 // heap is set up as the player sets it: memory a change frees and takes goes to and comes
-// from the system as it does in the player.
+// from the system as it does in the player. The work the player does ahead in a frame's idle
+// time runs between frames, outside their time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -51,6 +52,7 @@ void BM_SlideChangeInFrames(benchmark::State& state)
             const Clock::time_point began = Clock::now();
             player.PlayFrame(time, true);
             seconds.push_back(std::chrono::duration<double>(Clock::now() - began).count());
+            player.UseSpareTime();
             const int index = show.CurrentIndex();
             if (lastIndex >= 0 && index != lastIndex) changes.push_back(seconds.size() - 1);
             lastIndex = index;

@@ -1,10 +1,87 @@
 #include "platform/win32/process_heap.h"
 
+#include "platform/win32/new_pages.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 namespace win32 {
+namespace {
+
+// The heap's free top: up to this much is kept rather than handed back, and the heap grows by
+// this much beyond what is asked.
+constexpr int kFreeTopBytes = 32 * 1024 * 1024;
+
+std::uintptr_t HeapEnd()
+{
+    return reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(kPageBytes - 1);
+}
+
+class HeapGrowth {
+public:
+    bool Prepare(double seconds)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (floor_ == 0) return true;
+#if defined(__GLIBC__)
+        // While the pages are written the heap must not shrink under them: with the trim
+        // threshold out of reach no free hands the top back, and the library takes its own
+        // lock to change it, so a trim already running has finished.
+        mallopt(M_TRIM_THRESHOLD, INT32_MAX);
+#endif
+        const bool done = WriteNewPages(seconds);
+#if defined(__GLIBC__)
+        mallopt(M_TRIM_THRESHOLD, kFreeTopBytes);
+#endif
+        return done;
+    }
+
+    void StartAtCurrentEnd()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        floor_ = HeapEnd();
+    }
+
+private:
+    // Only the heap's free top is written: the blocks below it that were given out and never
+    // written stay out of memory, as they would without this.
+    bool WriteNewPages(double seconds)
+    {
+        const std::uintptr_t end = HeapEnd();
+        const std::uintptr_t freeTop = FreeTopBytes();
+        if (freeTop >= end - floor_) return true;
+        return win32::WriteNewPages(end - freeTop, end, seconds);
+    }
+
+    // The size of the heap's free top, which ends where the heap ends.
+    static std::uintptr_t FreeTopBytes()
+    {
+#if defined(__GLIBC__)
+        return std::uintptr_t(mallinfo2().keepcost);
+#else
+        return 0;
+#endif
+    }
+
+    std::mutex mutex_;
+    // The heap's end when this started: the heap lies above it.
+    std::uintptr_t floor_ = 0;
+};
+
+HeapGrowth& Growth()
+{
+    static HeapGrowth growth;
+    return growth;
+}
+
+}  // namespace
 
 void KeepLargeBlocksMapped()
 {
@@ -16,9 +93,18 @@ void KeepLargeBlocksMapped()
     // vertex and binning buffers among them). With the library's 128 KiB the heap's free top
     // goes back to the system after nearly every frame and comes back page by page, each page
     // zero-filled on first touch: hundreds of faults a frame. A bounded amount is kept instead.
-    constexpr int kKeptFreeTopBytes = 16 * 1024 * 1024;
-    mallopt(M_TRIM_THRESHOLD, kKeptFreeTopBytes);
+    mallopt(M_TRIM_THRESHOLD, kFreeTopBytes);
+    // The heap grows a step ahead of what is asked, so that the pages a slide's first frame
+    // takes were written in the spare time before it (PrepareHeapGrowth). Slides' first
+    // frames take up to a few megabytes each.
+    mallopt(M_TOP_PAD, kFreeTopBytes);
 #endif
+    Growth().StartAtCurrentEnd();
+}
+
+bool PrepareHeapGrowth(double seconds)
+{
+    return Growth().Prepare(seconds);
 }
 
 }  // namespace win32

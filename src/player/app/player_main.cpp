@@ -7,6 +7,7 @@
 
 #include "platform/d3d9/deferred_textures.h"
 #include "platform/dxut/dxut.h"
+#include "platform/win32/process_heap.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/win_user.h"
 #include "player/app/idle_pacing.h"
@@ -43,9 +44,10 @@ double DisplayFrameBudget()
     return FrameBudgetSeconds(mode.RefreshRate, DXUTIsTimeFixed());
 }
 
-// How long one idle pass may give the driver waiting textures: a quarter of a frame where the
-// clock drives the show; all at once where a fixed step sets the time, since no frame is late.
-double DeferredTextureSeconds(double frameBudget)
+// How long one idle pass may give each piece of work done ahead (the driver's waiting
+// textures, the heap's new pages): a quarter of a frame where the clock drives the show; all
+// at once where a fixed step sets the time, since no frame is late.
+double SpareWorkSeconds(double frameBudget)
 {
     return frameBudget > 0.0 ? frameBudget / 4.0 : std::numeric_limits<double>::infinity();
 }
@@ -96,7 +98,10 @@ int PlayerWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
                 // go to the driver; they follow in the frames after it, so that no later slide
                 // waits for them at its change.
                 if (frameShown && texturesWaiting)
-                    texturesWaiting = !d3d9gl::SendDeferredTextures(DXUTGetD3DDevice(), DeferredTextureSeconds(frameBudget));
+                    texturesWaiting = !d3d9gl::SendDeferredTextures(DXUTGetD3DDevice(), SpareWorkSeconds(frameBudget));
+                // What the last frames grew the heap by, written before the next slide's first
+                // frame takes it.
+                if (frameShown) win32::PrepareHeapGrowth(SpareWorkSeconds(frameBudget));
                 RenderAndWaitWhileLost();
                 frameShown = true;
                 const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began;
