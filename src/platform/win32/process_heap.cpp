@@ -4,8 +4,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 
 #if defined(__GLIBC__)
@@ -15,9 +17,15 @@
 namespace win32 {
 namespace {
 
+// The C library's own starting value for a large block: setting it at all is what stops it
+// moving.
+constexpr int kLargeBlockBytes = 128 * 1024;
 // The heap's free top: up to this much is kept rather than handed back, and the heap grows by
 // this much beyond what is asked.
 constexpr int kFreeTopBytes = 32 * 1024 * 1024;
+// The start of the free top written ahead: more than a slide's first frame takes, a few
+// megabytes.
+constexpr std::uintptr_t kWrittenAheadBytes = 8 * 1024 * 1024;
 
 std::uintptr_t HeapEnd()
 {
@@ -30,6 +38,7 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (floor_ == 0) return true;
+        GrowAheadOfUse();
 #if defined(__GLIBC__)
         // While the pages are written the heap must not shrink under them: with the trim
         // threshold out of reach no free hands the top back, and the library takes its own
@@ -50,14 +59,36 @@ public:
     }
 
 private:
-    // Only the heap's free top is written: the blocks below it that were given out and never
-    // written stay out of memory, as they would without this.
+    // Only the start of the heap's free top is written, where the next blocks will be
+    // carved: the blocks below it that were given out and never written stay out of memory,
+    // and so does the rest of the top, which a large block may take and never write whole.
     bool WriteNewPages(double seconds)
     {
         const std::uintptr_t end = HeapEnd();
         const std::uintptr_t freeTop = FreeTopBytes();
         if (freeTop >= end - floor_) return true;
-        return win32::WriteNewPages(end - freeTop, end, seconds);
+        const std::uintptr_t begin = end - freeTop;
+        return win32::WriteNewPages(begin, std::min(end, begin + kWrittenAheadBytes), seconds);
+    }
+
+    // The heap grows by its step only once its free top runs out, and the frame that runs it
+    // out takes what it asks beyond the end unwritten. So a free top fallen under half its
+    // step is grown here, in spare time, by a block taken and given straight back: too large
+    // to fit the free top, it is carved from the heap (large blocks are mapped apart only for
+    // the moment of this call); given back, the part beyond one step is handed back to the
+    // system. The heap that grew here is written like any other growth.
+    // Only a heap that has grown since the start is the allocator's: another allocator (a
+    // sanitizer's) leaves it alone.
+    void GrowAheadOfUse()
+    {
+#if defined(__GLIBC__)
+        if (HeapEnd() <= floor_ || FreeTopBytes() >= std::uintptr_t(kFreeTopBytes) / 2) return;
+        mallopt(M_MMAP_THRESHOLD, 2 * kFreeTopBytes);
+        // Through a volatile pointer, so that the compiler keeps the pair.
+        void* volatile block = malloc(std::size_t(kFreeTopBytes));
+        free(block);
+        mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+#endif
     }
 
     // The size of the heap's free top, which ends where the heap ends.
@@ -86,8 +117,6 @@ HeapGrowth& Growth()
 void KeepLargeBlocksMapped()
 {
 #if defined(__GLIBC__)
-    // The C library's own starting value: setting it at all is what stops it moving.
-    constexpr int kLargeBlockBytes = 128 * 1024;
     mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
     // Frames free and take again several megabytes of small blocks (the software driver's
     // vertex and binning buffers among them). With the library's 128 KiB the heap's free top

@@ -15,9 +15,10 @@ namespace win32 {
 void KeepLargeBlocksMapped();
 
 // A slide's first frame takes hundreds of the heap's new pages, and the first write to each
-// costs far more than the write (see new_pages.h). This writes the pages of the heap's free
-// top not yet in memory, each keeping its content, so that the frames after it find them
-// ready; for spare time, until seconds have passed. True when nothing is left.
+// costs far more than the write (see new_pages.h). This grows the heap ahead when its free
+// top runs low, and writes the pages at the start of the free top not yet in memory, each
+// keeping its content, so that the frames after it find them ready; for spare time, until
+// seconds have passed. True when nothing is left.
 bool PrepareHeapGrowth(double seconds);
 
 }  // namespace win32
