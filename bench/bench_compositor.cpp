@@ -9,7 +9,9 @@
 // (layer_pass.h: the one unblended full-screen pass a layer cannot do without, reading the
 // target below it), for two kinds of layer object: one drawing a blended screen quad, and
 // one drawing its quad through an effect pass that honours the layer flags, as the
-// background effects do.
+// background effects do. Beside the least layer, the same pass with the least fragment shader
+// written by hand (one texture read; hand_written_pass.h) shows what the renderer itself
+// needs for a layer, and how far the device's own program for it stays above that.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include "platform/d3d9/gl_api.h"
 #include "platform/d3dx9/effects/d3dx9_effect.h"
 #include "headless_device.h"
+#include "hand_written_pass.h"
 #include "layer_pass.h"
 #include "plain_pass.h"
 #include "player/compositor/ds_2d_light.h"
@@ -217,17 +220,31 @@ void BM_LayerCost(benchmark::State& state)
     Layers one(1), nine(9), effectOne(1, s.copyEffect.Get()), effectNine(9, s.copyEffect.Get());
     PlainPass plain(s.device.Get(), kWidth, kHeight);
     LayerPass least(s.device.Get(), kWidth, kHeight);
-    double screen = 0.0, effect = 0.0, pass = 0.0, lonePass = 0.0, leastPass = 0.0;
+    HandWrittenPass copy(s.device.Get(), kWidth, kHeight, false, R"(#version 330
+uniform sampler2D ff_Sampler0;
+in vec2 uv;
+out vec4 colour;
+void main() { colour = texture(ff_Sampler0, uv); }
+)");
+    double screen = 0.0, effect = 0.0, pass = 0.0, lonePass = 0.0, leastPass = 0.0, handPass = 0.0;
     for (auto _ : state) {
         screen += (nine.Seconds(s) - one.Seconds(s)) / 8.0;
         effect += (effectNine.Seconds(s) - effectOne.Seconds(s)) / 8.0;
         pass += plain.Seconds();
         lonePass += plain.LoneSeconds();
         leastPass += least.Seconds();
+        handPass += least.StepSeconds([&](int i) {
+            least.Target(i + 1);
+            copy.Draw(least.Texture(i), D3DTADDRESS_WRAP);
+        });
     }
     if (pass <= 0.0 || lonePass <= 0.0 || leastPass <= 0.0) return;
     state.counters["effect_lone_passes"] = effect / lonePass;
     state.counters["least_layer_lone_passes"] = leastPass / lonePass;
+    if (handPass > 0.0) {
+        state.counters["hand_layer_lone_passes"] = handPass / lonePass;
+        state.counters["least_layer_hand_layers"] = leastPass / handPass;
+    }
     state.counters["plain_passes_per_layer"] = screen / pass;
     state.counters["screen_least_layers"] = screen / leastPass;
     state.counters["effect_plain_passes"] = effect / pass;
