@@ -8,7 +8,10 @@
 // drawn through the wobble), so it is about two passes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -38,6 +41,8 @@
 #include "background/effects/waterfall_fx.h"
 #include "background/effects/waves_fx.h"
 #include "background/lights/fake_undervater.h"
+#include "effect_floor_shaders.h"
+#include "hand_written_pass.h"
 #include "headless_device.h"
 #include "platform/d3d9/draw_hook.h"
 #include "platform/d3d9/gl_api.h"
@@ -173,13 +178,49 @@ void PlainPass(Scene& s)
     d->SetTexture(0, texture.Get());
 }
 
+// The pixels of render target 0 as draw leaves it.
+std::vector<std::uint32_t> Drawn(Scene& s, const std::function<void()>& draw)
+{
+    s.device->BeginScene();
+    draw();
+    s.device->EndScene();
+    ComPtr<IDirect3DSurface9> target, copy;
+    s.device->GetRenderTarget(0, target.ReleaseAndGetAddressOf());
+    s.device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                          copy.ReleaseAndGetAddressOf(), nullptr);
+    std::vector<std::uint32_t> pixels(std::size_t(kWidth) * kHeight);
+    if (!target || !copy || FAILED(s.device->GetRenderTargetData(target.Get(), copy.Get()))) return pixels;
+    D3DLOCKED_RECT lr;
+    if (FAILED(copy->LockRect(&lr, nullptr, D3DLOCK_READONLY))) return pixels;
+    for (UINT y = 0; y < kHeight; ++y)
+        std::memcpy(&pixels[std::size_t(y) * kWidth], static_cast<BYTE*>(lr.pBits) + y * lr.Pitch, kWidth * 4);
+    copy->UnlockRect();
+    return pixels;
+}
+
+// The largest difference of a channel between what a and b draw: 0 when the floor computes
+// exactly what the effect does, a step or two where the driver rounds its math differently.
+double MaxDifference(Scene& s, const std::function<void()>& a, const std::function<void()>& b)
+{
+    const std::vector<std::uint32_t> x = Drawn(s, a), y = Drawn(s, b);
+    int most = 0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+            most = std::max(most, std::abs(int((x[i] >> shift) & 0xFF) - int((y[i] >> shift) & 0xFF)));
+    return most;
+}
+
 // Runs frame once per iteration, each after a plain pass timed apart, and reports the frames'
-// time over the plain passes' as "passes". The baseline itself is frame.
-void Measure(benchmark::State& state, Scene& s, const std::function<void()>& frame, bool baseline = false)
+// time over the plain passes' as "passes". The baseline itself is frame. With a floor, each
+// frame is also followed by the floor's draw timed apart, reported over the plain passes as
+// "floor" and under the frames as "over_floor".
+void Measure(benchmark::State& state, Scene& s, const std::function<void()>& frame, bool baseline = false,
+             const std::function<void()>& floor = {})
 {
     frame();
+    if (floor) state.counters["floor_max_difference"] = MaxDifference(s, frame, floor);
     Wait(s.device.Get());
-    double total = 0.0, plainTotal = 0.0;
+    double total = 0.0, plainTotal = 0.0, floorTotal = 0.0;
     for (auto _ : state) {
         if (!baseline) {
             state.PauseTiming();
@@ -187,9 +228,18 @@ void Measure(benchmark::State& state, Scene& s, const std::function<void()>& fra
             state.ResumeTiming();
         }
         total += Timed(s, frame);
+        if (floor) {
+            state.PauseTiming();
+            floorTotal += Timed(s, floor);
+            state.ResumeTiming();
+        }
     }
     if (baseline) plainTotal = total;
     if (plainTotal > 0.0) state.counters["passes"] = total / plainTotal;
+    if (plainTotal > 0.0 && floorTotal > 0.0) {
+        state.counters["floor"] = floorTotal / plainTotal;
+        state.counters["over_floor"] = total / floorTotal;
+    }
 }
 
 void BM_PlainFullScreenPass(benchmark::State& state)
@@ -200,8 +250,10 @@ void BM_PlainFullScreenPass(benchmark::State& state)
 }
 BENCHMARK(BM_PlainFullScreenPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The effect's own draw of one frame over the picture, as the compositor calls it.
-void EffectFrame(benchmark::State& state, std::unique_ptr<DS_FX_Constructor> description, const char* file)
+// The effect's own draw of one frame over the picture, as the compositor calls it; with a
+// floor, beside the least shader of the same math drawn over the same input.
+void EffectFrame(benchmark::State& state, std::unique_ptr<DS_FX_Constructor> description, const char* file,
+                 const FloorShader* floor = nullptr)
 {
     Scene& s = TheScene();
     if (!s.device) return state.SkipWithError("no device");
@@ -214,8 +266,13 @@ void EffectFrame(benchmark::State& state, std::unique_ptr<DS_FX_Constructor> des
     std::unique_ptr<DS_ABObj> object = description->CreateRenderObject();
     object->Update(0.0f);
     object->Update(0.1f);
-    if (!static_cast<DS_BrushObj*>(object.get())->Effect().effect) return state.SkipWithError("no effect");
-    Measure(state, s, [&] { object->Draw(light); });
+    ID3DXEffect* effect = static_cast<DS_BrushObj*>(object.get())->Effect().effect.Get();
+    if (!effect) return state.SkipWithError("no effect");
+    if (!floor) return Measure(state, s, [&] { object->Draw(light); });
+    HandWrittenPass pass(s.device.Get(), kWidth, kHeight, true, floor->fragment,
+                         [&](GLuint program) { floor->setUniforms(program, effect); });
+    Measure(state, s, [&] { object->Draw(light); }, false,
+            [&] { pass.Draw(light.GetBackgroundInput(), floor->address); });
 }
 
 template <class T>
@@ -245,6 +302,12 @@ void BM_TavriskVorticalGrid(benchmark::State& state)
     EffectFrame(state, Make<DS_TavriskVortical>(1103), "tavrisk_vortical.fx");
 }
 BENCHMARK(BM_TavriskVorticalGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_TavriskVorticalFloor(benchmark::State& state)
+{
+    const FloorShader floor = VorticalFloor();
+    EffectFrame(state, Make<DS_TavriskVortical>(1103), "tavrisk_vortical.fx", &floor);
+}
+BENCHMARK(BM_TavriskVorticalFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Lights, colours, patterns, copies and blur. The blur is three passes (two into its own
 // targets and one back); the others one.
@@ -343,6 +406,12 @@ void BM_Move(benchmark::State& state) { EffectFrame(state, Make<DS_MoveFX>(), "m
 BENCHMARK(BM_Move)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_TavriskLinearGrid(benchmark::State& state) { EffectFrame(state, Make<DS_TavriskLinear>(1120), "tavrisk_linear.fx"); }
 BENCHMARK(BM_TavriskLinearGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_TavriskLinearFloor(benchmark::State& state)
+{
+    const FloorShader floor = LinearFloor();
+    EffectFrame(state, Make<DS_TavriskLinear>(1120), "tavrisk_linear.fx", &floor);
+}
+BENCHMARK(BM_TavriskLinearFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_PerspectiveGrid(benchmark::State& state) { EffectFrame(state, Make<DS_PerspectiveFX>(1121), "perspective.fx"); }
 BENCHMARK(BM_PerspectiveGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_StretchGrid(benchmark::State& state) { EffectFrame(state, Make<DS_StretchFX>(1122), "stretch.fx"); }
@@ -351,6 +420,12 @@ void BM_TurnGrid(benchmark::State& state) { EffectFrame(state, Make<DS_TurnFX>(1
 BENCHMARK(BM_TurnGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_Caustic(benchmark::State& state) { EffectFrame(state, Make<DS_CausticFX>(1124), "caustic.fx"); }
 BENCHMARK(BM_Caustic)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_CausticFloor(benchmark::State& state)
+{
+    const FloorShader floor = CausticFloor();
+    EffectFrame(state, Make<DS_CausticFX>(1124), "caustic.fx", &floor);
+}
+BENCHMARK(BM_CausticFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_HeatDistortionGrid(benchmark::State& state)
 {
     EffectFrame(state, Make<DS_HeatDistortion>(1125), "heat_distortion.fx");

@@ -9,7 +9,8 @@
 // (layer_pass.h: the one unblended full-screen pass a layer cannot do without, reading the
 // target below it), for two kinds of layer object: one drawing a blended screen quad, and
 // one drawing its quad through an effect pass that honours the layer flags, as the
-// background effects do.
+// background effects do. BM_LeastLayerFloor sets the least layer beside the same pass drawn
+// with the least fragment shader written by hand (hand_written_pass.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "platform/d3d9/gl_api.h"
 #include "platform/d3dx9/effects/d3dx9_effect.h"
 #include "headless_device.h"
+#include "hand_written_pass.h"
 #include "layer_pass.h"
 #include "plain_pass.h"
 #include "player/compositor/ds_2d_light.h"
@@ -234,5 +236,45 @@ void BM_LayerCost(benchmark::State& state)
     state.counters["effect_least_layers"] = effect / leastPass;
 }
 BENCHMARK(BM_LayerCost)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The least layer beside the same pass with the least fragment shader written by hand (one
+// texture read), both over one lone plain pass, timed in turns: what the renderer itself
+// needs for a layer, and how far the device's own program for it stays above that. The
+// hand-written pass reading a picture of the target's size that no pass writes tells the
+// wait for the target below from the reading of a larger texture.
+void BM_LeastLayerFloor(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    if (!s.device) return state.SkipWithError("no device");
+    PlainPass plain(s.device.Get(), kWidth, kHeight);
+    LayerPass least(s.device.Get(), kWidth, kHeight);
+    HandWrittenPass copy(s.device.Get(), kWidth, kHeight, false, R"(#version 330
+uniform sampler2D ff_Sampler0;
+in vec2 uv;
+out vec4 colour;
+void main() { colour = texture(ff_Sampler0, uv); }
+)");
+    double lonePass = 0.0, leastPass = 0.0, handPass = 0.0, handPicture = 0.0;
+    for (auto _ : state) {
+        lonePass += plain.LoneSeconds();
+        leastPass += least.Seconds();
+        handPass += least.StepSeconds([&](int i) {
+            least.Target(i + 1);
+            copy.Draw(least.Texture(i), D3DTADDRESS_WRAP);
+        });
+        // The same passes reading the picture, which no pass writes: without the wait for
+        // the target below.
+        handPicture += least.StepSeconds([&](int i) {
+            least.Target(i + 1);
+            copy.Draw(s.picture.Get(), D3DTADDRESS_WRAP);
+        });
+    }
+    if (lonePass <= 0.0 || handPass <= 0.0) return;
+    state.counters["least_layer_lone_passes"] = leastPass / lonePass;
+    state.counters["hand_layer_lone_passes"] = handPass / lonePass;
+    state.counters["least_layer_hand_layers"] = leastPass / handPass;
+    state.counters["hand_picture_lone_passes"] = handPicture / lonePass;
+}
+BENCHMARK(BM_LeastLayerFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(12);
 
 }  // namespace

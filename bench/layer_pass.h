@@ -44,6 +44,8 @@ public:
         quad_.Draw(device_);
     }
 
+    IDirect3DTexture9* Texture(int i) const { return targets_[i & 1].Get(); }
+
     // Seconds one repetition of step(i) costs: the median over rounds of the difference
     // between a frame of n steps and a frame of one, over n - 1. Each frame ends with the
     // first target back in place and the GPU finished. Sets the pass's states first.
