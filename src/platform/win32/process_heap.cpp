@@ -23,9 +23,11 @@ constexpr int kLargeBlockBytes = 128 * 1024;
 // The heap's free top: up to this much is kept rather than handed back, and the heap grows by
 // this much beyond what is asked.
 constexpr int kFreeTopBytes = 32 * 1024 * 1024;
-// The start of the free top written ahead: more than a slide's first frame takes, a few
-// megabytes.
-constexpr std::uintptr_t kWrittenAheadBytes = 8 * 1024 * 1024;
+// The start of the free top written ahead. A page written ahead that the block carved over it
+// never writes stays in memory for nothing, and the driver keeps many blocks it writes only
+// in part (those its program links make): the more is written ahead, the more of the heap
+// stays in memory. Two megabytes covers most of what a slide's first frame takes.
+constexpr std::uintptr_t kWrittenAheadBytes = 2 * 1024 * 1024;
 
 std::uintptr_t HeapEnd()
 {
