@@ -165,6 +165,24 @@ AttribFormat DeclFormat(BYTE type)
     }
 }
 
+// Vertex colour types that read within [0, 1].
+bool UnsignedNormalized(BYTE type)
+{
+    return type == D3DDECLTYPE_D3DCOLOR || type == D3DDECLTYPE_UBYTE4N || type == D3DDECLTYPE_USHORT2N ||
+           type == D3DDECLTYPE_USHORT4N;
+}
+
+// Whether a stage of key writes the current colour, which each stage clamps to [0, 1].
+bool ColourWrittenByStage(const FixedFunctionKey& key)
+{
+    for (int i = 0; i < key.stageCount; ++i) {
+        const FixedFunctionKey::Stage& st = key.stages[i];
+        if (!st.resultTemp && st.colorOp != D3DTOP_BUMPENVMAP && st.colorOp != D3DTOP_BUMPENVMAPLUMINANCE)
+            return true;
+    }
+    return false;
+}
+
 GLenum PrimitiveMode(D3DPRIMITIVETYPE type)
 {
     switch (type) {
@@ -368,12 +386,16 @@ bool Device::BindVertexStreams(const std::vector<D3DVERTEXELEMENT9>& elements, c
 FixedFunctionKey Device::FixedFunctionKeyOf(const std::vector<D3DVERTEXELEMENT9>& elements)
 {
     FixedFunctionKey key;
+    bool diffuseInRange = true;
     for (const D3DVERTEXELEMENT9& e : elements) {
         switch (e.Usage) {
         case D3DDECLUSAGE_POSITIONT: key.rhw = true; break;
         case D3DDECLUSAGE_NORMAL: key.normal = e.UsageIndex == 0; break;
         case D3DDECLUSAGE_COLOR:
-            if (e.UsageIndex == 0) key.diffuse = true;
+            if (e.UsageIndex == 0) {
+                key.diffuse = true;
+                diffuseInRange = UnsignedNormalized(e.Type);
+            }
             if (e.UsageIndex == 1) key.specular = true;
             break;
         case D3DDECLUSAGE_TEXCOORD:
@@ -431,6 +453,12 @@ FixedFunctionKey Device::FixedFunctionKeyOf(const std::vector<D3DVERTEXELEMENT9>
     }
     key.alphaTest = rs[D3DRS_ALPHATESTENABLE] != 0;
     key.alphaFunc = key.alphaTest ? BYTE(rs[D3DRS_ALPHAFUNC]) : 0;
+    // Unlit, without a specular vertex colour, the specular colour is zero: adding it and
+    // clamping leaves a colour already within [0, 1] as it is. Dropping the state then spares
+    // the driver a second program. An effect's own vertex stage may give any specular colour.
+    if (key.specularEnable && !programSource_ && !key.lighting && !key.specular &&
+        (ColourWrittenByStage(key) || diffuseInRange))
+        key.specularEnable = false;
     return key;
 }
 

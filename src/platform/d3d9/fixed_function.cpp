@@ -400,14 +400,22 @@ void LinkedProgramStore::Clear()
 
 const FixedFunctionProgram* FixedFunctionCache::Get(const FixedFunctionKey& key)
 {
-    const FixedFunctionProgram& p = programs_.Get(key.Bytes(), [&] {
+    std::string bytes = key.Bytes();
+    auto known = byKey_.find(bytes);
+    if (known != byKey_.end()) return known->second;
+    const std::string vertex = FixedFunctionVertexSource(key);
+    const std::string fragment = FixedFunctionFragmentSource(key);
+    // A NUL cannot appear in either source, so the pair splits only one way.
+    const FixedFunctionProgram& p = programs_.Get(vertex + '\0' + fragment, [&] {
         auto made = std::make_unique<FixedFunctionProgram>();
         made->fixedVertexStage = true;
-        made->program = LinkProgram(FixedFunctionVertexSource(key), FixedFunctionFragmentSource(key));
+        made->program = LinkProgram(vertex, fragment);
         if (made->program) LocateFixedFunctionUniforms(*made);
         return made;
     });
-    return p.program ? &p : nullptr;
+    const FixedFunctionProgram* found = p.program ? &p : nullptr;
+    byKey_.emplace(std::move(bytes), found);
+    return found;
 }
 
 } // namespace d3d9gl

@@ -93,12 +93,22 @@ private:
 class FixedFunctionCache {
 public:
     // The program for key, built on first use; null when it does not compile (reported once).
+    // Keys whose generated sources are the same (they differ only in states the code does
+    // not read) share one program, so the driver builds its variants once.
     const FixedFunctionProgram* Get(const FixedFunctionKey& key);
     // Deletes the GL programs; the context must be current.
-    void Clear() { programs_.Clear(); }
+    void Clear()
+    {
+        byKey_.clear();
+        programs_.Clear();
+    }
 
 private:
+    // Programs by their two sources.
     LinkedProgramStore programs_;
+    // The program each key's sources found (null for one that failed), so that a draw
+    // generates sources only for a key it has not seen.
+    std::map<std::string, const FixedFunctionProgram*, std::less<>> byKey_;
 };
 
 // Compiles and links a vertex and fragment source; 0 with a message on stderr on failure.
