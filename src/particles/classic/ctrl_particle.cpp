@@ -15,6 +15,7 @@ void CtrlParticle::AddRoutine(RoutineHolder routine, bool apply)
 void CtrlParticle::SetLifeRoutine(RoutineHolder routine)
 {
     life_ = std::move(routine);
+    lifeStep_ = life_.Get();
     lifeAge_ = dynamic_cast<const IPR_ConstantAge*>(life_.Get());
 }
 
@@ -22,7 +23,7 @@ float CtrlParticle::LifeLength() const { return lifeAge_ ? lifeAge_->Lifetime() 
 
 bool CtrlParticle::Update(float dt)
 {
-    if (life_ && !life_->Step(dt, *this)) return false;
+    if (lifeStep_ && !lifeStep_->Step(dt, *this)) return false;
     for (int k = 0; k < 7; ++k) Channel(k) = 1.0f;
     force = D3DXVECTOR3(0, 0, 0);
     bool keep = true;
@@ -36,11 +37,6 @@ bool CtrlParticle::Update(float dt)
     direction = length > 0.0f ? velocity / length : D3DXVECTOR3(0, 1, 0);
     normal = D3DXVECTOR3(-direction.y, direction.x, 0);
     return keep;
-}
-
-D3DXVECTOR3 CtrlParticle::DrawnCentre() const
-{
-    return position + direction * Channel(kChannelAlong) + normal * Channel(kChannelAcross);
 }
 
 void UpdateCtrlParticleList(CtrlParticleList& particles, float dt)

@@ -58,8 +58,12 @@ public:
     float Channel(int k) const { return floats[kChannel0 + k]; }
     // The float at index i counted from the age; null outside the record.
     float* FloatAt(int i) { return i >= 0 && i < kFloatCount ? &floats[i] : nullptr; }
-    // The drawn centre: position moved by channels 4 and 5 along direction and normal.
-    D3DXVECTOR3 DrawnCentre() const;
+    // The drawn centre: position moved by channels 4 and 5 along direction and normal
+    // (inline: the boundary tests ask it of every drop twice a step).
+    D3DXVECTOR3 DrawnCentre() const
+    {
+        return position + direction * Channel(kChannelAlong) + normal * Channel(kChannelAcross);
+    }
 
     D3DXMATRIX matrix;
     D3DXVECTOR3 position;
@@ -80,6 +84,8 @@ public:
 
 private:
     RoutineHolder life_;
+    // life_'s routine, asked every step without going through its holder's block.
+    InnerParticleRoutine* lifeStep_ = nullptr;
     const IPR_ConstantAge* lifeAge_ = nullptr;
     // Counts the record in the process-wide budget of live particles.
     LiveParticleToken token_;

@@ -48,15 +48,17 @@ bool IPR_InteractionRoutine::Step(float dt, CtrlParticle& particle)
 
 void RainDropListSort(CtrlParticleList& particles, float factor)
 {
+    RainDropSortScratch scratch;
+    RainDropListSort(particles, factor, scratch);
+}
+
+void RainDropListSort(CtrlParticleList& particles, float factor, RainDropSortScratch& scratch)
+{
     // Each key is taken once into an array and sorted there; the nodes are then spliced into
     // that order, so the list's particles are neither copied nor touched again.
-    struct Keyed {
-        float key;
-        std::size_t place;  // in the list: equal keys keep the list's order
-        CtrlParticleList::iterator node;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(particles.size());
+    using Keyed = RainDropSortScratch::Keyed;
+    std::vector<Keyed>& keyed = scratch.keyed;
+    keyed.clear();
     for (auto it = particles.begin(); it != particles.end(); ++it) {
         const float key = (*it)->position.y - (*it)->SizeValue() * factor;
         // A key that is no number goes last, so that the order stays a strict one.
@@ -80,7 +82,13 @@ void RainDropListSort(CtrlParticleList& particles, float factor)
     }
     if (moves > budget) std::sort(keyed.begin(), keyed.end(), before);
     if (moves == 0) return;
-    CtrlParticleList sorted;
-    for (const Keyed& k : keyed) sorted.splice(sorted.end(), particles, k.node);
-    particles.swap(sorted);
+    // Only the nodes out of place move: a drop already next in line stays where it is (most
+    // of them, with a few newborns to file).
+    auto at = particles.begin();
+    for (const Keyed& k : keyed) {
+        if (k.node == at)
+            ++at;
+        else
+            particles.splice(at, particles, k.node);
+    }
 }

@@ -2,7 +2,9 @@
 // A routine that tests a condition on its particle and, when it holds, runs an action that
 // decides whether the particle lives on; the conditions and actions it is built from.
 #include <array>
+#include <cstddef>
 #include <list>
+#include <vector>
 
 #include "particles/classic/ctrl_particle.h"
 
@@ -63,5 +65,18 @@ public:
     DS_SafePtr<RoutineAction> action;
 };
 
+// Storage a caller keeps between sorts, so that a sort made every step allocates nothing
+// once it has grown to the most drops it meets.
+struct RainDropSortScratch {
+    struct Keyed {
+        float key;
+        std::size_t place;  // in the list: equal keys keep the list's order
+        CtrlParticleList::iterator node;
+    };
+    std::vector<Keyed> keyed;
+};
+
 // Stable sort of drops by position y - size value x factor, ascending.
 void RainDropListSort(CtrlParticleList& particles, float factor);
+// The same with the caller's storage.
+void RainDropListSort(CtrlParticleList& particles, float factor, RainDropSortScratch& scratch);

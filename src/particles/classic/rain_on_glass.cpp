@@ -49,14 +49,14 @@ void DS_RainOnGlass::Attach(ZQI_ParticleSystemMech* runtime)
 
 void DS_RainOnGlass::MergeOverlapping(float k)
 {
-    RainDropListSort(particles, k);
+    RainDropListSort(particles, k, sortScratch_);
     // Starting a merge changes no position or size: each drop's square is taken once, into
     // one array the sweep walks instead of the list.
     squares_.clear();
-    squares_.reserve(particles.size());
     for (CtrlParticleHolder& p : particles) {
         const float r = p->SizeValue() * k;
-        const DropSquare square{p->position.x - r, p->position.x + r, p->position.y - r, p->position.y + r, &p};
+        const DropSquare square{p->position.x - r, p->position.x + r, p->position.y - r, p->position.y + r, &p,
+                                !PRA_RainMerge::Busy(*p)};
         // A square that is no finite area (or turned inside out by a size below zero) would
         // pass overlap tests it has no place to pass and swallow a drop into a place that does
         // not exist: such a drop merges with nothing, and its boundary test ends it.
@@ -71,19 +71,20 @@ void DS_RainOnGlass::MergeOverlapping(float k)
     // a short run is walked; a long one (drops in one row would have each drop test every
     // later one) takes the first overlap along x found for all drops at once, in n log n,
     // whose top edge then decides. Both give the same partner.
-    spans_.clear();
-    spans_.reserve(squares_.size());
-    for (const DropSquare& s : squares_) spans_.push_back({s.left, s.right, !PRA_RainMerge::Busy(**s.holder)});
     bool sweptAll = false;
     PRA_RainMerge& merge = PRA_RainMerge::Shared();
     for (std::size_t a = 0; a < squares_.size(); ++a) {
-        if (!spans_[a].candidate) continue;
+        if (!squares_[a].candidate) continue;
         const std::size_t b = RunPartner(a);
         if (b != kLongRun) {
             if (b != kNoOverlap) merge.Apply(**squares_[a].holder, *squares_[b].holder);
             continue;
         }
-        if (!sweptAll) FirstOverlapAfter(spans_, firstOverlaps_, overlapScratch_);
+        if (!sweptAll) {
+            spans_.clear();
+            for (const DropSquare& s : squares_) spans_.push_back({s.left, s.right, s.candidate});
+            FirstOverlapAfter(spans_, firstOverlaps_, overlapScratch_);
+        }
         sweptAll = true;
         const std::size_t first = firstOverlaps_[a];
         if (first == kNoOverlap || squares_[first].top > squares_[a].bottom) continue;
@@ -98,7 +99,9 @@ std::size_t DS_RainOnGlass::RunPartner(std::size_t a) const
     for (std::size_t b = a + 1; b < end; ++b) {
         const DropSquare& t = squares_[b];
         if (t.top > s.bottom) return kNoOverlap;
-        if (spans_[b].candidate && t.left <= s.right && s.left <= t.right) return b;
+        // Few later drops meet this one along x, at no pattern a branch could learn: the
+        // three tests are taken together, and only a partner branches.
+        if (t.candidate & (t.left <= s.right) & (s.left <= t.right)) return b;
     }
     return end == squares_.size() ? kNoOverlap : kLongRun;
 }
@@ -120,6 +123,8 @@ void DS_RainOnGlass::InitDrop(CtrlParticle& p)
     // The slide's y runs down the screen: the direction's y is turned over.
     const D3DXVECTOR3 along(slideDirection.direction.x, -slideDirection.direction.y, slideDirection.direction.z);
 
+    // Its five routines and a merge's, in one block from the start.
+    p.routines.reserve(p.routines.size() + 6);
     p.AddRoutine(RoutineHolder(new IPR_RainFall(p.position, kFallTime)), false);
     p.stateBits |= rainbits::kLanding;
     p.AlphaValue() = 0.0f;

@@ -10,6 +10,7 @@
 #include "framework/paramblocks/geometric_params.h"
 #include "particles/classic/emitters.h"
 #include "particles/classic/first_overlap_after.h"
+#include "particles/classic/interaction_routines.h"
 #include "particles/classic/particle_system_ctrl.h"
 #include "particles/classic/rate_counters.h"
 
@@ -50,6 +51,7 @@ private:
     struct DropSquare {
         float left, right, top, bottom;
         CtrlParticleHolder* holder;
+        bool candidate;  // free to be flowed into
     };
     // How many later squares a drop's own walk looks at before the whole-row sweep decides.
     static constexpr std::size_t kShortRun = 48;
@@ -57,7 +59,9 @@ private:
     // The partner of square a among the next kShortRun squares, kNoOverlap for none, or
     // kLongRun when the squares that might still overlap it go on beyond them.
     std::size_t RunPartner(std::size_t a) const;
-    // The merge sweep's squares and their spans along x, kept between frames for their storage.
+    // The sort's keys, the merge sweep's squares and their spans along x (made only for the
+    // whole-row sweep), kept between frames for their storage.
+    RainDropSortScratch sortScratch_;
     std::vector<DropSquare> squares_;
     std::vector<XSpan> spans_;
     std::vector<std::size_t> firstOverlaps_;
