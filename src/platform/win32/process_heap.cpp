@@ -26,8 +26,10 @@ constexpr int kFreeTopBytes = 32 * 1024 * 1024;
 // The start of the free top written ahead. A page written ahead that the block carved over it
 // never writes stays in memory for nothing, and the driver keeps many blocks it writes only
 // in part (those its program links make): the more is written ahead, the more of the heap
-// stays in memory. Two megabytes covers most of what a slide's first frame takes.
-constexpr std::uintptr_t kWrittenAheadBytes = 2 * 1024 * 1024;
+// stays in memory (the embedded show's peak: 349 MiB at two megabytes, 363 at six). The
+// heaviest slide's first frame takes nearly 5 MB of new heap at once (its mesh's first draws
+// bin into fresh blocks), so six megabytes are written ahead.
+constexpr std::uintptr_t kWrittenAheadBytes = 6 * 1024 * 1024;
 
 std::uintptr_t HeapEnd()
 {
