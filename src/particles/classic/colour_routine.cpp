@@ -32,12 +32,24 @@ float IPR_Color::Position(const CtrlParticle& p) const
     return t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t;
 }
 
+bool IPR_Color::ColourForAll(const ParticleColorParams& block, COLORREF* colour)
+{
+    const std::vector<COLORREF>& list = block.colours.value;
+    if (list.empty()) {
+        *colour = kWhite;
+        return true;
+    }
+    if (block.mode.value != 0 && list.size() != 1) return false;
+    *colour = list.front();
+    return true;
+}
+
 COLORREF IPR_Color::ColourFor(const CtrlParticle& p) const
 {
+    COLORREF all;
+    if (ColourForAll(*block, &all)) return all;
     const std::vector<COLORREF>& list = block->colours.value;
-    if (list.empty()) return kWhite;
     const int mode = block->mode.value;
-    if (mode == 0 || list.size() == 1) return list.front();
     const float t = Position(p);
     if (mode == 1) return Blend(list[0], list[1], t);
     const int last = int(list.size()) - 1;

@@ -15,6 +15,9 @@ public:
     // Mode 0 the first colour, mode 1 a blend of the first two (one colour: that one),
     // other modes the entry nearest to the position; white for an empty list.
     COLORREF ColourFor(const CtrlParticle& particle) const;
+    // The colour of every particle of the block when it depends on no particle (an empty
+    // list, one colour, or mode 0); false when it does.
+    static bool ColourForAll(const ParticleColorParams& block, COLORREF* colour);
 
     const ParticleColorParams* block;
     float r;

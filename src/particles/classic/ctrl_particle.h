@@ -39,6 +39,7 @@ public:
     // Appended last; with apply it runs once at once with dt 0.
     void AddRoutine(RoutineHolder routine, bool apply);
     void SetLifeRoutine(RoutineHolder routine);
+    bool HasLifeRoutine() const { return lifeStep_ != nullptr; }
     // The life routine when it decides a lifetime, else null.
     const IPR_ConstantAge* LifeAge() const { return lifeAge_; }
     // The life routine's lifetime, or 1 second without one.

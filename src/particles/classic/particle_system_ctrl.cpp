@@ -140,9 +140,11 @@ void ZQI_ParticleSystemCtrl::Update(float localTime)
     if (mech) params.BuildQuads(particles, *mech, float(params.particleSize.value), 0);
 }
 
+void ZQI_ParticleSystemCtrl::StepParticles(float dt) { UpdateCtrlParticleList(particles, dt); }
+
 void ZQI_ParticleSystemCtrl::EmitAndStep(float dt)
 {
-    UpdateCtrlParticleList(particles, dt);
+    StepParticles(dt);
     CtrlParticleList fresh = Emit(dt);
     const float n = float(fresh.size());
     float k = 0.0f;

@@ -51,6 +51,8 @@ public:
 
     // Steps the particles, emits, and spreads the newborns' first steps over dt.
     void EmitAndStep(float dt);
+    // Steps every particle once and drops those that end.
+    virtual void StepParticles(float dt);
     // This level (version 5 or an older flat layout), then the description level.
     bool Read(DS_IOF_Archive& ar, std::uint32_t version);
     // Every live particle draws a new atlas cell after the textures were reloaded.

@@ -106,9 +106,54 @@ std::size_t DS_RainOnGlass::RunPartner(std::size_t a) const
     return end == squares_.size() ? kNoOverlap : kLongRun;
 }
 
+void DS_RainOnGlass::StepParticles(float dt)
+{
+    // Most drops of a pane sit still, neither sliding nor merging: their fall is over, they
+    // do not move, and they pass the boundary test where they sit, so a step of theirs ends
+    // where it began, but for a colour that may follow the block. A step below zero, or so
+    // long that its square is no number, could still move them or end them; a condition put
+    // in place of the quad may end them where they sit.
+    const auto* test = dynamic_cast<const IPR_RainInteractionRoutine*>(interaction.Get());
+    const bool restCounts = dt >= 0.0f && std::isfinite(dt * dt) && test && test->TestsTheQuad();
+    COLORREF all = 0;
+    const bool colourForAll = IPR_Color::ColourForAll(params.colour, &all);
+    for (auto it = particles.begin(); it != particles.end();) {
+        CtrlParticle& p = **it;
+        if (restCounts && (p.stateBits & (rainbits::kMoving | rainbits::kResting)) == rainbits::kResting) {
+            // A drop at rest has its own colour routine over this block (StaysAtRest).
+            if (colourForAll)
+                p.colour = all;
+            else
+                p.routines[kColourRoutine]->Step(dt, p);
+            ++it;
+            continue;
+        }
+        const bool wasStill = (p.stateBits & rainbits::kMoving) == 0;
+        if (!p.Update(dt)) {
+            it = particles.erase(it);
+            continue;
+        }
+        if (restCounts && wasStill && StaysAtRest(p, *test)) p.stateBits |= rainbits::kResting;
+        ++it;
+    }
+}
+
+bool DS_RainOnGlass::StaysAtRest(const CtrlParticle& p, const IPR_RainInteractionRoutine& test) const
+{
+    // A drop that is not sliding gets no acceleration, so its velocity stays the zero it was
+    // born with; the step from rest also made a -0 coordinate +0 for good.
+    if ((p.stateBits & rainbits::kMoving) != 0 || p.HasLifeRoutine() || p.routines.size() != kDropRoutines) return false;
+    if (p.routines[kDropRoutines - 1].Get() != &test) return false;
+    const auto* colour = dynamic_cast<const IPR_Color*>(p.routines[kColourRoutine].Get());
+    if (!colour || colour->block != &params.colour) return false;
+    const D3DXVECTOR3 zero(0, 0, 0);
+    if (p.velocity != zero || p.acceleration != zero || p.force != zero) return false;
+    return test.HoldsInside(p);
+}
+
 CtrlParticleList DS_RainOnGlass::Emit(float dt)
 {
-    UpdateCtrlParticleList(particles, dt);
+    StepParticles(dt);
     MergeOverlapping(HalfExtentFactor());
     CtrlParticleList fresh = shape.Emit(Allowance(counter.Count(dt)));
     for (const CtrlParticleHolder& p : fresh) InitDrop(*p);

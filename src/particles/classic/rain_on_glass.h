@@ -14,6 +14,8 @@
 #include "particles/classic/particle_system_ctrl.h"
 #include "particles/classic/rate_counters.h"
 
+class IPR_RainInteractionRoutine;
+
 class DS_RainOnGlass : public ZQI_ParticleSystemCtrl {
 public:
     static constexpr std::uint32_t kVersion = 1;
@@ -33,6 +35,8 @@ public:
     // new drops, which get no first step this frame.
     CtrlParticleList Emit(float dt) override;
     float GetPreRollTime() override { return kPreRoll; }
+    // Steps every drop; a drop at rest only takes its colour (see rainbits::kResting).
+    void StepParticles(float dt) override;
 
     void InitDrop(CtrlParticle& particle);
     // Half the side of a drop of size value 1.
@@ -48,6 +52,12 @@ public:
     RoutineHolder interaction;
 
 private:
+    // A drop's routines as InitDrop gives them: the fall, the slide, the move, the colour and
+    // the shared boundary test; a merge adds one more.
+    static constexpr std::size_t kColourRoutine = 3, kDropRoutines = 5;
+    // Whether a drop stepped from rest to rest may skip all but its colour from now on.
+    bool StaysAtRest(const CtrlParticle& drop, const IPR_RainInteractionRoutine& test) const;
+
     struct DropSquare {
         float left, right, top, bottom;
         CtrlParticleHolder* holder;

@@ -94,7 +94,7 @@ bool IPR_RainInteractionRoutine::Step(float dt, CtrlParticle& p)
     if (p.stateBits & rainbits::kLanding) return true;
     const D3DXVECTOR3 c = p.DrawnCentre();
     if (!std::isfinite(c.x) || !std::isfinite(c.y)) return false;
-    if (!condition || condition.Get() != quadCondition_) return IPR_InteractionRoutine::Step(dt, p);
+    if (!TestsTheQuad()) return IPR_InteractionRoutine::Step(dt, p);
     for (const PRC_CrossLine& line : lines_) {
         if (line.Crossed(c)) {
             CtrlParticleHolder partner;
@@ -102,6 +102,14 @@ bool IPR_RainInteractionRoutine::Step(float dt, CtrlParticle& p)
         }
     }
     return true;
+}
+
+bool IPR_RainInteractionRoutine::HoldsInside(const CtrlParticle& p) const
+{
+    if (!TestsTheQuad()) return false;
+    const D3DXVECTOR3 c = p.DrawnCentre();
+    if (!std::isfinite(c.x) || !std::isfinite(c.y)) return false;
+    return std::none_of(lines_.begin(), lines_.end(), [&](const PRC_CrossLine& line) { return line.Crossed(c); });
 }
 
 bool PRA_RainMerge::Apply(CtrlParticle& a, CtrlParticleHolder& partner)

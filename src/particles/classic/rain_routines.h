@@ -11,6 +11,10 @@ constexpr std::int32_t kMerging = 0x1;
 constexpr std::int32_t kLanding = 0x2;
 // Moves on its own (atlas cell 0, or the survivor of a merge).
 constexpr std::int32_t kSliding = 0x4;
+constexpr std::int32_t kMoving = kMerging | kLanding | kSliding;
+// Landed, still and inside the pane, and stepped once so: while none of the bits above is
+// set, a step of a finite length not below zero changes nothing but its colour.
+constexpr std::int32_t kResting = 0x8;
 }  // namespace rainbits
 
 // Flies the drop to its landing point and fades it in over the time left.
@@ -56,6 +60,11 @@ public:
     // The condition becomes a PRC_CrossQuad of the emission quad, shared by every drop.
     void SetQuad(const MediaQuad& quad);
     bool Step(float dt, CtrlParticle& particle) override;
+    // Whether the condition is still the one SetQuad made.
+    bool TestsTheQuad() const { return condition && condition.Get() == quadCondition_; }
+    // Whether the test is still the quad's and the drop's drawn centre lies inside it, so
+    // that the test passes for as long as the drop does not move.
+    bool HoldsInside(const CtrlParticle& particle) const;
 
 private:
     // The quad's lines, tested in place on the centre taken once (every drop, twice a step,

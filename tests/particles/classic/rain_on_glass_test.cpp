@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <set>
+#include <vector>
 
 #include "particles/classic/motion_routines.h"
 #include "particles/classic/rain_on_glass.h"
@@ -436,6 +439,95 @@ TEST(RainFrame, DropsAreSteppedTwiceAFrameAndNewbornsNotAtAll)
     CtrlParticle& born = *rain.particles.back();
     EXPECT_EQ(born.AlphaValue(), 0.0f) << "not yet stepped";
     EXPECT_TRUE(born.stateBits & rainbits::kLanding);
+}
+
+// The same pane stepping every drop through its whole routine list, as any system does.
+class EveryRoutineEveryStep : public DS_RainOnGlass {
+public:
+    void StepParticles(float dt) override { UpdateCtrlParticleList(particles, dt); }
+};
+
+struct DropsAndNextRand {
+    std::vector<std::vector<float>> drops;
+    int nextRand = 0;
+    // Drops at rest, and all drops, before the last step.
+    std::size_t resting = 0, before = 0;
+};
+
+// The slide's pane through its pre-roll and frames of 0.1 s, none, and one back in time,
+// its colours changed half way, then a last step of the given length when there is one;
+// every drop's state as floats, and the rand() to come.
+template <class System>
+DropsAndNextRand PlayPane(int mode, int source, std::vector<COLORREF> later, float lastStep)
+{
+    crt::srand(11);
+    System rain;
+    rain.params.particleSize.Assign(26);
+    rain.params.startAngleSpread.Assign(25);
+    rain.params.colour.mode.Assign(mode);
+    rain.params.colour.source.Assign(source);
+    rain.params.colour.colours.Assign({0xFFF4E8u, 0x102030u});
+    rain.shape.quad.SetFromCentre(1280, 720, D3DXVECTOR3(640, 360, 0));
+    rain.counter.rate.Set(250, nullptr);
+    rain.slideSpeed.Set(90, nullptr);
+    rain.slideDirection.Set(270, nullptr);
+    rain.slideDirection.UpdateVectors();
+    rain.Attach(nullptr);
+    rain.Restart();
+    const float times[] = {0.0f, 0.1f, 0.2f, 0.2f, 0.3f, 0.25f, 0.35f, 0.45f, 0.55f, 0.65f};
+    for (float t : times) {
+        if (t > 0.3f) rain.params.colour.colours.Assign(later);
+        rain.Update(t);
+    }
+    DropsAndNextRand out;
+    for (const CtrlParticleHolder& h : rain.particles)
+        if (h->stateBits & rainbits::kResting) ++out.resting;
+    out.before = rain.particles.size();
+    if (lastStep != 0.0f) rain.EmitAndStep(lastStep);
+    for (const CtrlParticleHolder& h : rain.particles) {
+        const CtrlParticle& p = *h;
+        std::vector<float> v = {p.position.x, p.position.y, p.position.z, p.velocity.x, p.velocity.y,
+                                p.acceleration.x, p.acceleration.y, p.force.x, p.force.y, p.direction.x,
+                                p.direction.y, p.normal.x, p.normal.y, float(p.colour & 0xFFFFu),
+                                float(p.colour >> 16), float(p.stateBits & ~rainbits::kResting),
+                                float(p.routines.size())};
+        v.insert(v.end(), std::begin(p.floats), std::end(p.floats));
+        v.insert(v.end(), std::begin(p.atlas), std::end(p.atlas));
+        v.insert(v.end(), &p.matrix._11, &p.matrix._11 + 16);
+        out.drops.push_back(v);
+    }
+    out.nextRand = crt::rand();
+    return out;
+}
+
+TEST(RainFrame, DropsAtRestEndEveryStepAsTheirWholeRoutineListWould)
+{
+    struct Case {
+        const char* name;
+        int mode, source;
+        std::vector<COLORREF> later;
+        float lastStep;
+    };
+    // A step back in time or one whose square is no number is not still for a drop at rest.
+    const Case cases[] = {
+        {"one colour for all, then another", 0, 0, {0x00FF00u}, 0.0f},
+        {"no colour left: white", 0, 0, {}, 0.0f},
+        {"a blend at a random place per drop", 1, 1, {0x0000FFu, 0xFF0000u}, 0.0f},
+        {"a step back", 0, 0, {0x00FF00u}, -0.05f},
+        {"a step without end", 0, 0, {0x00FF00u}, 1e30f},
+    };
+    for (const Case& c : cases) {
+        const DropsAndNextRand full = PlayPane<EveryRoutineEveryStep>(c.mode, c.source, c.later, c.lastStep);
+        const DropsAndNextRand fast = PlayPane<DS_RainOnGlass>(c.mode, c.source, c.later, c.lastStep);
+        EXPECT_EQ(full.resting, 0u) << c.name;
+        EXPECT_GT(fast.resting, fast.before / 4) << c.name << ": most drops sit still";
+        ASSERT_EQ(fast.drops.size(), full.drops.size()) << c.name;
+        for (std::size_t i = 0; i < full.drops.size(); ++i) {
+            ASSERT_EQ(0, std::memcmp(fast.drops[i].data(), full.drops[i].data(), full.drops[i].size() * sizeof(float)))
+                << c.name << ": drop " << i;
+        }
+        EXPECT_EQ(fast.nextRand, full.nextRand) << c.name << ": the same rand() calls";
+    }
 }
 
 TEST(RainFrame, AContinuousRestartPreRollsOneHundredAndFiftySteps)
