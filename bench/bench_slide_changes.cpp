@@ -7,7 +7,8 @@
 // and for the second; a change that costs nothing beyond its frame is 1.0. The C library's
 // heap is set up as the player sets it: memory a change frees and takes goes to and comes
 // from the system as it does in the player. The work the player does ahead in a frame's idle
-// time runs between frames, outside their time.
+// time runs between frames, outside their time. Measured twice: as the show's first play on
+// the machine, and as a later one, which rehearses the draws an earlier play recorded.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,11 +32,9 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void BM_SlideChangeInFrames(benchmark::State& state)
+// Plays the show made to loop twice and reports its changes' ratios.
+void MeasureChanges(benchmark::State& state, DemoShowPlayer& player)
 {
-    win32::KeepLargeBlocksMapped();  // as the player does at start-up
-    DemoShowPlayer player;
-    if (!player.Ready()) return state.SkipWithError("no device or no demo show");
     player.MakeLoop();
     DS_SlideShow_Light& show = player.Show();
     if (show.slides.size() < 2) return state.SkipWithError("the show has no slide change");
@@ -77,6 +76,40 @@ void BM_SlideChangeInFrames(benchmark::State& state)
     }
     state.counters["changes"] = static_cast<double>(ratios[0].size() + ratios[1].size());
 }
+
+// The show's first play on this machine (as far as the player knows: the renderer's own
+// shader cache is as earlier runs left it).
+void BM_SlideChangeInFrames(benchmark::State& state)
+{
+    win32::KeepLargeBlocksMapped();  // as the player does at start-up
+    DemoShowPlayer player;
+    if (!player.Ready()) return state.SkipWithError("no device or no demo show");
+    MeasureChanges(state, player);
+}
 BENCHMARK(BM_SlideChangeInFrames)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+// A later play: an earlier player, on a device of its own, plays the show once and hands its
+// record of draw states on, as the cache folder does between runs.
+void BM_SlideChangeInFramesAfterAPlay(benchmark::State& state)
+{
+    win32::KeepLargeBlocksMapped();
+    std::vector<std::uint8_t> record;
+    {
+        DemoShowPlayer earlier;
+        if (!earlier.Ready()) return state.SkipWithError("no device or no demo show");
+        earlier.MakeLoop();
+        for (float time = 0.0f; time < earlier.loopLength; time += kFrameStep) {
+            earlier.PlayFrame(time, false);
+            earlier.UseSpareTime();
+        }
+        record = d3d9gl::ChangedDrawStates(earlier.device.Get());
+    }
+    DemoShowPlayer player;
+    if (!player.Ready()) return state.SkipWithError("no device or no demo show");
+    if (!d3d9gl::LoadDrawStates(player.device.Get(), record)) return state.SkipWithError("no draw-state record");
+    state.counters["record_kib"] = static_cast<double>(record.size()) / 1024.0;
+    MeasureChanges(state, player);
+}
+BENCHMARK(BM_SlideChangeInFramesAfterAPlay)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

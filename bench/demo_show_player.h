@@ -9,6 +9,7 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/deferred_textures.h"
 #include "platform/d3d9/draw_hook.h"
+#include "platform/d3d9/draw_rehearsal.h"
 #include "platform/d3d9/gl_api.h"
 #include "platform/win32/process_heap.h"
 #include "player/render/render_context.h"
@@ -44,6 +45,18 @@ struct DemoShowPlayer {
         loopLength = ShowLength(*project.show);
     }
 
+    // The thread's slots must not keep this show's objects for a player made after it (one
+    // reading its project finds the document through them).
+    ~DemoShowPlayer()
+    {
+        project.show.reset();
+        if (GetThreadDocResManager() == project.resources.get()) SetThreadDocResManager(nullptr);
+        project.resources.reset();
+        if (GetThreadRenderContext() == &context) SetThreadRenderContext(nullptr);
+    }
+    DemoShowPlayer(const DemoShowPlayer&) = delete;
+    DemoShowPlayer& operator=(const DemoShowPlayer&) = delete;
+
     bool Ready() const { return device && project.show; }
 
     // The embedded show stays on its closing slide; as a show made to loop, every slide
@@ -60,6 +73,7 @@ struct DemoShowPlayer {
         project.show->Update(t);
         device->BeginScene();
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        if (const int slide = project.show->CurrentIndex(); slide >= 0) d3d9gl::SetDrawScope(device.Get(), std::uint32_t(slide));
         project.show->Render(0);
         device->EndScene();
         if (finish) {
@@ -71,13 +85,15 @@ struct DemoShowPlayer {
 
     // The work the player does ahead in the idle time after a frame on a 60 Hz display, a
     // quarter of a frame's time each: the pictures and render targets still waiting go to the
-    // driver, and the heap's new pages are written. Kept apart from PlayFrame so that a
+    // driver, the heap's new pages are written, and the draws a record of an earlier play
+    // holds for the slide playing and the next are rehearsed. Kept apart from PlayFrame so that a
     // frame's measured time is the frame's own work, as a user sees it.
     void UseSpareTime()
     {
         constexpr double kSlice = 1.0 / 60.0 / 4.0;
         if (texturesWaiting) texturesWaiting = !d3d9gl::SendDeferredTextures(device.Get(), kSlice);
         win32::PrepareHeapGrowth(kSlice);
+        d3d9gl::RehearseComingDraws(device.Get(), project.show->CurrentIndex(), int(project.show->slides.size()), kSlice);
     }
 
 private:

@@ -4,6 +4,7 @@
 
 #include "platform/d3d9/device_impl.h"
 #include "platform/d3d9/draw_hook.h"
+#include "platform/d3d9/draw_state_book.h"
 #include "platform/d3d9/drawn_extent.h"
 #include "platform/d3d9/fixed_function.h"
 #include "platform/d3d9/gl_conventions.h"
@@ -128,6 +129,12 @@ public:
     void SimulateLoss();
     bool HasClipControl() const { return clipControl_; }
     DrawnExtent& Extent() { return drawnExtent_; }
+    // Draws that make the renderer build something are recorded under scope from now on.
+    void SetDrawScope(std::uint32_t scope) { drawScope_ = scope; }
+    DrawStateBook& DrawStates() { return drawStates_; }
+    // Draws, covering no pixel, the recorded draws of scope not yet rehearsed, until seconds
+    // have passed; true when none is left.
+    bool RehearseDraws(std::uint32_t scope, double seconds);
 
 private:
     Device() = default;
@@ -203,6 +210,14 @@ private:
     // While an extent is recorded: adds what the draw (already checked) may cover in target 0.
     void RecordDrawnExtent(const DrawCall& call, const std::vector<D3DVERTEXELEMENT9>& elements, UINT count,
                            const FixedFunctionProgram& program);
+    // Keeps the states of a draw that took long enough to have made the renderer build
+    // something (see draw_rehearsal.cpp).
+    void RecordDrawState(const DrawCall& call, const std::vector<D3DVERTEXELEMENT9>& elements,
+                         const FixedFunctionKey& key, const FixedFunctionProgram& program, bool sourceAlphaOne);
+    struct StandIns;
+    // One recorded draw, covering no pixel, with stand-ins for its targets, textures and
+    // vertices; the device's state is as before afterwards.
+    void RehearseDraw(const RecordedDraw& draw, StandIns& standIns);
 
     ComPtr<Direct3D> d3d_;
     D3DDEVICE_CREATION_PARAMETERS creation_;
@@ -257,6 +272,8 @@ private:
     FixedFunctionCache fixedFunction_;
     LinkedProgramStore keptPrograms_;  // the effects' programs, for the device's life
     DrawnExtent drawnExtent_;
+    DrawStateBook drawStates_;
+    std::uint32_t drawScope_ = 0;
 };
 
 class Direct3D final : public ComObject<IDirect3D9> {

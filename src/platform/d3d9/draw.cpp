@@ -1,6 +1,7 @@
 // Drawing: render states to GL, vertex streams, samplers, the fixed-function program or an
 // external one, and the draw calls.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "platform/d3d9/device.h"
@@ -183,6 +184,18 @@ bool ColourWrittenByStage(const FixedFunctionKey& key)
     return false;
 }
 
+// The most a draw hands GL: its counts and first vertex are GLint.
+constexpr std::uint64_t kMaxDrawCount = 0x7FFFFFFF;
+using DrawClock = std::chrono::steady_clock;
+// A draw whose program lookup and draw call take this long has had the renderer build
+// something; an ordinary one takes a few microseconds.
+constexpr DrawClock::duration kBuildingDrawTime = std::chrono::microseconds(500);
+
+// The most vertex bytes a user-pointer draw copies, as for a created buffer.
+constexpr std::uint64_t kMaxUserVertexBytes = 256u << 20;
+
+} // namespace
+
 GLenum PrimitiveMode(D3DPRIMITIVETYPE type)
 {
     switch (type) {
@@ -194,13 +207,6 @@ GLenum PrimitiveMode(D3DPRIMITIVETYPE type)
     default: return GL_TRIANGLE_FAN;
     }
 }
-
-// The most a draw hands GL: its counts and first vertex are GLint.
-constexpr std::uint64_t kMaxDrawCount = 0x7FFFFFFF;
-// The most vertex bytes a user-pointer draw copies, as for a created buffer.
-constexpr std::uint64_t kMaxUserVertexBytes = 256u << 20;
-
-} // namespace
 
 void Device::ApplyViewportAndScissor()
 {
@@ -594,34 +600,42 @@ HRESULT Device::Draw(const DrawCall& call)
     if (!BindTargets(renderStates_[D3DRS_ZENABLE] || renderStates_[D3DRS_STENCILENABLE])) return D3DERR_INVALIDCALL;
     ApplyViewportAndScissor();
     const FixedFunctionKey key = FixedFunctionKeyOf(*elements);
-    ApplyRenderStates(SourceAlphaIsOne(key));
+    const bool sourceAlphaOne = SourceAlphaIsOne(key);
+    ApplyRenderStates(sourceAlphaOne);
 
+    // The renderer builds what a draw needs new (programs, and their variants for the states
+    // at the draw) inside the program's first use and the draw call: those two are timed.
+    const auto linkBegan = DrawClock::now();
     const FixedFunctionProgram* program = programSource_ ? programSource_->ProgramFor(key) : fixedFunction_.Get(key);
     if (!program || !program->program) return D3DERR_INVALIDCALL;
     if (drawnExtent_.Recording()) RecordDrawnExtent(call, *elements, count, *program);
     glUseProgram(program->program);
+    DrawClock::duration building = DrawClock::now() - linkBegan;
     SetFixedFunctionUniforms(*program);
     ApplySamplers(program->program);
 
     const auto* upData = static_cast<const std::uint8_t*>(call.upVertices);
     if (!BindVertexStreams(*elements, upData, call.upStride, range.upVertexBytes)) return D3DERR_INVALIDCALL;
     const GLenum mode = PrimitiveMode(call.type);
+    const auto drawBegan = DrawClock::now();
     if (!call.indexed) {
         glDrawArrays(mode, GLint(call.startVertex), GLsizei(count));
-        return D3D_OK;
+    } else {
+        const GLenum indexType = range.indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+        if (call.upIndices) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, upIndexBuffer_);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(count) * range.indexSize, call.upIndices, GL_STREAM_DRAW);
+            glDrawElements(mode, GLsizei(count), indexType, nullptr);
+        } else {
+            indices_->Flush();
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_->GlName());
+            glDrawElementsBaseVertex(mode, GLsizei(count), indexType,
+                                     reinterpret_cast<const void*>(std::uintptr_t(call.startIndex) * range.indexSize),
+                                     call.baseVertex);
+        }
     }
-    const GLenum indexType = range.indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
-    if (call.upIndices) {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, upIndexBuffer_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(count) * range.indexSize, call.upIndices, GL_STREAM_DRAW);
-        glDrawElements(mode, GLsizei(count), indexType, nullptr);
-        return D3D_OK;
-    }
-    indices_->Flush();
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_->GlName());
-    glDrawElementsBaseVertex(mode, GLsizei(count), indexType,
-                             reinterpret_cast<const void*>(std::uintptr_t(call.startIndex) * range.indexSize),
-                             call.baseVertex);
+    building += DrawClock::now() - drawBegan;
+    if (building >= kBuildingDrawTime) RecordDrawState(call, *elements, key, *program, sourceAlphaOne);
     return D3D_OK;
 }
 

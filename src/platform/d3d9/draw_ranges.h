@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/d3d9/d3d9_types.h"
+#include "platform/d3d9/gl_api.h"
 
 namespace d3d9gl {
 
@@ -18,6 +19,9 @@ bool ElementIsRead(const D3DVERTEXELEMENT9& element);
 // Vertices (or indices) a primitive count spans; false for an unknown primitive type. Done
 // in 64 bits, so a huge count cannot wrap into a small one.
 bool PrimitiveVertexCount(D3DPRIMITIVETYPE type, UINT primitiveCount, std::uint64_t* vertices);
+
+// GL's primitive mode for a Direct3D primitive type (a fan for any unknown type).
+GLenum PrimitiveMode(D3DPRIMITIVETYPE type);
 
 // Bytes from a vertex's start to the end of the last element read from stream; 0 when the
 // draw reads nothing from it.

@@ -27,6 +27,43 @@ std::string FixedFunctionKey::Bytes() const
     return s;
 }
 
+bool FixedFunctionKey::FromBytes(std::string_view bytes, FixedFunctionKey& key)
+{
+    key = FixedFunctionKey();
+    std::size_t at = 0;
+    bool ok = true;
+    auto take = [&]() -> BYTE {
+        if (at >= bytes.size()) {
+            ok = false;
+            return 0;
+        }
+        return BYTE(bytes[at++]);
+    };
+    auto flag = [&]() {
+        const BYTE b = take();
+        ok = ok && b <= 1;
+        return b != 0;
+    };
+    key.rhw = flag(), key.normal = flag(), key.diffuse = flag(), key.specular = flag();
+    key.texCoordCount = take();
+    for (BYTE& b : key.texCoordSize) b = take();
+    key.lighting = flag(), key.lightCount = take(), key.specularEnable = flag(), key.localViewer = flag();
+    key.normalizeNormals = flag();
+    key.diffuseSource = take(), key.specularSource = take(), key.ambientSource = take(), key.emissiveSource = take();
+    key.stageCount = take();
+    if (key.stageCount > 8) return false;
+    for (int i = 0; i < key.stageCount; ++i) {
+        Stage& st = key.stages[i];
+        for (BYTE* b : {&st.colorOp, &st.colorArg0, &st.colorArg1, &st.colorArg2, &st.alphaOp, &st.alphaArg0,
+                        &st.alphaArg1, &st.alphaArg2, &st.resultTemp, &st.texCoordIndex, &st.texGen,
+                        &st.transformCount, &st.projected, &st.hasTexture})
+            *b = take();
+    }
+    key.alphaTest = flag(), key.alphaFunc = take();
+    // Only what Bytes() writes: the same bytes again, and nothing after them.
+    return ok && at == bytes.size() && key.Bytes() == bytes;
+}
+
 namespace {
 
 const char* kHeader = "#version 330 core\n";
@@ -347,6 +384,28 @@ GLuint LinkProgram(const std::string& vertex, const std::string& fragment)
         return 0;
     }
     return program;
+}
+
+std::unique_ptr<FixedFunctionProgram> LinkRecipe(const ProgramRecipe& recipe)
+{
+    auto out = std::make_unique<FixedFunctionProgram>();
+    out->fixedVertexStage = recipe.fixedVertexStage;
+    out->recipe = std::make_shared<const ProgramRecipe>(recipe);
+    out->program = LinkProgram(recipe.vertex, recipe.fragment);
+    if (!out->program) return out;
+    GLint previous = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+    LocateFixedFunctionUniforms(*out);
+    if (!recipe.uniformBlock.empty()) {
+        GLuint block = glGetUniformBlockIndex(out->program, recipe.uniformBlock.c_str());
+        if (block != GL_INVALID_INDEX) glUniformBlockBinding(out->program, block, recipe.uniformBlockBinding);
+    }
+    for (const auto& [name, unit] : recipe.samplerUnits) {
+        GLint loc = glGetUniformLocation(out->program, name.c_str());
+        if (loc >= 0) glUniform1i(loc, unit);
+    }
+    glUseProgram(static_cast<GLuint>(previous));
+    return out;
 }
 
 void LocateFixedFunctionUniforms(FixedFunctionProgram& p)

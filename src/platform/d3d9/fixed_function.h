@@ -5,8 +5,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/d3d9/d3d9_types.h"
+#include "platform/d3d9/draw_state_record.h"
 #include "platform/d3d9/gl_api.h"
 
 namespace d3d9gl {
@@ -47,6 +49,8 @@ struct FixedFunctionKey {
     BYTE alphaFunc = 0;
 
     std::string Bytes() const;
+    // The key whose Bytes() are bytes; false for bytes no key writes.
+    static bool FromBytes(std::string_view bytes, FixedFunctionKey& key);
 };
 
 // One linked program with the locations of its uniforms.
@@ -58,6 +62,8 @@ struct FixedFunctionProgram {
     GLint textureFactor = -1, bumpEnv = -1, stageConstant = -1, alphaRef = -1;
     // The vertex stage is the fixed-function transform (world, view, projection, viewport).
     bool fixedVertexStage = false;
+    // How a program of the effect framework was linked (null for the fixed-function ones).
+    std::shared_ptr<const ProgramRecipe> recipe;
 };
 
 // Sources generated for a key (exposed for tests and for effects that lack one stage).
@@ -113,5 +119,10 @@ private:
 
 // Compiles and links a vertex and fragment source; 0 with a message on stderr on failure.
 GLuint LinkProgram(const std::string& vertex, const std::string& fragment);
+
+// Links recipe's program, finds its fixed-function uniforms, points its samplers at their
+// units and its uniform block at its binding; program 0 when it fails. The context must be
+// current; the program in use stays as it was.
+std::unique_ptr<FixedFunctionProgram> LinkRecipe(const ProgramRecipe& recipe);
 
 } // namespace d3d9gl

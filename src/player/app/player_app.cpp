@@ -1,6 +1,9 @@
 #include "player/app/player_app.h"
 
+#include "player/app/draw_state_key.h"
+
 #include "framework/chrono/chrono.h"
+#include "platform/d3d9/draw_rehearsal.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/win_user.h"
@@ -60,11 +63,14 @@ bool PlayerApp::StartProject(LPCWSTR projectPath)
         if (subsystems_) {
             std::unique_ptr<PlayerProject> loaded = subsystems_->LoadProjectFile(projectPath);
             project_ = std::move(loaded);
+            drawStateKey_ = DrawStateKeyOfFile(std::filesystem::path(projectPath));
             StartPlayback();
         }
     } else {
         LoadEmbeddedProject(kEmbeddedProjectId);
     }
+    // Once, here: a device reset reads the embedded show again but keeps what this play found.
+    if (project_ && !drawStateKey_.empty()) d3d9gl::LoadDrawStateCache(DXUTGetD3DDevice(), drawStateKey_);
     fitMode_ = 1;
     if (project_) project_->ResizeSlides(fitMode_);
     SetVolume(100, false);
@@ -116,6 +122,7 @@ void PlayerApp::LoadEmbeddedProject(int id)
     const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(self, resource)));
     if (!data) throw kCannotOpenProject;
     project_ = subsystems_->ReadEmbeddedProject(data, size);
+    drawStateKey_ = DrawStateKeyOfBytes(data, size);
     StartPlayback();
 }
 
@@ -147,6 +154,17 @@ HRESULT PlayerApp::OnDeviceReset()
     return S_OK;
 }
 
+void PlayerApp::RehearseComingDraws(double seconds)
+{
+    if (project_)
+        d3d9gl::RehearseComingDraws(DXUTGetD3DDevice(), project_->CurrentSlideIndex(), project_->SlideCount(), seconds);
+}
+
+void PlayerApp::SaveDrawStates()
+{
+    if (project_ && !drawStateKey_.empty()) d3d9gl::SaveDrawStateCache(DXUTGetD3DDevice(), drawStateKey_);
+}
+
 void OnFrameMove(IDirect3DDevice9*, double time, float, void*)
 {
     if (g_callbackApp) g_callbackApp->FrameMove(time);
@@ -157,6 +175,9 @@ void OnFrameRender(IDirect3DDevice9* device, double, float, void*)
     if (!g_callbackApp || !g_callbackApp->Project()) return;
     if (SUCCEEDED(device->BeginScene())) {
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        // What the renderer builds for this frame's draws belongs to the slide it shows.
+        const int slide = g_callbackApp->Project()->CurrentSlideIndex();
+        if (slide >= 0) d3d9gl::SetDrawScope(device, static_cast<std::uint32_t>(slide));
         g_callbackApp->Project()->Render(0);
     }
     device->EndScene();

@@ -2,6 +2,7 @@
 // The player's application object, its device callbacks and the process-wide objects
 // that exist before any project is read.
 #include <memory>
+#include <string>
 
 #include "platform/d3d9/d3d9.h"
 #include "platform/dxut/dxut.h"
@@ -30,6 +31,11 @@ public:
     void SetVolume(int volume, bool muted);
     // The project's part of a device reset: an embedded show is read and built again.
     HRESULT OnDeviceReset();
+    // In spare time: the renderer builds, for the slide playing and the next, what an earlier
+    // play of the show found their draws needed, until seconds have passed.
+    void RehearseComingDraws(double seconds);
+    // Keeps what this play found for the next play of the same show.
+    void SaveDrawStates();
 
     // The subsystems that load and play projects (not owned); none until installed.
     void SetSubsystems(PlayerSubsystems* subsystems) { subsystems_ = subsystems; }
@@ -49,6 +55,8 @@ private:
     int volume_ = 0;
     HWND window_ = nullptr;
     PlayerSubsystems* subsystems_ = nullptr;
+    // Names the show's draw-state record in the cache folder; empty before a project starts.
+    std::string drawStateKey_;
 };
 
 struct RenderContext;

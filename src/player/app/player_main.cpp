@@ -102,12 +102,15 @@ int PlayerWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
                 // What the last frames grew the heap by, written before the next slide's first
                 // frame takes it.
                 if (frameShown) win32::PrepareHeapGrowth(SpareWorkSeconds(frameBudget));
+                // What the renderer would otherwise build in the next slide's first frame.
+                if (frameShown) ThePlayerApp().RehearseComingDraws(SpareWorkSeconds(frameBudget));
                 RenderAndWaitWhileLost();
                 frameShown = true;
                 const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began;
                 Sleep(IdleSleepMs(frameBudget, spent.count()));
             }
         }
+        ThePlayerApp().SaveDrawStates();
         return 0;
     } catch (...) {
         return 1;

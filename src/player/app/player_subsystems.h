@@ -34,6 +34,9 @@ public:
     virtual bool HasCurrentSlide() const = 0;
     // Visual runtime objects of the current slide, in drawing order.
     virtual std::vector<PointerTarget*> CurrentVisualObjects() = 0;
+    // The index of the slide playing (-1 for none) and how many slides there are.
+    virtual int CurrentSlideIndex() const { return -1; }
+    virtual int SlideCount() const { return 0; }
 };
 
 class PlayerSubsystems {

@@ -25,6 +25,8 @@ public:
     void BuildSlides() override;
     bool HasCurrentSlide() const override { return project_.show->CurrentSlide() != nullptr; }
     std::vector<PointerTarget*> CurrentVisualObjects() override;
+    int CurrentSlideIndex() const override { return project_.show->CurrentIndex(); }
+    int SlideCount() const override { return static_cast<int>(project_.show->slides.size()); }
 
     DS_SlideShow_Light& Show() { return *project_.show; }
     DS_DocResManager& Resources() { return *project_.resources; }

@@ -70,21 +70,11 @@ using PassPrograms = std::map<std::string, const d3d9gl::FixedFunctionProgram*, 
 struct ProgramSources {
     const fx::CompiledStage* vertex = nullptr;  // the effect's; null for fixedVertex
     fx::CompiledStage fixedVertex;              // the stand-in for a pass without a vertex shader
-    bool fixedVertexStage = false;
-    std::string vertexGlsl;  // Vertex()'s, with what it computes for the pixel stage
-    std::string fragment;
-    std::vector<std::pair<std::string, int>> samplerUnits;  // GLSL uniform, unit
+    // What links the program: the vertex source is Vertex()'s, with what it computes for the
+    // pixel stage.
+    d3d9gl::ProgramRecipe recipe;
 
     const fx::CompiledStage& Vertex() const { return vertex ? *vertex : fixedVertex; }
-    std::string Key() const
-    {
-        std::string key(1, fixedVertexStage ? 'F' : 'V');
-        key += vertexGlsl;
-        key += '\0';
-        key += fragment;
-        for (const auto& [name, unit] : samplerUnits) key += '\0' + name + '=' + std::to_string(unit);
-        return key;
-    }
 };
 
 // One saved device state, restored by End.
@@ -484,8 +474,8 @@ private:
         auto it = programs.find(variant);
         if (it == programs.end()) {
             const ProgramSources sources = SourcesOf(plan, key, constant);
-            const d3d9gl::FixedFunctionProgram* kept =
-                d3d9gl::KeptProgram(device_.Get(), sources.Key(), [&] { return Link(sources); });
+            const d3d9gl::FixedFunctionProgram* kept = d3d9gl::KeptProgram(
+                device_.Get(), sources.recipe.Key(), [&] { return d3d9gl::LinkRecipe(sources.recipe); });
             it = programs.emplace(std::move(variant), kept).first;
         }
         if (!it->second || !it->second->program) return nullptr;
@@ -531,27 +521,29 @@ private:
                              const std::vector<fx::ConstantSampler>& constant) const
     {
         ProgramSources out;
+        out.recipe.uniformBlock = "FxGlobals";
+        out.recipe.uniformBlockBinding = kGlobalsBinding;
         if (plan.vertexStage >= 0) {
             out.vertex = &fx_->stages[static_cast<std::size_t>(plan.vertexStage)];
         } else {
             out.fixedVertex = fx::FixedFunctionVertexStage(key.rhw);
-            out.fixedVertexStage = true;
+            out.recipe.fixedVertexStage = true;
         }
         std::vector<std::string> written;
         for (const fx::Varying& v : out.Vertex().outputs) written.push_back(v.semantic);
         if (plan.pixelStage >= 0) {
             fx::CompiledStage ps = fx_->stages[static_cast<std::size_t>(plan.pixelStage)];
             if (std::optional<std::string> glsl = fx::WithConstantSamplers(ps.glsl, constant)) ps.glsl = std::move(*glsl);
-            out.fragment = fx::LinkPixelStage(ps, written);
-            if (key.alphaTest) out.fragment = fx::WithAlphaTest(ps, std::move(out.fragment), key.alphaFunc);
+            out.recipe.fragment = fx::LinkPixelStage(ps, written);
+            if (key.alphaTest) out.recipe.fragment = fx::WithAlphaTest(ps, std::move(out.recipe.fragment), key.alphaFunc);
         } else {
             // No pixel shader: the device's texture stages as they are set at the draw.
             std::string inputs = fx::FixedFunctionPixelInputs(key, written);
-            out.fragment = d3d9gl::FixedFunctionFragmentSource(key, &inputs);
+            out.recipe.fragment = d3d9gl::FixedFunctionFragmentSource(key, &inputs);
         }
         // Values the pixel stage takes from parameters alone are computed by the vertex program.
         const fx::Preshader none;
-        out.vertexGlsl = fx::LinkPreshaders(
+        out.recipe.vertex = fx::LinkPreshaders(
             out.Vertex().glsl,
             plan.pixelStage >= 0 ? fx_->stages[static_cast<std::size_t>(plan.pixelStage)].preshader : none);
         for (int index : {plan.vertexStage, plan.pixelStage}) {
@@ -560,28 +552,9 @@ private:
                 int unit = 0;
                 for (const SamplerBinding& b : plan.samplers)
                     if (fx_->desc.parameters[static_cast<std::size_t>(b.parameter)].name == s.name) unit = b.stage;
-                out.samplerUnits.emplace_back(s.glslName, unit);
+                out.recipe.samplerUnits.emplace_back(s.glslName, unit);
             }
         }
-        return out;
-    }
-
-    static std::unique_ptr<d3d9gl::FixedFunctionProgram> Link(const ProgramSources& sources)
-    {
-        auto out = std::make_unique<d3d9gl::FixedFunctionProgram>();
-        out->fixedVertexStage = sources.fixedVertexStage;
-        out->program = d3d9gl::LinkProgram(sources.vertexGlsl, sources.fragment);
-        if (!out->program) return out;
-        GLint previous = 0;
-        glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
-        d3d9gl::LocateFixedFunctionUniforms(*out);
-        GLuint block = glGetUniformBlockIndex(out->program, "FxGlobals");
-        if (block != GL_INVALID_INDEX) glUniformBlockBinding(out->program, block, kGlobalsBinding);
-        for (const auto& [name, unit] : sources.samplerUnits) {
-            GLint loc = glGetUniformLocation(out->program, name.c_str());
-            if (loc >= 0) glUniform1i(loc, unit);
-        }
-        glUseProgram(static_cast<GLuint>(previous));
         return out;
     }
 };

@@ -6,7 +6,7 @@
 namespace d3dx_image {
 namespace {
 
-constexpr std::size_t kHeaderBytes = 18;
+constexpr std::size_t kTgaHeaderBytes = 18;
 
 namespace kind {
 constexpr std::uint32_t ColourMapped = 1;
@@ -31,7 +31,7 @@ std::size_t BytesOf(std::uint32_t bits) { return (bits + 7) / 8; }
 
 bool ReadLayout(const std::uint8_t* data, std::size_t size, Layout& l)
 {
-    if (size < kHeaderBytes) return false;
+    if (size < kTgaHeaderBytes) return false;
     const std::uint32_t mapType = data[1], type = data[2], descriptor = data[17];
     l.kind = type & 7;
     l.runLength = (type & kind::RunLength) != 0;
@@ -62,7 +62,7 @@ bool ReadLayout(const std::uint8_t* data, std::size_t size, Layout& l)
     }
     if (mapType == 1 && !oneOf(l.mapBits, {15, 16, 24, 32})) return false;
     if (l.width == 0 || l.height == 0) return false;
-    l.mapAt = kHeaderBytes + data[0];
+    l.mapAt = kTgaHeaderBytes + data[0];
     l.pixelsAt = l.mapAt + (mapType == 1 ? l.mapLength * BytesOf(l.mapBits) : 0);
     if (l.pixelsAt > size) return false;
     const std::uint64_t stored = size - l.pixelsAt;
