@@ -63,7 +63,7 @@ bool Costly(spv::Op op, std::uint32_t extended)
     }
 }
 
-struct Value {
+struct SpirvValue {
     std::vector<std::uint32_t> operands;  // ids read
     bool costly = false;
     bool composite = false;  // built from parts: the pixel program folds its constant parts
@@ -77,7 +77,7 @@ std::vector<std::uint32_t> PreshaderValues(const std::vector<std::uint32_t>& spi
     constexpr std::size_t kHeader = 5;
     if (spirv.size() < kHeader || spirv[0] != spv::MagicNumber) return {};
     std::unordered_set<std::uint32_t> varyingTypes, scalarTypes, glslSets;
-    std::unordered_map<std::uint32_t, Value> uniform;  // ids the same for every invocation
+    std::unordered_map<std::uint32_t, SpirvValue> uniform;  // ids the same for every invocation
     std::unordered_map<std::uint32_t, std::uint32_t> typeOf;
     std::vector<std::uint32_t> order;                  // uniform values in the module's order
     std::unordered_set<std::uint32_t> perPixelUses;
@@ -124,7 +124,7 @@ std::vector<std::uint32_t> PreshaderValues(const std::vector<std::uint32_t>& spi
             for (std::uint32_t k = 1; k < count; ++k) perPixelUses.insert(w[k]);
             continue;
         }
-        Value v;
+        SpirvValue v;
         std::uint32_t first = 3, last = count;
         if (layout == Operands::ExtInst) first = 5;
         if (layout == Operands::FirstId) last = std::min<std::uint32_t>(count, 4);
@@ -158,7 +158,7 @@ std::vector<std::uint32_t> PreshaderValues(const std::vector<std::uint32_t>& spi
         uniform[w[2]] = std::move(v);
     }
     auto hoisted = [&](std::uint32_t id) {
-        const Value& v = uniform.at(id);
+        const SpirvValue& v = uniform.at(id);
         return v.costly && !v.pointer && !v.composite && varyingTypes.count(typeOf.at(id)) > 0;
     };
     // A needed value that cannot be a varying (a bool, a matrix), or a vector built from parts,
