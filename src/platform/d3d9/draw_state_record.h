@@ -84,7 +84,7 @@ struct DrawStateRecord {
     bool operator==(const DrawStateRecord&) const = default;
 };
 
-// The stored form of record.
+// The stored form of record; empty when it cannot be stored (a list too long for its count).
 std::vector<std::uint8_t> WriteDrawStateRecord(const DrawStateRecord& record);
 // Reads a stored record; false, with record emptied, for anything but one whole, unaltered
 // record of this version whose every value lies in range.
