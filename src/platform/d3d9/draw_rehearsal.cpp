@@ -38,6 +38,9 @@ GLsizei OnePrimitive(D3DPRIMITIVETYPE type)
 }
 
 constexpr UINT kStandInSize = 4;
+// No vertex layout of a real draw is wider. A record may come from elsewhere: a stride over this
+// is not one to size a stand-in by (the device would make up to 256 MiB of zeros for it).
+constexpr UINT kMaxStandInStride = 4096;
 
 } // namespace
 
@@ -131,8 +134,10 @@ void Device::RehearseDraw(const RecordedDraw& draw, StandIns& standIns)
         textures[stage.stage] = ComPtr<IDirect3DBaseTexture9>::Share(made.Get());
     }
     UINT length = 0;
-    for (const D3DVERTEXELEMENT9& e : draw.elements)
+    for (const D3DVERTEXELEMENT9& e : draw.elements) {
+        if (e.Stream >= kMaxStreams || draw.strides[e.Stream] > kMaxStandInStride) return;
         length = std::max(length, draw.strides[e.Stream] * 3 + std::max(DeclTypeSize(e.Type) + e.Offset, 4u));
+    }
     ComPtr<IDirect3DVertexBuffer9>& vertices = standIns.vertices[length];
     if (!vertices && FAILED(CreateVertexBuffer(std::max(length, 4u), 0, 0, D3DPOOL_MANAGED,
                                                vertices.ReleaseAndGetAddressOf(), nullptr)))

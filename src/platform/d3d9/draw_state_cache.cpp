@@ -2,7 +2,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <unistd.h>
@@ -40,9 +39,12 @@ void LoadDrawStateCache(IDirect3DDevice9* device, const std::string& key)
     if (file.empty() || !device) return;
     const std::uintmax_t size = std::filesystem::file_size(file, error);
     if (error || size > kMaxRecordFileBytes) return;
+    // Read as long as it was when measured: a file still growing is not read past that.
     std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || bytes.size() > kMaxRecordFileBytes) return;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    if (in.bad()) return;
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
     LoadDrawStates(device, bytes);
 }
 

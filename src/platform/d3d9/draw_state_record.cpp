@@ -25,15 +25,18 @@ constexpr std::size_t kRenderStateBytes = 2 + 4;
 constexpr std::size_t kStageBytes = 1 + 4 + 1 + (kD3dSamplerStateCount - 1) * 4;
 constexpr std::size_t kElementBytes = 2 + 2 + 4;
 
-std::uint64_t Fnv1a64(std::span<const std::uint8_t> bytes)
+}  // namespace
+
+std::uint64_t Fnv1a64(std::span<const std::uint8_t> bytes, std::uint64_t hash)
 {
-    std::uint64_t hash = 0xcbf29ce484222325ull;
     for (std::uint8_t byte : bytes) {
         hash ^= byte;
         hash *= 0x100000001b3ull;
     }
     return hash;
 }
+
+namespace {
 
 class RecordWriter {
 public:

@@ -84,6 +84,11 @@ struct DrawStateRecord {
     bool operator==(const DrawStateRecord&) const = default;
 };
 
+// FNV-1a 64 of bytes, going on from hash (the offset basis to start): the record's checksum, and
+// what names a show's record.
+constexpr std::uint64_t kFnv1a64Basis = 0xcbf29ce484222325ull;
+std::uint64_t Fnv1a64(std::span<const std::uint8_t> bytes, std::uint64_t hash = kFnv1a64Basis);
+
 // The stored form of record; empty when it cannot be stored (a list too long for its count).
 std::vector<std::uint8_t> WriteDrawStateRecord(const DrawStateRecord& record);
 // Reads a stored record; false, with record emptied, for anything but one whole, unaltered

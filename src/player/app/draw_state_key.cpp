@@ -1,19 +1,22 @@
 #include "player/app/draw_state_key.h"
 
 #include <cstdio>
+#include <span>
 #include <system_error>
+
+#include "platform/d3d9/draw_state_record.h"
 
 namespace {
 
 // Bytes of the show hashed at most: enough to tell shows apart, and quick at any size.
 constexpr std::size_t kSampledBytes = 1u << 16;
 
-struct Fnv1a64 {
-    std::uint64_t hash = 0xcbf29ce484222325ull;
+// Hashes what is added, in order.
+struct KeyHash {
+    std::uint64_t hash = d3d9gl::kFnv1a64Basis;
     void Add(const void* data, std::size_t size)
     {
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 0x100000001b3ull;
+        hash = d3d9gl::Fnv1a64(std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(data), size), hash);
     }
     void Add(std::uint64_t value) { Add(&value, sizeof value); }
     std::string Hex() const
@@ -28,7 +31,7 @@ struct Fnv1a64 {
 
 std::string DrawStateKeyOfBytes(const std::uint8_t* data, std::size_t size)
 {
-    Fnv1a64 fnv;
+    KeyHash fnv;
     fnv.Add(std::uint64_t(size));
     const std::size_t step = size > kSampledBytes ? size / kSampledBytes : 1;
     for (std::size_t i = 0; data && i < size; i += step) fnv.Add(&data[i], 1);
@@ -44,7 +47,7 @@ std::string DrawStateKeyOfFile(const std::filesystem::path& file)
     if (error) return {};
     const auto changed = std::filesystem::last_write_time(absolute, error);
     if (error) return {};
-    Fnv1a64 fnv;
+    KeyHash fnv;
     const std::string path = absolute.string();
     fnv.Add(path.data(), path.size());
     fnv.Add(std::uint64_t(size));
