@@ -4,9 +4,10 @@
 // against the median of the eight frames after it on the same slide. Reported: the largest
 // and the mean of those ratios, for the first time through the show (where every slide's
 // first frame also builds the renderer's shader variants and uploads what it first draws)
-// and for the second; a change that costs nothing beyond its frame is 1.0. The C library's
-// heap is set up as the player sets it: memory a change frees and takes goes to and comes
-// from the system as it does in the player. The work the player does ahead in a frame's idle
+// and for the second; a change that costs nothing beyond its frame is 1.0. Each loop also
+// gives the slide its worst change entered and how many changes took over two frames. The C
+// library's heap is set up as the player sets it: memory a change frees and takes goes to and
+// comes from the system as it does in the player. The work the player does ahead in a frame's idle
 // time runs between frames, outside their time. Measured twice: as the show's first play on
 // the machine, and as a later one, which rehearses the draws an earlier play recorded.
 #include <benchmark/benchmark.h>
@@ -39,12 +40,17 @@ void MeasureChanges(benchmark::State& state, DemoShowPlayer& player)
     DS_SlideShow_Light& show = player.Show();
     if (show.slides.size() < 2) return state.SkipWithError("the show has no slide change");
 
-    // Per loop: each change's ratio.
-    std::vector<double> ratios[2];
+    // Per loop: each change's ratio, with the slide it entered.
+    struct Change {
+        double ratio;
+        int into;
+    };
+    std::vector<Change> ratios[2];
     for (auto _ : state) {
         // Each frame's seconds, with the index of the frames that changed slide.
         std::vector<double> seconds;
         std::vector<std::size_t> changes;
+        std::vector<int> entered;
         int lastIndex = -1;
         const float end = 2.0f * player.loopLength + kFramesAfter * kFrameStep;
         for (float time = 0.0f; time < end; time += kFrameStep) {
@@ -53,7 +59,10 @@ void MeasureChanges(benchmark::State& state, DemoShowPlayer& player)
             seconds.push_back(std::chrono::duration<double>(Clock::now() - began).count());
             player.UseSpareTime();
             const int index = show.CurrentIndex();
-            if (lastIndex >= 0 && index != lastIndex) changes.push_back(seconds.size() - 1);
+            if (lastIndex >= 0 && index != lastIndex) {
+                changes.push_back(seconds.size() - 1);
+                entered.push_back(index);
+            }
             lastIndex = index;
         }
         const std::size_t perLoop = show.slides.size();
@@ -62,16 +71,24 @@ void MeasureChanges(benchmark::State& state, DemoShowPlayer& player)
             if (at + kFramesAfter >= seconds.size() || n >= 2 * perLoop) continue;
             const std::vector<double> after(seconds.begin() + static_cast<std::ptrdiff_t>(at + 1),
                                             seconds.begin() + static_cast<std::ptrdiff_t>(at + 1 + kFramesAfter));
-            ratios[n < perLoop - 1 ? 0 : 1].push_back(seconds[at] / Median(after));
+            ratios[n < perLoop - 1 ? 0 : 1].push_back({seconds[at] / Median(after), entered[n]});
         }
     }
     for (int loop = 0; loop < 2; ++loop) {
-        const std::vector<double>& r = ratios[loop];
+        const std::vector<Change>& r = ratios[loop];
         if (r.empty()) return state.SkipWithError("no slide change was played");
-        double sum = 0.0;
-        for (double x : r) sum += x;
+        double sum = 0.0, overTwo = 0.0;
+        for (const Change& c : r) {
+            sum += c.ratio;
+            if (c.ratio > 2.0) overTwo += 1.0;
+        }
+        const Change& worst =
+            *std::max_element(r.begin(), r.end(), [](const Change& a, const Change& b) { return a.ratio < b.ratio; });
         const std::string name = loop == 0 ? "first_loop_" : "second_loop_";
-        state.counters[name + "worst"] = *std::max_element(r.begin(), r.end());
+        state.counters[name + "worst"] = worst.ratio;
+        // Which change it was: the index of the slide it entered.
+        state.counters[name + "worst_into"] = worst.into;
+        state.counters[name + "over_two_frames"] = overTwo;
         state.counters[name + "mean"] = sum / static_cast<double>(r.size());
     }
     state.counters["changes"] = static_cast<double>(ratios[0].size() + ratios[1].size());
