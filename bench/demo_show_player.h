@@ -32,6 +32,9 @@ struct DemoShowPlayer {
     {
         device = CreateHeadlessBenchDevice(d3d, kWidth, kHeight);
         if (!device) return;
+        // The same states as the player's device: without them every draw would differ from
+        // the player's in what it writes, and the renderer would build other shader variants.
+        SetPlayerDeviceStates(device.Get());
         RegisterSceneReaders();
         // The module lies beside the player in the build tree.
         win32::SetProjectFolder(BuildTree() / "src");

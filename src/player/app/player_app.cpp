@@ -8,6 +8,7 @@
 #include "platform/win32/shell.h"
 #include "platform/win32/win_user.h"
 #include "player/render/render_context.h"
+#include "player/render/render_device.h"
 #include "player/render/render_target_multiplier.h"
 
 namespace {
@@ -97,8 +98,7 @@ bool PlayerApp::Init(HWND window, HWND deviceWindow, bool windowed)
     if (FAILED(DXUTSetWindow(window, window, deviceWindow, false))) return false;
     if (FAILED(DXUTCreateDevice(D3DADAPTER_DEFAULT, windowed, 0, 0)) || !DXUTGetD3DDevice()) return false;
     // Alpha never reaches the back buffer.
-    DXUTGetD3DDevice()->SetRenderState(D3DRS_COLORWRITEENABLE,
-                                       D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE);
+    SetPlayerDeviceStates(DXUTGetD3DDevice());
     if (subsystems_) subsystems_->CreateMusicGraph(window);
     g_callbackApp = this;
     return true;

@@ -19,3 +19,9 @@ IDirect3DDevice9* GetRenderDevice()
 }
 
 void SetRenderDevice(IDirect3DDevice9* device) { InstalledDevice() = device; }
+
+void SetPlayerDeviceStates(IDirect3DDevice9* device)
+{
+    device->SetRenderState(D3DRS_COLORWRITEENABLE,
+                           D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE);
+}

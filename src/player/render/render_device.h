@@ -7,3 +7,7 @@ IDirect3DDevice9* GetRenderDevice();
 // device becomes the player's device (not counted: it must outlive its use); null returns
 // to the framework's device.
 void SetRenderDevice(IDirect3DDevice9* device);
+
+// The states the player sets on its device once it is made, beyond the device's own defaults:
+// alpha is never written into render target 0, whichever target that is.
+void SetPlayerDeviceStates(IDirect3DDevice9* device);
