@@ -30,10 +30,11 @@ struct DemoShowPlayer {
 
     DemoShowPlayer()
     {
-        device = CreateHeadlessBenchDevice(d3d, kWidth, kHeight);
+        // The player's back-buffer format and device states: without them the draws would
+        // differ from the player's in what they write, and the renderer would build other
+        // shader variants than the player's.
+        device = CreateHeadlessBenchDevice(d3d, kWidth, kHeight, D3DFMT_X8R8G8B8);
         if (!device) return;
-        // The same states as the player's device: without them every draw would differ from
-        // the player's in what it writes, and the renderer would build other shader variants.
         SetPlayerDeviceStates(device.Get());
         RegisterSceneReaders();
         // The module lies beside the player in the build tree.

@@ -3,13 +3,13 @@
 #include "player/render/render_device.h"
 #include "player/resources/doc_res_manager.h"
 
-ComPtr<IDirect3DDevice9> CreateHeadlessDevice(ComPtr<IDirect3D9>& d3d, UINT width, UINT height)
+ComPtr<IDirect3DDevice9> CreateHeadlessDevice(ComPtr<IDirect3D9>& d3d, UINT width, UINT height, D3DFORMAT format)
 {
     d3d = ComPtr<IDirect3D9>::Attach(Direct3DCreate9(D3D_SDK_VERSION));
     D3DPRESENT_PARAMETERS pp{};
     pp.BackBufferWidth = width;
     pp.BackBufferHeight = height;
-    pp.BackBufferFormat = D3DFMT_A8R8G8B8;
+    pp.BackBufferFormat = format;
     pp.Windowed = TRUE;
     pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
     pp.EnableAutoDepthStencil = TRUE;

@@ -8,9 +8,11 @@
 
 class DS_DocResManager;
 
-// An A8R8G8B8 back buffer of width x height with a D24S8 depth surface, presenting at once;
-// d3d receives the Direct3D object. An empty device when either cannot be made.
-ComPtr<IDirect3DDevice9> CreateHeadlessDevice(ComPtr<IDirect3D9>& d3d, UINT width, UINT height);
+// A back buffer of width x height (A8R8G8B8 unless format says otherwise) with a D24S8 depth
+// surface, presenting at once; d3d receives the Direct3D object. An empty device when either
+// cannot be made.
+ComPtr<IDirect3DDevice9> CreateHeadlessDevice(ComPtr<IDirect3D9>& d3d, UINT width, UINT height,
+                                              D3DFORMAT format = D3DFMT_A8R8G8B8);
 
 class OffscreenBuild {
 public:
