@@ -114,5 +114,35 @@ TEST_F(BlendFactorTableTest, SeparateAlphaOperation)
     EXPECT_TRUE(Near(joint, 0xFFE0C080, 2)) << Hex(joint);
 }
 
+// A target without alpha reads destination alpha as one, whatever a clear or an earlier draw
+// left in the rest of its pixels: the factors that read it give their full or empty side.
+TEST_F(BlendFactorTableTest, ATargetWithoutAlphaReadsDestinationAlphaAsOne)
+{
+    const FactorCase cases[] = {
+        {D3DBLEND_DESTALPHA, D3DBLEND_ZERO, kSource},
+        {D3DBLEND_INVDESTALPHA, D3DBLEND_ZERO, 0x00000000},
+        {D3DBLEND_ZERO, D3DBLEND_DESTALPHA, kDest},
+        {D3DBLEND_ZERO, D3DBLEND_INVDESTALPHA, 0x00000000},
+        {D3DBLEND_SRCALPHASAT, D3DBLEND_ZERO, 0x00000000}, // min(source alpha, 1 - 1)
+    };
+    ComPtr<IDirect3DTexture9> target;
+    ASSERT_EQ(device->CreateTexture(kWidth, kHeight, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT,
+                                    target.ReleaseAndGetAddressOf(), nullptr),
+              D3D_OK);
+    ComPtr<IDirect3DSurface9> level;
+    ASSERT_EQ(target->GetSurfaceLevel(0, level.ReleaseAndGetAddressOf()), D3D_OK);
+    ASSERT_EQ(device->SetRenderTarget(0, level.Get()), D3D_OK);
+    device->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, FALSE);
+    for (const FactorCase& c : cases) {
+        device->SetRenderState(D3DRS_SRCBLEND, c.src);
+        device->SetRenderState(D3DRS_DESTBLEND, c.dest);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, kDest & 0x00FFFFFFu, 1.0f, 0);
+        EXPECT_EQ(DrawQuad(device.Get(), FullScreenQuad(kSource)), D3D_OK);
+        const std::uint32_t got = ReadTarget(target.Get()).At(32, 24);
+        EXPECT_TRUE(Near(got, c.expected, 2, false))
+            << "src " << c.src << " dest " << c.dest << ": " << Hex(got) << " expected " << Hex(c.expected);
+    }
+}
+
 } // namespace
 } // namespace d3d9test
