@@ -5,11 +5,12 @@
 // and the mean of those ratios, for the first time through the show (where every slide's
 // first frame also builds the renderer's shader variants and uploads what it first draws)
 // and for the second; a change that costs nothing beyond its frame is 1.0. Each loop also
-// gives the slide its worst change entered and how many changes took over two frames. The C
-// library's heap is set up as the player sets it: memory a change frees and takes goes to and
-// comes from the system as it does in the player. The work the player does ahead in a frame's idle
-// time runs between frames, outside their time. Measured twice: as the show's first play on
-// the machine, and as a later one, which rehearses the draws an earlier play recorded.
+// gives the slide its worst change entered, how many changes took over two frames and its
+// slowest change frame in milliseconds. The C library's heap is set up as the player sets it:
+// memory a change frees and takes goes to and comes from the system as it does in the player.
+// The work the player does ahead in a frame's idle time runs between frames, outside their
+// time. Measured twice: as the show's first play on the machine, and as a later one, which
+// rehearses the draws an earlier play recorded.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -44,6 +45,7 @@ void MeasureChanges(benchmark::State& state, DemoShowPlayer& player)
     struct Change {
         double ratio;
         int into;
+        double seconds;
     };
     std::vector<Change> ratios[2];
     for (auto _ : state) {
@@ -71,16 +73,17 @@ void MeasureChanges(benchmark::State& state, DemoShowPlayer& player)
             if (at + kFramesAfter >= seconds.size() || n >= 2 * perLoop) continue;
             const std::vector<double> after(seconds.begin() + static_cast<std::ptrdiff_t>(at + 1),
                                             seconds.begin() + static_cast<std::ptrdiff_t>(at + 1 + kFramesAfter));
-            ratios[n < perLoop - 1 ? 0 : 1].push_back({seconds[at] / Median(after), entered[n]});
+            ratios[n < perLoop - 1 ? 0 : 1].push_back({seconds[at] / Median(after), entered[n], seconds[at]});
         }
     }
     for (int loop = 0; loop < 2; ++loop) {
         const std::vector<Change>& r = ratios[loop];
         if (r.empty()) return state.SkipWithError("no slide change was played");
-        double sum = 0.0, overTwo = 0.0;
+        double sum = 0.0, overTwo = 0.0, slowest = 0.0;
         for (const Change& c : r) {
             sum += c.ratio;
             if (c.ratio > 2.0) overTwo += 1.0;
+            slowest = std::max(slowest, c.seconds);
         }
         const Change& worst =
             *std::max_element(r.begin(), r.end(), [](const Change& a, const Change& b) { return a.ratio < b.ratio; });
@@ -90,6 +93,9 @@ void MeasureChanges(benchmark::State& state, DemoShowPlayer& player)
         state.counters[name + "worst_into"] = worst.into;
         state.counters[name + "over_two_frames"] = overTwo;
         state.counters[name + "mean"] = sum / static_cast<double>(r.size());
+        // The slowest change frame in milliseconds, whatever its slide's own frames cost: what
+        // it takes of a display's refresh periods (16.7 ms at 60 Hz).
+        state.counters[name + "slowest_ms"] = slowest * 1e3;
     }
     state.counters["changes"] = static_cast<double>(ratios[0].size() + ratios[1].size());
 }
