@@ -41,7 +41,7 @@ void MeasureChanges(benchmark::State& state, DemoShowPlayer& player)
     DS_SlideShow_Light& show = player.Show();
     if (show.slides.size() < 2) return state.SkipWithError("the show has no slide change");
 
-    // Per loop: each change's ratio, with the slide it entered.
+    // Per loop: each change's ratio, the slide it entered and its frame's seconds.
     struct Change {
         double ratio;
         int into;

@@ -114,8 +114,8 @@ TEST_F(BlendFactorTableTest, SeparateAlphaOperation)
     EXPECT_TRUE(Near(joint, 0xFFE0C080, 2)) << Hex(joint);
 }
 
-// A target without alpha reads destination alpha as one, whatever a clear or an earlier draw
-// left in the rest of its pixels: the factors that read it give their full or empty side.
+// A target without alpha reads destination alpha as one, whatever alpha the clear was given:
+// the factors that read it give their full or empty side.
 TEST_F(BlendFactorTableTest, ATargetWithoutAlphaReadsDestinationAlphaAsOne)
 {
     const FactorCase cases[] = {
