@@ -27,11 +27,21 @@ bool HeldElsewhere(IDirect3DTexture9* texture)
     return texture->Release() > 1;
 }
 
+// Whether texture still belongs to device. A target can outlive its device (an effect still
+// holding it as a parameter keeps it in the list), and a later device may be made at the same
+// address: its blurs must not be handed a texture that has no storage on it.
+bool OwnedBy(IDirect3DTexture9* texture, IDirect3DDevice9* device)
+{
+    ComPtr<IDirect3DDevice9> owner;
+    return SUCCEEDED(texture->GetDevice(owner.ReleaseAndGetAddressOf())) && owner.Get() == device;
+}
+
 } // namespace
 
 ComPtr<IDirect3DTexture9> SharedWorkTarget(IDirect3DDevice9* device, UINT width, UINT height, int slot)
 {
     if (!device) return {};
+    std::erase_if(Targets(), [](const SharedTarget& t) { return !OwnedBy(t.texture.Get(), t.device); });
     for (const SharedTarget& t : Targets())
         if (t.device == device && t.width == width && t.height == height && t.slot == slot) return t.texture;
     ComPtr<IDirect3DTexture9> texture = CreateRenderTargetTexture(device, width, height);

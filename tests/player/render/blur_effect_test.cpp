@@ -156,6 +156,44 @@ TEST_F(BlurDeviceTest, BlursOfOneSizeShareTheirWorkTargetsAndLetGoOfThemOnDevice
     EXPECT_EQ(device->Reset(&params), D3D_OK);
 }
 
+// An effect still holds the last pass's source when its blur goes, so a shared target can
+// outlive its device; the next device is often made at the same address. Its blurs must get
+// targets of their own that they can draw into, not the storage-less one of the device gone.
+TEST_F(BlurDeviceTest, ABlurOnALaterDeviceDrawsIntoTargetsOfItsOwn)
+{
+    auto sized = [] {
+        auto blur = std::make_unique<ZQI_BlurSurface>();
+        blur->fullWidth = 30;
+        blur->fullHeight = 20;
+        blur->ComputeWorkSize();
+        EXPECT_TRUE(blur->CreateTargets());
+        return blur;
+    };
+    ComPtr<IDirect3DTexture9> heldByAnEffect;
+    {
+        auto first = sized();
+        heldByAnEffect = ComPtr<IDirect3DTexture9>::Share(first->WorkTextureB());
+    }
+    SetRenderDevice(nullptr);
+    device.Reset();
+    d3d.Reset();
+    Create();
+    SetRenderDevice(device.Get());
+
+    auto later = sized();
+    for (IDirect3DTexture9* work : {later->WorkTextureA(), later->WorkTextureB()}) {
+        ASSERT_NE(work, nullptr);
+        EXPECT_NE(work, heldByAnEffect.Get());
+        ComPtr<IDirect3DDevice9> owner;
+        EXPECT_EQ(work->GetDevice(owner.ReleaseAndGetAddressOf()), D3D_OK);
+        EXPECT_EQ(owner.Get(), device.Get());
+        ComPtr<IDirect3DSurface9> level;
+        work->GetSurfaceLevel(0, level.ReleaseAndGetAddressOf());
+        EXPECT_EQ(device->ColorFill(level.Get(), nullptr, 0xFF336699), D3D_OK);
+        EXPECT_EQ(PixelOf(work, 29, 19), 0xFF336699u);
+    }
+}
+
 TEST_F(BlurDeviceTest, ResizeToContextTakesThePictureAndTheFrameSize)
 {
     ZQI_InnerGlowEffect glow;
