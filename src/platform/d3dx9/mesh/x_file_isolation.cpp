@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -97,8 +98,9 @@ void LimitMemory(std::size_t budget)
         __sanitizer_install_malloc_and_free_hooks(CountAllocation, CountRelease);
     }
 #else
-    // Address space the child may add to what it inherits; running out of it ends the parse
-    // in a failure.
+    // Address space the child may add to what it inherits. An allocation that finds none
+    // left ends the child as over its budget (below), as the sanitizer's count does; what the
+    // inherited heap already has free is not counted, so a small parse may fit in none.
     long pages = 0;
     if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
@@ -123,6 +125,8 @@ void LimitMemory(std::size_t budget)
     if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(nullptr);
     LimitTime();
     LimitMemory(budget);
+    // The parser would catch the failure of an allocation and answer a plain failure.
+    std::set_new_handler([] { _exit(kExitOverBudget); });
     XMeshData mesh;
     bool ok = false;
     try {

@@ -67,4 +67,23 @@ inline std::vector<std::uint8_t> SquareMesh(std::uint32_t secondCorners)
     return x.Bytes();
 }
 
+// A binary mesh of a side x side grid of vertices in two triangles a cell: side 512 makes a
+// file of about 11 MB whose parse needs many times that.
+inline std::vector<std::uint8_t> GridMesh(std::uint32_t side)
+{
+    std::vector<float> positions;
+    for (std::uint32_t y = 0; y < side; ++y)
+        for (std::uint32_t x = 0; x < side; ++x) positions.insert(positions.end(), {float(x), float(y), 0});
+    const std::uint32_t cells = (side - 1) * (side - 1);
+    std::vector<std::uint32_t> faces{2 * cells};
+    for (std::uint32_t y = 0; y + 1 < side; ++y)
+        for (std::uint32_t x = 0; x + 1 < side; ++x) {
+            const std::uint32_t v = y * side + x;
+            faces.insert(faces.end(), {3, v, v + 1, v + side + 1, 3, v, v + side + 1, v + side});
+        }
+    BinaryXWriter w;
+    w.Name("Mesh").Open().Integers({side * side}).Floats(positions).Integers(faces).Close();
+    return w.Bytes();
+}
+
 }  // namespace xtest

@@ -61,24 +61,40 @@ TEST(XFileReader, TheChildsMeshReadsBackWholeAndNoCutOfItDoes)
     EXPECT_FALSE(d3dx_mesh::DecodeXMesh(bad, 0xFFFF, back));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kHeapCounted = true;
+#elif defined(__has_feature)
+constexpr bool kHeapCounted = __has_feature(address_sanitizer);
+#else
+constexpr bool kHeapCounted = false;
+#endif
+
+// Under the sanitizers the child counts every byte it allocates against its budget; in the
+// build users run it may add no more than its budget to the address space it inherited, and
+// the few kilobytes of a small parse may come from heap it inherited free. Either way a parse
+// that needs more than its budget ends over it, never as a plain failure.
 TEST(XFileReader, AStatedCountTheFileCannotHoldEndsTheParseAtItsMemoryBudget)
 {
     struct Case {
         const char* name;
-        std::uint32_t secondCorners;
+        std::vector<std::uint8_t> file;
         std::size_t budget;
         d3dx_mesh::XParseEnd end;
     };
-    const std::size_t usual = d3dx_mesh::XParserMemoryBudget(xtest::SquareMesh(3).size());
+    const std::vector<std::uint8_t> square = xtest::SquareMesh(3);
+    const std::size_t usual = d3dx_mesh::XParserMemoryBudget(square.size());
     const Case cases[] = {
-        {"the square within the usual budget", 3, usual, d3dx_mesh::XParseEnd::Mesh},
+        {"the square within the usual budget", square, usual, d3dx_mesh::XParseEnd::Mesh},
         // The parser fills four thousand million corners from the few bytes left.
-        {"a face of 2^32 - 1 corners", 0xFFFFFFFFu, usual, d3dx_mesh::XParseEnd::OverBudget},
-        {"the square with no room for the parser", 3, 4096, d3dx_mesh::XParseEnd::OverBudget},
+        {"a face of 2^32 - 1 corners", xtest::SquareMesh(0xFFFFFFFFu), usual, d3dx_mesh::XParseEnd::OverBudget},
+        {"a grid of a quarter million vertices with no room for them", xtest::GridMesh(512), std::size_t(64) << 10,
+         d3dx_mesh::XParseEnd::OverBudget},
+        {"the square with no room for the parser", square, 4096,
+         kHeapCounted ? d3dx_mesh::XParseEnd::OverBudget : d3dx_mesh::XParseEnd::Mesh},
     };
     for (const Case& c : cases) {
         d3dx_mesh::XMeshData mesh;
-        EXPECT_EQ(d3dx_mesh::ReadXFileWithin(xtest::SquareMesh(c.secondCorners), 0xFFFF, c.budget, mesh), c.end) << c.name;
+        EXPECT_EQ(d3dx_mesh::ReadXFileWithin(c.file, 0xFFFF, c.budget, mesh), c.end) << c.name;
         EXPECT_EQ(mesh.indices.size(), c.end == d3dx_mesh::XParseEnd::Mesh ? 6u : 0u) << c.name;
     }
 }
