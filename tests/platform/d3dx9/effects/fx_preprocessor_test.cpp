@@ -159,7 +159,9 @@ TEST(FxPreprocessor, TextThatMacrosMultiplyStopsAtTheBudgetButPlainTextOfThatSiz
     for (const Case& c : cases) {
         fx::PreprocessResult r = fx::Preprocess(c.source);
         EXPECT_EQ(r.ok, c.ok) << c.name << ": " << r.error;
-        if (!c.ok) EXPECT_NE(r.error.find("too large"), std::string::npos) << c.name << ": " << r.error;
+        if (!c.ok) {
+            EXPECT_NE(r.error.find("too large"), std::string::npos) << c.name << ": " << r.error;
+        }
     }
 }
 

@@ -61,7 +61,9 @@ TEST(FxPreshaders, MovesCostlyParameterOnlyValuesThatPixelsRead)
         EXPECT_EQ(Count(ps.glsl, "flat in "), c.varyings) << c.body << "\n" << ps.glsl;
         EXPECT_EQ(Count(ps.preshader.outputs, "flat out "), c.varyings) << c.body;
         EXPECT_EQ(ps.preshader.Empty(), c.varyings == 0) << c.body;
-        if (c.composite) EXPECT_EQ(Count(ps.preshader.outputs, "flat out float "), c.varyings) << c.body;
+        if (c.composite) {
+            EXPECT_EQ(Count(ps.preshader.outputs, "flat out float "), c.varyings) << c.body;
+        }
     }
 }
 
