@@ -21,16 +21,15 @@ function(morvelin_test_suite name dir)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
+  # Each program keeps its cache files in a folder of its own, never the user's.
+  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/test_support/isolated_cache_home.cpp)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # Test files are compiled one by one: their file-local helpers share names across files.
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
-  if(MORVELIN_SANITIZE)
-    # The sanitizers still check every line of the tests; what the tests exercise is the
-    # optimised product code. Unoptimised test files build in two thirds of the time.
-    target_compile_options(${name} PRIVATE -O0)
-  endif()
+  # What the tests exercise is the product code, built as the build type says; unoptimised
+  # test files build in two thirds of the time (and the sanitizers still check every line).
+  target_compile_options(${name} PRIVATE -O0)
   if(MORVELIN_FUZZ)
     # No fuzz target links test code, so it needs no coverage counters.
     target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
