@@ -159,6 +159,25 @@ inline void FillTexture(IDirect3DTexture9* texture, D3DCOLOR colour)
     texture->UnlockRect(0);
 }
 
+// Texels written row by row into rect of a level (the whole level without one), each the low
+// bytes of its word, as many as a texel of the texture's format holds.
+inline void WriteTexels(IDirect3DTexture9* texture, UINT level, const std::vector<std::uint32_t>& texels,
+                        const RECT* rect = nullptr)
+{
+    D3DSURFACE_DESC desc;
+    ASSERT_EQ(texture->GetLevelDesc(level, &desc), D3D_OK);
+    const RECT r = rect ? *rect : RECT{0, 0, LONG(desc.Width), LONG(desc.Height)};
+    const size_t width = size_t(r.right - r.left), height = size_t(r.bottom - r.top);
+    ASSERT_EQ(texels.size(), width * height);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(texture->LockRect(level, &lr, rect, 0), D3D_OK);
+    const size_t bytes = size_t(lr.Pitch) / desc.Width;
+    for (size_t y = 0; y < height; ++y)
+        for (size_t x = 0; x < width; ++x)
+            std::memcpy(static_cast<BYTE*>(lr.pBits) + y * size_t(lr.Pitch) + x * bytes, &texels[y * width + x], bytes);
+    texture->UnlockRect(level);
+}
+
 // A screen rectangle from (x0, y0) to (x1, y1) as a strip, with texture coordinates (u0, v0) at
 // the top-left corner and (u1, v1) at the bottom-right.
 struct ScreenQuad {

@@ -5,26 +5,41 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "effect_fixture.h"
+#include "platform/d3d9/draw_hook.h"
 
 namespace {
 
-// Each technique reads the texture through its own address mode over three times its area,
-// so that the target's corners sample outside it.
+// Each technique but the last reads the texture through its own address modes over three
+// times its area, so that the target's corners sample outside it; Deviation shows how far
+// from white each channel reads, 64 times over. Minified reads level 1 of a 4 x 2 texture of
+// two levels (64 times across, 48 down).
 const char* kSource =
     "texture Mask;\n"
     "sampler Clamped = sampler_state { Texture = <Mask>; MinFilter = Linear; MagFilter = Linear; AddressU = Clamp; AddressV = Clamp; };\n"
     "sampler Wrapped = sampler_state { Texture = <Mask>; MinFilter = Linear; MagFilter = Linear; AddressU = Wrap; AddressV = Wrap; };\n"
     "sampler Bordered = sampler_state { Texture = <Mask>; MinFilter = Linear; MagFilter = Linear; AddressU = Border; AddressV = Border; };\n"
+    "sampler BorderedU = sampler_state { Texture = <Mask>; MinFilter = Linear; MagFilter = Linear; AddressU = Border; AddressV = Clamp; };\n"
+    "sampler BorderedV = sampler_state { Texture = <Mask>; MinFilter = Linear; MagFilter = Linear; AddressU = Clamp; AddressV = Border; };\n"
+    "sampler Mipped = sampler_state { Texture = <Mask>; MinFilter = Point; MagFilter = Point; MipFilter = Point; AddressU = Wrap; AddressV = Wrap; };\n"
     "float4 Tint(float4 c) { return c * float4(0.5, 0.25, 1, 1); }\n"
     "float4 ClampPS(float2 uv : TEXCOORD0) : COLOR { return Tint(tex2D(Clamped, uv * 3 - 1)); }\n"
     "float4 WrapPS(float2 uv : TEXCOORD0) : COLOR { return Tint(tex2D(Wrapped, uv * 3 - 1)); }\n"
     "float4 BorderPS(float2 uv : TEXCOORD0) : COLOR { return Tint(tex2D(Bordered, uv * 3 - 1)); }\n"
+    "float4 BorderUPS(float2 uv : TEXCOORD0) : COLOR { return Tint(tex2D(BorderedU, uv * 3 - 1)); }\n"
+    "float4 BorderVPS(float2 uv : TEXCOORD0) : COLOR { return Tint(tex2D(BorderedV, uv * 3 - 1)); }\n"
+    "float4 DeviationPS(float2 uv : TEXCOORD0) : COLOR { return (1 - tex2D(Clamped, uv * 3 - 1)) * 64; }\n"
+    "float4 MinifiedPS(float2 uv : TEXCOORD0) : COLOR { return Tint(tex2D(Mipped, uv * 64)); }\n"
     "technique Clamp { pass { CullMode = None; ZEnable = false; PixelShader = compile ps_2_0 ClampPS(); } }\n"
     "technique Wrap { pass { CullMode = None; ZEnable = false; PixelShader = compile ps_2_0 WrapPS(); } }\n"
-    "technique Border { pass { CullMode = None; ZEnable = false; PixelShader = compile ps_2_0 BorderPS(); } }\n";
+    "technique Border { pass { CullMode = None; ZEnable = false; PixelShader = compile ps_2_0 BorderPS(); } }\n"
+    "technique BorderU { pass { CullMode = None; ZEnable = false; PixelShader = compile ps_2_0 BorderUPS(); } }\n"
+    "technique BorderV { pass { CullMode = None; ZEnable = false; PixelShader = compile ps_2_0 BorderVPS(); } }\n"
+    "technique Deviation { pass { CullMode = None; ZEnable = false; PixelShader = compile ps_2_0 DeviationPS(); } }\n"
+    "technique Minified { pass { CullMode = None; ZEnable = false; PixelShader = compile ps_2_0 MinifiedPS(); } }\n";
 
 constexpr D3DCOLOR kTintedWhite = 0xFF8040FF;
 constexpr D3DCOLOR kTintedGrey = 0xFF402080;
@@ -43,17 +58,7 @@ protected:
         return t;
     }
 
-    static void Fill(IDirect3DTexture9* t, const std::vector<std::uint32_t>& texels)
-    {
-        D3DLOCKED_RECT lr{};
-        ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
-        D3DSURFACE_DESC desc{};
-        t->GetLevelDesc(0, &desc);
-        for (UINT y = 0; y < desc.Height; ++y)
-            for (UINT x = 0; x < desc.Width; ++x)
-                reinterpret_cast<std::uint32_t*>(static_cast<BYTE*>(lr.pBits) + y * lr.Pitch)[x] = texels[y * desc.Width + x];
-        t->UnlockRect(0);
-    }
+    static void Fill(IDirect3DTexture9* t, const std::vector<std::uint32_t>& texels) { d3d9test::WriteTexels(t, 0, texels); }
 
     // The centre and the top-left corner after the technique draws with texture bound.
     std::pair<D3DCOLOR, D3DCOLOR> Draw(ID3DXEffect* effect, const char* technique, IDirect3DTexture9* texture)
@@ -69,6 +74,7 @@ TEST_F(EffectConstantSamplerTest, DrawsWhatSamplingTheBoundTextureGives)
 {
     ComPtr<ID3DXEffect> effect = Create(kSource);
     ASSERT_TRUE(effect);
+    const std::vector<std::uint32_t> white8x8(64, 0xFFFFFFFF);
     const struct {
         const char* name;
         const char* technique;
@@ -76,26 +82,82 @@ TEST_F(EffectConstantSamplerTest, DrawsWhatSamplingTheBoundTextureGives)
         D3DFORMAT format;
         std::vector<std::uint32_t> texels;
         D3DCOLOR centre, corner;
+        bool white;  // the texture reads white wherever it is sampled inside it
     } kCases[] = {
-        {"one white texel", "Clamp", 1, D3DFMT_A8R8G8B8, {0xFFFFFFFF}, kTintedWhite, kTintedWhite},
-        {"one white texel wrapped", "Wrap", 1, D3DFMT_A8R8G8B8, {0xFFFFFFFF}, kTintedWhite, kTintedWhite},
-        // Outside the texture a border reads the border colour, transparent black.
-        {"one white texel with a border", "Border", 1, D3DFMT_A8R8G8B8, {0xFFFFFFFF}, kTintedWhite, 0x00000000},
-        {"one grey texel", "Clamp", 1, D3DFMT_A8R8G8B8, {0xFF808080}, kTintedGrey, kTintedGrey},
-        {"one white texel without stored alpha", "Clamp", 1, D3DFMT_X8R8G8B8, {0x00FFFFFF}, kTintedWhite, kTintedWhite},
-        {"white but for one transparent texel", "Clamp", 1, D3DFMT_A8R8G8B8, {0x00FFFFFF}, 0x008040FF, 0x008040FF},
-        // The centre of four texels, one of them black: their mean.
+        {"one white texel", "Clamp", 1, D3DFMT_A8R8G8B8, {0xFFFFFFFF}, kTintedWhite, kTintedWhite, true},
+        {"one white texel wrapped", "Wrap", 1, D3DFMT_A8R8G8B8, {0xFFFFFFFF}, kTintedWhite, kTintedWhite, true},
+        // Outside the texture a border reads the border colour, transparent black: a border
+        // across one axis is enough.
+        {"one white texel with a border", "Border", 1, D3DFMT_A8R8G8B8, {0xFFFFFFFF}, kTintedWhite, 0x00000000, true},
+        {"one white texel with a border across u", "BorderU", 1, D3DFMT_A8R8G8B8, {0xFFFFFFFF}, kTintedWhite,
+         0x00000000, true},
+        {"one white texel with a border across v", "BorderV", 1, D3DFMT_A8R8G8B8, {0xFFFFFFFF}, kTintedWhite,
+         0x00000000, true},
+        {"one grey texel", "Clamp", 1, D3DFMT_A8R8G8B8, {0xFF808080}, kTintedGrey, kTintedGrey, false},
+        // Without stored alpha the fourth byte is not read, whatever it holds; every other is.
+        {"one white texel without stored alpha", "Clamp", 1, D3DFMT_X8R8G8B8, {0x00FFFFFF}, kTintedWhite, kTintedWhite,
+         true},
+        {"white but for the unused byte", "Deviation", 1, D3DFMT_X8R8G8B8, {0x7FFFFFFF}, 0x00000000, 0x00000000, true},
+        {"one yellow texel without stored alpha", "Clamp", 1, D3DFMT_X8R8G8B8, {0x00FFFF00}, 0xFF804000, 0xFF804000,
+         false},
+        {"blue one short of white", "Deviation", 1, D3DFMT_X8R8G8B8, {0xFFFFFFFE}, 0x00000040, 0x00000040, false},
+        {"green one short of white", "Deviation", 1, D3DFMT_X8R8G8B8, {0xFFFFFEFF}, 0x00004000, 0x00004000, false},
+        {"red one short of white", "Deviation", 1, D3DFMT_X8R8G8B8, {0xFFFEFFFF}, 0x00400000, 0x00400000, false},
+        {"four texels without stored alpha, the last yellow", "Clamp", 2, D3DFMT_X8R8G8B8,
+         {0xFFFFFFFF, 0x00FFFFFF, 0x7FFFFFFF, 0x00FFFF00}, 0xFF8040BF, kTintedWhite, false},
+        // With stored alpha every byte counts.
+        {"white but for one transparent texel", "Clamp", 1, D3DFMT_A8R8G8B8, {0x00FFFFFF}, 0x008040FF, 0x008040FF,
+         false},
+        {"white of soft alpha", "Clamp", 1, D3DFMT_A8R8G8B8, {0x80FFFFFF}, 0x808040FF, 0x808040FF, false},
+        {"alpha one short of full", "Deviation", 1, D3DFMT_A8R8G8B8, {0xFEFFFFFF}, 0x40000000, 0x40000000, false},
+        {"eight by eight white texels", "Clamp", 8, D3DFMT_A8R8G8B8, white8x8, kTintedWhite, kTintedWhite, true},
+        // Full bytes of an alpha-only format read opaque black.
+        {"alpha only, full", "Clamp", 1, D3DFMT_A8, {0xFF}, kOpaqueBlack, kOpaqueBlack, false},
         // A unit without a texture reads opaque black, border or not.
-        {"no texture", "Clamp", 1, D3DFMT_A8R8G8B8, {}, kOpaqueBlack, kOpaqueBlack},
-        {"no texture with a border", "Border", 1, D3DFMT_A8R8G8B8, {}, kOpaqueBlack, kOpaqueBlack},
+        {"no texture", "Clamp", 1, D3DFMT_A8R8G8B8, {}, kOpaqueBlack, kOpaqueBlack, false},
+        {"no texture with a border", "Border", 1, D3DFMT_A8R8G8B8, {}, kOpaqueBlack, kOpaqueBlack, false},
+        // The centre of four texels, one of them black: their mean.
         {"four texels, one black", "Clamp", 2, D3DFMT_A8R8G8B8, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000},
-         0xFF6030BF, kTintedWhite},
+         0xFF6030BF, kTintedWhite, false},
     };
     for (const auto& c : kCases) {
         ComPtr<IDirect3DTexture9> texture = Texture(c.side, c.format, c.texels);
         const auto [centre, corner] = Draw(effect.Get(), c.technique, texture.Get());
         EXPECT_COLOUR(centre, c.centre) << ", centre: " << c.name;
         EXPECT_COLOUR(corner, c.corner) << ", corner: " << c.name;
+        EXPECT_EQ(d3d9gl::TextureReadsWhite(texture.Get()), c.white) << c.name;
+    }
+}
+
+// A texture is white only when every level is: the one a pass reads may be any of them.
+TEST_F(EffectConstantSamplerTest, ATextureWhiteAtOneLevelButNotAnotherIsSampled)
+{
+    ComPtr<ID3DXEffect> effect = Create(kSource);
+    ASSERT_TRUE(effect);
+    constexpr std::uint32_t kWhite = 0xFFFFFFFF, kGrey = 0xFF808080;
+    const struct {
+        const char* name;
+        std::vector<std::pair<UINT, std::uint32_t>> writes;  // level, colour, in order
+        bool generate;
+        D3DCOLOR level1;  // drawn by Minified
+        bool white;
+    } kCases[] = {
+        {"white level 0, grey level 1", {{0, kWhite}, {1, kGrey}}, false, kTintedGrey, false},
+        {"grey level 0, white level 1", {{0, kGrey}, {1, kWhite}}, false, kTintedWhite, false},
+        {"white level 0, level 1 never written", {{0, kWhite}}, false, 0x00000000, false},
+        {"grey level 1, then generated from white level 0", {{1, kGrey}, {0, kWhite}}, true, kTintedWhite, true},
+        {"white level 1, then generated from grey level 0", {{1, kWhite}, {0, kGrey}}, true, kTintedGrey, false},
+    };
+    for (const auto& c : kCases) {
+        ComPtr<IDirect3DTexture9> texture;
+        ASSERT_EQ(device->CreateTexture(4, 2, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.ReleaseAndGetAddressOf(),
+                                        nullptr),
+                  D3D_OK);
+        for (const auto& [level, colour] : c.writes)
+            d3d9test::WriteTexels(texture.Get(), level, std::vector<std::uint32_t>(level ? 2 : 8, colour));
+        if (c.generate) texture->GenerateMipSubLevels();
+        EXPECT_COLOUR(Draw(effect.Get(), "Minified", texture.Get()).first, c.level1) << ", " << c.name;
+        EXPECT_EQ(d3d9gl::TextureReadsWhite(texture.Get()), c.white) << c.name;
     }
 }
 
