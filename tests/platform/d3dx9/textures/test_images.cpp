@@ -95,19 +95,62 @@ Bytes Png(std::uint32_t w, std::uint32_t h, bool alpha, Rgba (*pixel)(std::uint3
     return png;
 }
 
-Bytes Bmp24(std::uint32_t w, std::uint32_t h)
+namespace {
+
+// The file header and the first 40 bytes of an info header of `infoBytes` for a picture of
+// w x h, bottom row first, whose pixels start after `before` more bytes (masks, palette).
+Bytes BmpHeaders(std::uint32_t infoBytes, std::uint32_t w, std::uint32_t h, std::uint32_t bits,
+                 std::uint32_t compression, std::uint32_t paletteCount, std::uint32_t before,
+                 std::uint32_t pixelBytes)
 {
-    const std::uint32_t stride = (w * 3 + 3) & ~3u;
+    const std::uint32_t pixelsAt = 14 + infoBytes + before;
     Bytes out = {'B', 'M'};
-    Le32(out, 54 + stride * h);
+    Le32(out, pixelsAt + pixelBytes);
     Le32(out, 0);
-    Le32(out, 54);
-    Le32(out, 40);
+    Le32(out, pixelsAt);
+    Le32(out, infoBytes);
     Le32(out, w);
     Le32(out, h);  // positive: bottom row first
     Le16(out, 1);
-    Le16(out, 24);
-    for (int i = 0; i < 6; ++i) Le32(out, 0);
+    Le16(out, bits);
+    Le32(out, compression);
+    Le32(out, pixelBytes);
+    Le32(out, 2835);
+    Le32(out, 2835);
+    Le32(out, paletteCount);
+    Le32(out, 0);
+    return out;
+}
+
+}  // namespace
+
+Bytes BmpRle(std::uint32_t bits, std::uint32_t w, std::uint32_t h, const std::vector<Rgba>& palette, const Bytes& codes)
+{
+    const auto count = static_cast<std::uint32_t>(palette.size());
+    Bytes out = BmpHeaders(40, w, h, bits, bits == 4 ? 2 : 1, count, 4 * count, static_cast<std::uint32_t>(codes.size()));
+    for (const Rgba& p : palette) out.insert(out.end(), {p.b, p.g, p.r, 0});
+    out.insert(out.end(), codes.begin(), codes.end());
+    return out;
+}
+
+Bytes BmpMasked32(std::uint32_t infoBytes, std::uint32_t w, std::uint32_t h, const std::uint32_t (&masks)[4],
+                  const std::vector<std::uint32_t>& pixels)
+{
+    const std::uint32_t maskCount = infoBytes <= 52 ? 3 : 4;
+    const std::uint32_t after = infoBytes == 40 ? 4 * maskCount : 0;  // the masks follow a 40-byte header
+    Bytes out = BmpHeaders(infoBytes, w, h, 32, 3, 0, after, 4 * w * h);
+    for (std::uint32_t i = 0; i < maskCount; ++i) Le32(out, masks[i]);
+    out.resize(14 + infoBytes + after, 0);  // the rest of a longer header
+    for (std::uint32_t row = 0; row < h; ++row) {
+        for (std::uint32_t x = 0; x < w; ++x) Le32(out, pixels[std::size_t(h - 1 - row) * w + x]);
+    }
+    return out;
+}
+
+Bytes Bmp24(std::uint32_t w, std::uint32_t h)
+{
+    const std::uint32_t stride = (w * 3 + 3) & ~3u;
+    Bytes out = BmpHeaders(40, w, h, 24, 0, 0, 0, stride * h);
     for (std::uint32_t row = 0; row < h; ++row) {
         std::uint32_t y = h - 1 - row;
         for (std::uint32_t x = 0; x < w; ++x) {

@@ -21,6 +21,14 @@ Rgba Pattern(std::uint32_t x, std::uint32_t y);
 Bytes Png(std::uint32_t w, std::uint32_t h, bool alpha, Rgba (*pixel)(std::uint32_t, std::uint32_t) = Pattern);
 // 24-bit bottom-up BMP.
 Bytes Bmp24(std::uint32_t w, std::uint32_t h);
+// Run-length BMP of 8 or 4 bits a pixel under a 40-byte header: the palette (its alpha not
+// stored), then `codes` as they stand, bottom row first; they must carry their own end mark.
+Bytes BmpRle(std::uint32_t bits, std::uint32_t w, std::uint32_t h, const std::vector<Rgba>& palette, const Bytes& codes);
+// 32-bit BMP with channel masks (red, green, blue, alpha) under an info header of
+// `infoBytes`: after a 40-byte header three masks follow it, a 52-byte header holds three and
+// the longer ones hold all four. `pixels` are the stored values, top row first.
+Bytes BmpMasked32(std::uint32_t infoBytes, std::uint32_t w, std::uint32_t h, const std::uint32_t (&masks)[4],
+                  const std::vector<std::uint32_t>& pixels);
 // 32-bit top-down uncompressed TGA.
 Bytes Tga32(std::uint32_t w, std::uint32_t h);
 // DDS header (magic included) for the given pixel format description, then `payload`.
