@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 namespace {
 
@@ -72,6 +73,82 @@ TEST(FxPreprocessor, ExpandsAndRefusesAsTheTableSays)
             EXPECT_FALSE(r.ok);
             EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
         }
+    }
+}
+
+// #if arithmetic as a C preprocessor works it: each expression against its C value, the
+// chains of one precedence level taken from the left. A and N, SIX are defined, B is not.
+TEST(FxPreprocessor, ConditionsEvaluateAsCDoes)
+{
+    struct Case {
+        const char* expr;
+        int value;
+    };
+    const Case cases[] = {
+        {"10 - 4 - 3", 3},
+        {"10-4-3", 3},
+        {"100 / 10 / 5", 2},
+        {"7 - 2 + 1", 6},
+        {"2 * 3 % 4", 2},
+        {"20 % 9 % 4", 2},
+        {"64 >> 2 >> 1", 8},
+        {"8>>1>>1", 2},
+        {"1 << 2 << 3", 32},
+        {"3 > 2 > 1", 0},
+        {"1 == 2 == 0", 1},
+        {"2 <= 2", 1},
+        {"2<=2", 1},
+        {"2 <= 1", 0},
+        {"3 >= 3", 1},
+        {"1 >= 2", 0},
+        {"1>=2", 0},
+        {"2 < 2", 0},
+        {"3 > 3", 0},
+        {"1<-1", 0},
+        {"2 + 3 * 4", 14},
+        {"2 * 3 + 4", 10},
+        {"1 + 10 / 2 - 3 * 2", 0},
+        {"1 || 0 && 0", 1},
+        {"0 && 0 || 1", 1},
+        {"2 == 2 && 2", 1},
+        {"1 || 2 == 3", 1},
+        {"3 > 2 == 0", 0},
+        {"1 << 1 < 3", 1},
+        {"1 << 2 + 1", 8},
+        {"16 >> 1 + 1", 4},
+        {"-3 + 5", 2},
+        {"-(3 + 5)", -8},
+        {"-2 * -3", 6},
+        {"2 - -3", 5},
+        {"-7 / 2", -3},
+        {"-7 % 3", -1},
+        {"!0 + 1", 2},
+        {"!(1 - 1) * 3", 3},
+        {"(2 + 3) * 4", 20},
+        {"10 - (4 - 3)", 9},
+        {"17 % 5", 2},
+        {"1 != 2", 1},
+        {"3 != 3", 0},
+        {"1 + 1 == 2", 1},
+        {"1 | 2 & 0", 1},
+        {"1 ^ 1 | 1", 1},
+        {"6 & 3 ^ 7", 5},
+        {"defined(A) + defined B", 1},
+        {"defined(A) * 5 - !defined(B)", 4},
+        {"N - 3", 3},
+        {"10 - SIX", 4},
+        {"0 ? 1 : 2", 2},
+        {"1 ? 2 : 3 + 1", 2},
+        {"0x10 + 010", 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expr);
+        const std::string e = c.expr, v = std::to_string(c.value);
+        fx::PreprocessResult r = fx::Preprocess("#define A\n#define N 10 - 4\n#define SIX 2 * 3\n"
+                                                "#if (" + e + ") == (" + v + ")\nequal\n#else\nunequal\n#endif\n"
+                                                "#if " + e + "\ntrue\n#else\nfalse\n#endif\n");
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(Squash(r.text), c.value ? "equal true" : "equal false");
     }
 }
 
