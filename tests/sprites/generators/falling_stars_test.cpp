@@ -1,5 +1,6 @@
 // Falling stars without a device: how often stars are born, how they fade, fly and spin, and
 // when they leave trails.
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -93,6 +94,54 @@ TEST(FallingStars, TheStarCountIsTheNextRandomModuloOneMoreThanTheDue)
         for (int i = 0; i < 5; ++i) stars.StepClock(0.2f * float(i + 1));
         stars.EmitStars();
         EXPECT_EQ(int(stars.sources.size()), k);
+    }
+}
+
+// Stars are born anywhere in the region, x across its width and y down its height, each from
+// a draw of its own. Regions far from square and away from the origin show an axis that took
+// the other's extent or lost the corner it starts from.
+TEST(FallingStars, NewStarsAreBornAllOverTheRegionAlongEachAxis)
+{
+    struct Case {
+        const char* name;
+        D3DXVECTOR3 from, to;  // corners 0 and 3
+    };
+    const Case cases[] = {
+        {"20 wide, 400 tall", D3DXVECTOR3(30.0f, -20.0f, 0.0f), D3DXVECTOR3(50.0f, 380.0f, 0.0f)},
+        {"400 wide, 20 tall", D3DXVECTOR3(-100.0f, 10.0f, 0.0f), D3DXVECTOR3(300.0f, 30.0f, 0.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        crt::srand(7);
+        DS_FallingStars stars;
+        stars.region.corners[0].value = c.from;
+        stars.region.corners[3].value = c.to;
+        stars.starRate.Set(5000u, nullptr);  // 100 a second
+        stars.StepClock(0.0f);
+        for (int step = 1; step <= 20; ++step) {
+            stars.StepClock(0.5f * float(step));
+            stars.EmitStars();
+        }
+        ASSERT_GE(stars.sources.size(), 200u);
+        const float midX = (c.from.x + c.to.x) / 2.0f, midY = (c.from.y + c.to.y) / 2.0f;
+        float minX = c.to.x, maxX = c.from.x, minY = c.to.y, maxY = c.from.y;
+        int quarters[2][2] = {}, outside = 0;
+        for (const GeneratorParticle& star : stars.sources) {
+            const D3DXVECTOR3 p = star.position;
+            if (p.x < c.from.x || p.x > c.to.x || p.y < c.from.y || p.y > c.to.y) {
+                ++outside;
+                continue;
+            }
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+            ++quarters[p.x < midX][p.y < midY];
+        }
+        EXPECT_EQ(outside, 0) << "born outside the region";
+        EXPECT_GT(maxX - minX, 0.9f * (c.to.x - c.from.x));
+        EXPECT_GT(maxY - minY, 0.9f * (c.to.y - c.from.y));
+        for (const auto& column : quarters) {
+            for (int n : column) EXPECT_GT(n, 20) << "each quarter of the region gets its share";
+        }
     }
 }
 
