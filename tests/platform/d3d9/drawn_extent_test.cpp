@@ -66,6 +66,34 @@ protected:
         return device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, UINT(v.size() - 2), v.data(), sizeof(WorldVertex));
     }
 
+    // Managed buffers holding a copy of size bytes.
+    ComPtr<IDirect3DVertexBuffer9> VertexBuffer(const void* bytes, UINT size, DWORD fvf)
+    {
+        ComPtr<IDirect3DVertexBuffer9> vb;
+        EXPECT_EQ(device->CreateVertexBuffer(size, 0, fvf, D3DPOOL_MANAGED, vb.ReleaseAndGetAddressOf(), nullptr),
+                  D3D_OK);
+        if (vb) Fill(vb.Get(), bytes, size);
+        return vb;
+    }
+    ComPtr<IDirect3DIndexBuffer9> IndexBuffer16(const std::uint16_t* indices, UINT count)
+    {
+        ComPtr<IDirect3DIndexBuffer9> ib;
+        const UINT size = count * UINT(sizeof *indices);
+        EXPECT_EQ(device->CreateIndexBuffer(size, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, ib.ReleaseAndGetAddressOf(),
+                                            nullptr),
+                  D3D_OK);
+        if (ib) Fill(ib.Get(), indices, size);
+        return ib;
+    }
+    template <class Buffer>
+    static void Fill(Buffer* buffer, const void* bytes, UINT size)
+    {
+        void* data = nullptr;
+        ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+        std::memcpy(data, bytes, size);
+        buffer->Unlock();
+    }
+
     // Ends the record, which must be bounded and the given rectangle.
     void ExpectExtent(LONG left, LONG top, LONG right, LONG bottom)
     {
@@ -77,13 +105,12 @@ protected:
         EXPECT_EQ(extent.bottom, bottom);
     }
 
-    // The smallest rectangle holding every pixel that is not the cleared black.
-    RECT CoveredPixels()
+    // The smallest rectangle holding every pixel of image that is not the cleared black.
+    static RECT CoveredPixels(const d3d9gl::Image& image)
     {
-        const d3d9gl::Image image = ReadBack();
-        RECT r{LONG(kWidth), LONG(kHeight), 0, 0};
-        for (UINT y = 0; y < kHeight; ++y)
-            for (UINT x = 0; x < kWidth; ++x)
+        RECT r{LONG(image.width), LONG(image.height), 0, 0};
+        for (UINT y = 0; y < image.height; ++y)
+            for (UINT x = 0; x < image.width; ++x)
                 if (image.At(x, y) != kBlack) {
                     r.left = std::min(r.left, LONG(x));
                     r.top = std::min(r.top, LONG(y));
@@ -91,6 +118,29 @@ protected:
                     r.bottom = std::max(r.bottom, LONG(y) + 1);
                 }
         return r;
+    }
+
+    // Ends the record, which must be bounded, hold every pixel of image that the draws
+    // wrote, reach at most two pixels beyond them (the pixel of margin and the rounding of
+    // positions to pixels) and stay on the target.
+    void ExpectExtentHoldsTheDrawing(const d3d9gl::Image& image)
+    {
+        RECT extent{};
+        ASSERT_TRUE(d3d9gl::EndDrawnExtent(device.Get(), &extent));
+        const RECT covered = CoveredPixels(image);
+        ASSERT_LT(covered.left, covered.right) << "the case draws something";
+        EXPECT_LE(extent.left, covered.left);
+        EXPECT_LE(extent.top, covered.top);
+        EXPECT_GE(extent.right, covered.right);
+        EXPECT_GE(extent.bottom, covered.bottom);
+        EXPECT_GE(extent.left, covered.left - 2);
+        EXPECT_GE(extent.top, covered.top - 2);
+        EXPECT_LE(extent.right, covered.right + 2);
+        EXPECT_LE(extent.bottom, covered.bottom + 2);
+        EXPECT_GE(extent.left, 0);
+        EXPECT_GE(extent.top, 0);
+        EXPECT_LE(extent.right, LONG(image.width)) << "never beyond the target";
+        EXPECT_LE(extent.bottom, LONG(image.height));
     }
 };
 
@@ -140,22 +190,7 @@ TEST_F(DrawnExtentTest, HoldsEveryPixelDrawnAndLittleMore)
         device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlack, 1.0f, 0);
         d3d9gl::BeginDrawnExtent(device.Get());
         c.draw(device.Get());
-        RECT extent{};
-        ASSERT_TRUE(d3d9gl::EndDrawnExtent(device.Get(), &extent));
-        const RECT covered = CoveredPixels();
-        ASSERT_LT(covered.left, covered.right) << "the case draws something";
-        EXPECT_LE(extent.left, covered.left);
-        EXPECT_LE(extent.top, covered.top);
-        EXPECT_GE(extent.right, covered.right);
-        EXPECT_GE(extent.bottom, covered.bottom);
-        EXPECT_GE(extent.left, covered.left - 2);
-        EXPECT_GE(extent.top, covered.top - 2);
-        EXPECT_LE(extent.right, covered.right + 2);
-        EXPECT_LE(extent.bottom, covered.bottom + 2);
-        EXPECT_GE(extent.left, 0);
-        EXPECT_GE(extent.top, 0);
-        EXPECT_LE(extent.right, LONG(kWidth)) << "never beyond the target";
-        EXPECT_LE(extent.bottom, LONG(kHeight));
+        ExpectExtentHoldsTheDrawing(ReadBack());
     }
 }
 
@@ -169,6 +204,122 @@ TEST_F(DrawnExtentTest, StaysWithinTheScissorRectangle)
     ExpectExtent(10, 12, 30, 20);
 }
 
+// A render target texture drawn into by a quad cut by its edges, its viewport or its scissor
+// rectangle: each limit on its own axis.
+struct LimitedTargetCase {
+    const char* name;
+    UINT width, height;     // of the target
+    D3DVIEWPORT9 viewport;  // Width 0: the whole target, as set with it
+    RECT scissor;           // right 0: scissor test off
+    float x0, y0, x1, y1;   // the screen quad
+};
+
+TEST_F(DrawnExtentTest, KeepsToTheTargetViewportAndScissorOnTheirOwnAxes)
+{
+    const D3DVIEWPORT9 whole{};
+    const RECT off{};
+    const LimitedTargetCase cases[] = {
+        {"taller than wide, cut at the bottom", 24, 40, whole, off, 4.3f, 25.6f, 17.8f, 70},
+        {"taller than wide, cut on every side", 24, 40, whole, off, -9, -7, 50, 90},
+        {"wider than tall, cut at the right", 40, 24, whole, off, 26.4f, 5.2f, 90, 15.9f},
+        {"wider than tall, cut on every side", 40, 24, whole, off, -9, -7, 90, 50},
+        {"a viewport inside a taller target", 24, 40, {3, 5, 17, 28, 0, 1}, off, -9, -7, 50, 90},
+        {"a viewport inside a wider target", 40, 24, {6, 2, 27, 13, 0, 1}, off, -9, -7, 90, 50},
+        {"scissor cutting the left", 24, 40, whole, {7, 0, 24, 40}, -9, -7, 50, 90},
+        {"scissor cutting the top", 24, 40, whole, {0, 9, 24, 40}, -9, -7, 50, 90},
+        {"scissor cutting the right", 40, 24, whole, {0, 0, 15, 24}, -9, -7, 90, 50},
+        {"scissor cutting the bottom", 40, 24, whole, {0, 0, 40, 11}, -9, -7, 90, 50},
+    };
+    for (const LimitedTargetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<IDirect3DTexture9> target;
+        ASSERT_EQ(device->CreateTexture(c.width, c.height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                        D3DPOOL_DEFAULT, target.ReleaseAndGetAddressOf(), nullptr),
+                  D3D_OK);
+        ComPtr<IDirect3DSurface9> level;
+        ASSERT_EQ(target->GetSurfaceLevel(0, level.ReleaseAndGetAddressOf()), D3D_OK);
+        ASSERT_EQ(device->SetRenderTarget(0, level.Get()), D3D_OK);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlack, 1.0f, 0);
+        if (c.viewport.Width) {
+            ASSERT_EQ(device->SetViewport(&c.viewport), D3D_OK);
+        }
+        device->SetRenderState(D3DRS_SCISSORTESTENABLE, c.scissor.right ? TRUE : FALSE);
+        if (c.scissor.right) device->SetScissorRect(&c.scissor);
+
+        d3d9gl::BeginDrawnExtent(device.Get());
+        ASSERT_EQ(DrawQuad(device.Get(), MakeScreenQuad(c.x0, c.y0, c.x1, c.y1, 0xFFFFFFFF)), D3D_OK);
+        ExpectExtentHoldsTheDrawing(ReadTarget(target.Get()));
+    }
+}
+
+// Four vertices of a triangle pair, each the only one at one of the drawing's sides, so that
+// leaving out either end of the vertex range the indices name shrinks the drawing's bound.
+struct IndexedShape {
+    const char* name;
+    float x[4], y[4];  // by index, lowest first
+};
+
+// Indexed draws, from an index buffer (with a base vertex and a start index) and from the
+// caller's arrays, whose lowest- and highest-indexed vertices alone reach a side. The vertices
+// on either side of the range lie in far corners: counting one of them widens the bound.
+TEST_F(DrawnExtentTest, IndexedDrawsBoundEveryVertexFromTheLowestToTheHighestIndex)
+{
+    const IndexedShape shapes[] = {
+        // Lowest alone at the left, highest alone at the bottom.
+        {"lowest leftmost, highest lowest down", {8.3f, 20.6f, 31.2f, 22.7f}, {20.4f, 9.2f, 16.3f, 37.1f}},
+        // Lowest alone at the top, highest alone at the right.
+        {"lowest topmost, highest rightmost", {24.5f, 12.2f, 20.7f, 46.3f}, {8.3f, 18.4f, 35.9f, 22.2f}},
+    };
+    // Around the vertices drawn: two before, two after, in the target's corners.
+    const float far[4][2] = {{1, 1}, {62, 1}, {1, 46}, {62, 46}};
+    // Relative to the lowest index drawn; the lowest is neither first nor last.
+    const UINT order[6] = {1, 0, 2, 2, 0, 3};
+    constexpr UINT kBaseVertex = 1, kLowest = 2, kStartIndex = 3;
+    for (const IndexedShape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        // The caller's array: two far vertices, the shape, two far ones.
+        std::vector<ScreenVertex> v;
+        for (int i = 0; i < 2; ++i) v.push_back({far[i][0], far[i][1], 0.5f, 1, 0xFFFFFFFF});
+        for (int i = 0; i < 4; ++i) v.push_back({shape.x[i], shape.y[i], 0.5f, 1, 0xFFFFFFFF});
+        for (int i = 2; i < 4; ++i) v.push_back({far[i][0], far[i][1], 0.5f, 1, 0xFFFFFFFF});
+        device->SetFVF(kScreenFvf);
+
+        {
+            SCOPED_TRACE("from the caller's arrays, 32-bit indices");
+            std::uint32_t indices[6];
+            for (int i = 0; i < 6; ++i) indices[i] = order[i] + 2;
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlack, 1.0f, 0);
+            d3d9gl::BeginDrawnExtent(device.Get());
+            ASSERT_EQ(device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 2, 4, 2, indices, D3DFMT_INDEX32, v.data(),
+                                                     sizeof(ScreenVertex)),
+                      D3D_OK);
+            ExpectExtentHoldsTheDrawing(ReadBack());
+        }
+
+        SCOPED_TRACE("from an index buffer, base vertex 1 and start index 3");
+        // The buffer starts with one more far vertex, so that base vertex plus lowest index
+        // lands on the shape: 1 + 2 = 3.
+        std::vector<ScreenVertex> buffered{{far[3][0], far[3][1], 0.5f, 1, 0xFFFFFFFF}};
+        buffered.insert(buffered.end(), v.begin(), v.end());
+        ComPtr<IDirect3DVertexBuffer9> vb =
+            VertexBuffer(buffered.data(), UINT(buffered.size() * sizeof buffered[0]), kScreenFvf);
+        // Indices before the start that name far vertices.
+        std::uint16_t indices[kStartIndex + 6] = {0, 6, 5};
+        for (int i = 0; i < 6; ++i) indices[kStartIndex + i] = std::uint16_t(order[i] + kLowest);
+        ComPtr<IDirect3DIndexBuffer9> ib = IndexBuffer16(indices, kStartIndex + 6);
+        ASSERT_TRUE(vb && ib);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlack, 1.0f, 0);
+        d3d9gl::BeginDrawnExtent(device.Get());
+        device->SetStreamSource(0, vb.Get(), 0, sizeof(ScreenVertex));
+        device->SetIndices(ib.Get());
+        ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, INT(kBaseVertex), kLowest, 4, kStartIndex, 2),
+                  D3D_OK);
+        ExpectExtentHoldsTheDrawing(ReadBack());
+        device->SetStreamSource(0, nullptr, 0, 0);
+        device->SetIndices(nullptr);
+    }
+}
+
 TEST_F(DrawnExtentTest, IndexedBufferDrawsBoundTheVerticesTheirIndicesName)
 {
     // Eight vertices; the indices (from base vertex 2) name only the square at 30..40.
@@ -178,23 +329,10 @@ TEST_F(DrawnExtentTest, IndexedBufferDrawsBoundTheVerticesTheirIndicesName)
         v[size_t(3 + i)].x = corners[i][0];
         v[size_t(3 + i)].y = corners[i][1];
     }
-    ComPtr<IDirect3DVertexBuffer9> vb;
-    ASSERT_EQ(device->CreateVertexBuffer(UINT(v.size() * sizeof v[0]), 0, kScreenTexFvf, D3DPOOL_MANAGED,
-                                         vb.ReleaseAndGetAddressOf(), nullptr),
-              D3D_OK);
-    void* data = nullptr;
-    ASSERT_EQ(vb->Lock(0, 0, &data, 0), D3D_OK);
-    std::memcpy(data, v.data(), v.size() * sizeof v[0]);
-    vb->Unlock();
+    ComPtr<IDirect3DVertexBuffer9> vb = VertexBuffer(v.data(), UINT(v.size() * sizeof v[0]), kScreenTexFvf);
     const std::uint16_t indices[6] = {1, 2, 3, 3, 2, 4};
-    ComPtr<IDirect3DIndexBuffer9> ib;
-    ASSERT_EQ(device->CreateIndexBuffer(sizeof indices, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
-                                        ib.ReleaseAndGetAddressOf(), nullptr),
-              D3D_OK);
-    ASSERT_EQ(ib->Lock(0, 0, &data, 0), D3D_OK);
-    std::memcpy(data, indices, sizeof indices);
-    ib->Unlock();
-
+    ComPtr<IDirect3DIndexBuffer9> ib = IndexBuffer16(indices, 6);
+    ASSERT_TRUE(vb && ib);
     d3d9gl::BeginDrawnExtent(device.Get());
     device->SetFVF(kScreenTexFvf);
     device->SetStreamSource(0, vb.Get(), 0, sizeof(ScreenTexVertex));
