@@ -19,6 +19,9 @@ constexpr D3DCOLOR kSoft = 0x80FF4020;
 constexpr D3DCOLOR kSoftOverDest = 0x80904040;
 constexpr D3DCOLOR kSoftWhite = 0x80FFFFFF;
 constexpr D3DCOLOR kSoftWhiteOverDest = 0x8090A0B0;
+constexpr D3DCOLOR kBorder = 0x6010E0A0;
+// Worked per channel: s x 0x60 + d x 0x9F (alpha: 0x60 x 0x60 + 0x80 x 0x9F).
+constexpr D3DCOLOR kBorderOverDest = 0x741A7C78;
 
 class OpaqueSourceBlendTest : public FlatDeviceTest {
 protected:
@@ -245,6 +248,50 @@ TEST_F(OpaqueSourceBlendTest, EveryLevelOfTheTextureCounts)
         if (c.generate) texture->GenerateMipSubLevels();
         const std::uint32_t got = DrawOver(texture.Get(), c.readsLevel1 ? minified : FullScreenQuad());
         EXPECT_TRUE(Near(got, c.expected, 2)) << c.name << ": " << Hex(got) << " expected " << Hex(c.expected);
+    }
+}
+
+// One axis addressed to the border, the other clamped, over a quad that reads outside the
+// texture on both: the border's alpha reaches the pixels beyond the texture along that axis,
+// so the draw must blend there; along the clamped axis the opaque texture is read.
+struct OneBorderAxisCase {
+    const char* name;
+    DWORD addressU, addressV;
+    std::uint32_t leftMiddle, middleTop, middle; // at the pixels below
+};
+
+TEST_F(OpaqueSourceBlendTest, ABorderOnOneAxisKeepsTheBlend)
+{
+    const OneBorderAxisCase cases[] = {
+        {"border on U only", D3DTADDRESS_BORDER, D3DTADDRESS_CLAMP, kBorderOverDest, kOpaque, kOpaque},
+        {"border on V only", D3DTADDRESS_CLAMP, D3DTADDRESS_BORDER, kOpaque, kBorderOverDest, kOpaque},
+    };
+    // 48 x 24 pixels from (4, 6), reading u and v from -0.5 to 1.5: a quarter of each side
+    // lies beyond the texture.
+    const ScreenQuad quad = MakeScreenQuad(3.5f, 5.5f, 51.5f, 29.5f, 0xFFFFFFFF, -0.5f, -0.5f, 1.5f, 1.5f);
+    struct Pixel {
+        const char* name;
+        UINT x, y;
+        std::uint32_t OneBorderAxisCase::* expected;
+    };
+    const Pixel pixels[] = {
+        {"left of the texture", 8, 18, &OneBorderAxisCase::leftMiddle},
+        {"above the texture", 28, 8, &OneBorderAxisCase::middleTop},
+        {"inside the texture", 28, 18, &OneBorderAxisCase::middle},
+    };
+    for (const OneBorderAxisCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        device->SetSamplerState(0, D3DSAMP_ADDRESSU, c.addressU);
+        device->SetSamplerState(0, D3DSAMP_ADDRESSV, c.addressV);
+        device->SetSamplerState(0, D3DSAMP_BORDERCOLOR, kBorder);
+        ComPtr<IDirect3DTexture9> texture = Filled(D3DFMT_A8R8G8B8, kOpaque);
+        DrawOver(texture.Get(), quad);
+        const d3d9gl::Image image = ReadBack();
+        for (const Pixel& p : pixels) {
+            const std::uint32_t got = image.At(p.x, p.y), expected = c.*p.expected;
+            EXPECT_TRUE(Near(got, expected, 2)) << p.name << ": " << Hex(got) << " expected " << Hex(expected);
+        }
+        EXPECT_EQ(image.At(55, 18), kDest) << "beyond the quad";
     }
 }
 
