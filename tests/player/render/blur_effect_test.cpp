@@ -358,10 +358,21 @@ protected:
     }
 
     // Blurs white rectangles drawn into A with 2 + 2 x extraPairs passes; the result is in A.
-    void BlurWhite(const std::vector<D3DRECT>& rects, int extraPairs)
+    // Without a known extent they are put there by fills, which the device does not bound,
+    // so that the passes must cover the whole targets.
+    void BlurWhite(const std::vector<D3DRECT>& rects, int extraPairs, bool extentKnown = true)
     {
         blur.BeginRenderToSource(*drawer);
-        device->Clear(DWORD(rects.size()), rects.data(), D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+        if (extentKnown) {
+            device->Clear(DWORD(rects.size()), rects.data(), D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+        } else {
+            ComPtr<IDirect3DSurface9> level;
+            blur.WorkTextureA()->GetSurfaceLevel(0, level.ReleaseAndGetAddressOf());
+            for (const D3DRECT& r : rects) {
+                const RECT fill{r.x1, r.y1, r.x2, r.y2};
+                EXPECT_EQ(device->ColorFill(level.Get(), &fill, 0xFFFFFFFF), D3D_OK);
+            }
+        }
         blur.Apply(*drawer, extraPairs);
         DWORD mask = 0;
         device->GetRenderState(D3DRS_COLORWRITEENABLE, &mask);
@@ -471,6 +482,48 @@ TEST_F(ModuleBlurTest, AWhiteColumnTakesTheGaussianWeightsAtEachDistance)
         }
 }
 
+struct FarCornerCase {
+    const char* name;
+    UINT width, height;
+    bool extentKnown;
+    int extraPairs;
+};
+
+// Two dots, one by the origin and one by the far corner of a target wider or taller than
+// square, come out of the blur alike: the passes reach the far right and the far bottom,
+// whether they are limited to a drawing or must cover the whole targets after fills.
+TEST_F(ModuleBlurTest, ADotByTheFarCornerOfANonSquareTargetIsBlurredAsOneByTheOrigin)
+{
+    const FarCornerCase cases[] = {
+        {"wider than tall, drawn", 48, 28, true, 1},
+        {"wider than tall, filled", 48, 28, false, 0},
+        {"taller than wide, drawn", 28, 48, true, 0},
+        {"taller than wide, filled", 28, 48, false, 1},
+    };
+    // Two passes per pair reach 4 texels each along their own axis.
+    constexpr LONG kNear = 9, kReach = 8;
+    for (const FarCornerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        blur.fullWidth = c.width;
+        blur.fullHeight = c.height;
+        blur.ComputeWorkSize();
+        ASSERT_TRUE(blur.CreateTargets());
+        const LONG farX = LONG(c.width) - 10, farY = LONG(c.height) - 10;
+        BlurWhite({{kNear, kNear, kNear + 1, kNear + 1}, {farX, farY, farX + 1, farY + 1}}, c.extraPairs,
+                  c.extentKnown);
+        ASSERT_EQ(image.width, c.width);
+        EXPECT_LT(Red(farX, farY), 64) << "spread out, not kept";
+        EXPECT_GT(Red(farX + 3, farY + 3), 0);
+        for (LONG dy = -kReach; dy <= kReach; ++dy)
+            for (LONG dx = -kReach; dx <= kReach; ++dx) {
+                const D3DCOLOR got = image.At(UINT(farX + dx), UINT(farY + dy));
+                const D3DCOLOR byOrigin = image.At(UINT(kNear + dx), UINT(kNear + dy));
+                ASSERT_TRUE(d3d9test::Near(got, byOrigin, 1))
+                    << d3d9test::Hex(got) << " by the origin " << d3d9test::Hex(byOrigin) << " at " << dx << ", " << dy;
+            }
+    }
+}
+
 // Passes limited to what the source can reach leave A as passes over the whole targets leave
 // it, to the bit, whatever the work targets held before.
 TEST_F(ModuleBlurTest, PassesLimitedToTheSourcesReachGiveWhatWholePassesGive)
@@ -487,6 +540,8 @@ TEST_F(ModuleBlurTest, PassesLimitedToTheSourcesReachGiveWhatWholePassesGive)
         {"nothing drawn", {}, 1, 0x00000000},
         {"a dark spot on white", {{44, 20, 52, 27}}, 3, 0xFFFFFFFF},
         {"a dark spot by the edge on white", {{90, 60, 96, 64}}, 3, 0xFFFFFFFF},
+        // Twelve passes spread a spot well beyond what two reach.
+        {"a spot spread far by many passes", {{20, 12, 28, 20}}, 5, 0x00000000},
     };
     for (const LimitedPassCase& c : cases) {
         SCOPED_TRACE(c.name);
