@@ -91,6 +91,8 @@ TEST_F(RenderTargetChainTest, CreateAtTheSameSizeKeepsTheTexturesClearedAsNew)
     chain.SelectTarget(1);
     device->SetRenderTarget(0, backBuffer.Get());
     device->SetViewport(&viewport);
+    const RECT scissor{4, 6, 18, 11};  // inside the viewport
+    device->SetScissorRect(&scissor);
     ASSERT_TRUE(chain.Create(16, 8));
     EXPECT_EQ(chain.Slot(0), made[0]);
     EXPECT_EQ(chain.Slot(1), made[1]);
@@ -110,6 +112,16 @@ TEST_F(RenderTargetChainTest, CreateAtTheSameSizeKeepsTheTexturesClearedAsNew)
     EXPECT_EQ(after.Y, 3u);
     EXPECT_EQ(after.Width, 20u);
     EXPECT_EQ(after.Height, 10u);
+    // Clears paid on the way leave the caller's scissor rectangle limiting its clears.
+    ClearCurrent(kGreen);
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    ClearCurrent(kBlue);
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+    const d3d9gl::Image back = ReadBack();
+    EXPECT_EQ(back.At(4, 6), kBlue);
+    EXPECT_EQ(back.At(17, 10), kBlue);
+    EXPECT_EQ(back.At(18, 10), kGreen);
+    EXPECT_EQ(back.At(17, 11), kGreen);
 
     ASSERT_TRUE(chain.Create(8, 8));
     EXPECT_NE(chain.Slot(0), nullptr);
@@ -185,6 +197,7 @@ struct TakenTextureRead {
 TEST_F(RenderTargetChainTest, TakenTexturesReadAsNewAtEveryWayIn)
 {
     auto drawn = [this](D3DCOLOR colour) { device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0); };
+    ComPtr<IDirect3DTexture9> blueSource = SolidTexture(2, 2, kBlue);
     using Chain = RenderTargetChain;
     const TakenTextureRead cases[] = {
         {"BeginDraw binds T0", [](Chain& c, Chain&) { return c.BeginDraw(), std::vector{0}; }, kClearBlack},
@@ -199,6 +212,12 @@ TEST_F(RenderTargetChainTest, TakenTexturesReadAsNewAtEveryWayIn)
         {"Spare", [](Chain& c, Chain&) { return c.Spare(), std::vector{2}; }, kClearBlack},
         {"CreateFrom without a source",
          [](Chain& c, Chain&) { return c.CreateFrom(nullptr, 16, 8), c.Current(), std::vector{0}; }, kClearBlack},
+        // The copy is the first thing drawn: the clear owed comes before it, never after.
+        {"CreateFrom a source, then BeginDraw",
+         [&blueSource](Chain& c, Chain&) {
+             return c.CreateFrom(blueSource.Get(), 16, 8), c.BeginDraw(), std::vector{0};
+         },
+         kBlue},
         {"taken on by another chain that binds them",
          [](Chain& c, Chain& other) {
              other.TakeTextures(c);
