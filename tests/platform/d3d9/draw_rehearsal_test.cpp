@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <string>
 
 #include <unistd.h>
 
@@ -217,6 +218,41 @@ TEST_F(DrawRehearsalTest, DrawsThisDeviceCannotMakeAreSkipped)
     EXPECT_TRUE(d3d9gl::RehearseDraws(device.Get(), 0, kNoLimit));
     for (std::uint32_t pixel : ReadBack().pixels) ASSERT_EQ(Hex(pixel), Hex(kPattern));
     EXPECT_FALSE(d3d9gl::LoadDrawStates(device.Get(), std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+// A frame's spare time goes to the slide playing, then to the one after it, the last slide
+// followed by the first; the others wait.
+TEST_F(DrawRehearsalTest, ComingDrawsAreThoseOfTheSlidePlayingThenOfTheNext)
+{
+    d3d9gl::RecordedDraw draw;
+    draw.fixedFunctionKey = d3d9gl::FixedFunctionKey().Bytes();
+    draw.targets[0] = D3DFMT_A8R8G8B8;
+    d3d9gl::DrawStateRecord record;
+    for (std::uint32_t slide = 0; slide < 4; ++slide) record.scopes.push_back({slide, {draw}});
+    const std::vector<std::uint8_t> bytes = d3d9gl::WriteDrawStateRecord(record);
+
+    struct Case {
+        const char* what;
+        int index;
+        double seconds;
+        const char* pending;  // per slide of four: 'p' pending, '-' rehearsed, '.' not asked
+    };
+    const Case cases[] = {
+        {"before the first slide", -1, kNoLimit, "-.pp"},
+        {"the second slide", 1, kNoLimit, "p--p"},
+        {"the last slide", 3, kNoLimit, "-pp-"},
+        {"no time left after the slide playing", 3, 0.0, "ppp-"},
+        {"past the last slide", 4, kNoLimit, "pppp"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(d3d9gl::LoadDrawStates(device.Get(), bytes));
+        d3d9gl::RehearseComingDraws(device.Get(), c.index, 4, c.seconds);
+        std::string pending = c.pending;
+        for (std::uint32_t slide = 0; slide < 4; ++slide) {
+            if (pending[slide] != '.') pending[slide] = Book(device.Get()).Pending(slide) ? 'p' : '-';
+        }
+        EXPECT_EQ(pending, c.pending) << c.what;
+    }
 }
 
 TEST_F(DrawRehearsalTest, TheCacheFolderKeepsTheRecordBetweenRuns)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/d3d9/draw_state_record.h"
@@ -24,6 +25,13 @@ std::array<DWORD, kD3dSamplerStateCount> SamplerStates(DWORD base)
     for (std::size_t i = 1; i < states.size(); ++i) states[i] = base + DWORD(i);
     return states;
 }
+
+// One change to a T, named.
+template <class T>
+struct Alteration {
+    const char* what;
+    void (*alter)(T&);
+};
 
 // One recipe; a fixed-function draw under scope 2 and a recipe draw with two stages under scope 9.
 DrawStateRecord SmallRecord()
@@ -71,6 +79,8 @@ struct Layout {
     std::uint8_t firstStageFlags = 5;  // power-of-two width, mipmapped
     std::uint8_t secondStage = 3;
     std::uint16_t secondStream = 1;
+    std::uint16_t secondRenderState = D3DRS_ALPHABLENDENABLE;
+    std::uint8_t secondAlphaOne = 0;
     bool flipPayloadByte = false;  // after the checksum is taken
     bool payloadLeftOver = false;  // a byte after the last scope, counted and checksummed
     bool trailingByte = false;     // a byte after the payload
@@ -126,9 +136,9 @@ std::vector<std::uint8_t> LaidOut(const Layout& l)
 
     p.U32(l.secondScope), p.U32(l.secondDrawCount);
     p.U8(0), p.U32(l.drawRecipe);
-    p.U8(l.primitive), p.U8(0);
+    p.U8(l.primitive), p.U8(l.secondAlphaOne);
     p.U32(D3DFMT_X8R8G8B8), p.U32(D3DFMT_A8R8G8B8), p.U32(0), p.U32(0), p.U32(0);
-    p.U8(1), p.U16(D3DRS_ALPHABLENDENABLE), p.U32(1);
+    p.U8(1), p.U16(l.secondRenderState), p.U32(1);
     p.U8(2), p.Stage(0, D3DFMT_DXT1, l.firstStageFlags, 100), p.Stage(l.secondStage, D3DFMT_L8, 2, 200);
     p.U8(2), p.Element(0, 0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0);
     p.Element(l.secondStream, 8, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 1);
@@ -158,6 +168,128 @@ TEST(DrawStateRecord, ASmallFullRecordIsWrittenAsLaidOutAndReadsBackEqual)
     EXPECT_EQ(read, record);
     // Entry 0 of the sampler states is not stored.
     EXPECT_EQ(read.scopes[1].draws[0].stages[1].sampler[0], 0u);
+}
+
+// Each kind is stored as Direct3D's own number for it, and read back as itself.
+TEST(DrawStateRecord, EveryPrimitiveKindIsStoredAsItsNumberAndReadBackAsItself)
+{
+    const struct {
+        D3DPRIMITIVETYPE kind;
+        std::uint8_t stored;
+    } kinds[] = {
+        {D3DPT_POINTLIST, 1},    {D3DPT_LINELIST, 2},      {D3DPT_LINESTRIP, 3},
+        {D3DPT_TRIANGLELIST, 4}, {D3DPT_TRIANGLESTRIP, 5}, {D3DPT_TRIANGLEFAN, 6},
+    };
+    for (const auto& [kind, stored] : kinds) {
+        DrawStateRecord record = SmallRecord();
+        record.scopes[1].draws[0].primitive = kind;
+        Layout layout;
+        layout.primitive = stored;
+        const std::vector<std::uint8_t> bytes = LaidOut(layout);
+        EXPECT_EQ(d3d9gl::WriteDrawStateRecord(record), bytes) << int(stored);
+        DrawStateRecord read;
+        ASSERT_TRUE(d3d9gl::ReadDrawStateRecord(bytes, read)) << int(stored);
+        EXPECT_EQ(read.scopes[1].draws[0].primitive, kind) << int(stored);
+        EXPECT_EQ(read, record) << int(stored);
+    }
+}
+
+// The longest lists and the last values a draw can hold are read; one past them is refused.
+TEST(DrawStateRecord, ListsAndValuesAtTheirBoundsAreReadAndOnePastRefused)
+{
+    struct Case {
+        const char* what;
+        void (*alter)(RecordedDraw&);
+        bool read;
+    };
+    const Case cases[] = {
+        {"a stage on every sampler",
+         [](RecordedDraw& d) {
+             for (std::uint8_t s = 0; s < kD3dMaxSamplers; ++s)
+                 d.stages.push_back({s, D3DFMT_A8R8G8B8, s % 2 == 0, s % 3 == 0, s % 5 == 0, SamplerStates(s)});
+         },
+         true},
+        {"64 elements", [](RecordedDraw& d) { d.elements.assign(64, d.elements[0]); }, true},
+        {"65 elements", [](RecordedDraw& d) { d.elements.assign(65, d.elements[0]); }, false},
+        {"an element on the last stream", [](RecordedDraw& d) { d.elements[0].Stream = 3; }, true},
+        {"255 of the last render state",
+         [](RecordedDraw& d) { d.renderStates.assign(255, {std::uint16_t(kD3dRenderStateCount - 1), 7}); }, true},
+        {"a 256-byte fixed-function key", [](RecordedDraw& d) { d.fixedFunctionKey.assign(256, 'k'); }, true},
+        {"a 257-byte fixed-function key", [](RecordedDraw& d) { d.fixedFunctionKey.assign(257, 'k'); }, false},
+    };
+    for (const Case& c : cases) {
+        DrawStateRecord record = SmallRecord();
+        c.alter(record.scopes[0].draws[0]);
+        const std::vector<std::uint8_t> bytes = d3d9gl::WriteDrawStateRecord(record);
+        ASSERT_FALSE(bytes.empty()) << c.what;
+        DrawStateRecord read;
+        EXPECT_EQ(d3d9gl::ReadDrawStateRecord(bytes, read), c.read) << c.what;
+        EXPECT_EQ(read, c.read ? record : DrawStateRecord{}) << c.what;
+    }
+}
+
+// A scope keeps a draw apart from those it holds by this comparison: a draw that differs in any
+// one field may need the renderer to build something of its own.
+TEST(DrawStateRecord, DrawsThatDifferInAnyOneFieldAreNotTheSame)
+{
+    const RecordedDraw base = SmallRecord().scopes[1].draws[0];
+    const Alteration<RecordedDraw> cases[] = {
+        {"fixed function", [](RecordedDraw& d) { d.fixedFunction = true; }},
+        {"fixed-function key", [](RecordedDraw& d) { d.fixedFunctionKey = "k"; }},
+        {"recipe", [](RecordedDraw& d) { d.recipe = 1; }},
+        {"primitive", [](RecordedDraw& d) { d.primitive = D3DPT_TRIANGLEFAN; }},
+        {"render state type", [](RecordedDraw& d) { d.renderStates[0].first = D3DRS_ZENABLE; }},
+        {"render state value", [](RecordedDraw& d) { d.renderStates[0].second = 0; }},
+        {"one render state more", [](RecordedDraw& d) { d.renderStates.emplace_back(D3DRS_ZENABLE, 0); }},
+        {"source alpha one", [](RecordedDraw& d) { d.sourceAlphaOne = true; }},
+        {"second target", [](RecordedDraw& d) { d.targets[1] = D3DFMT_UNKNOWN; }},
+        {"depth", [](RecordedDraw& d) { d.depth = D3DFMT_D16; }},
+        {"stage format", [](RecordedDraw& d) { d.stages[1].format = D3DFMT_A8; }},
+        {"stage mipmapped", [](RecordedDraw& d) { d.stages[1].mipmapped = true; }},
+        {"sampler state", [](RecordedDraw& d) { d.stages[1].sampler[D3DSAMP_MAXMIPLEVEL] = 0; }},
+        {"element stream", [](RecordedDraw& d) { d.elements[1].Stream = 2; }},
+        {"element offset", [](RecordedDraw& d) { d.elements[1].Offset = 12; }},
+        {"element type", [](RecordedDraw& d) { d.elements[1].Type = D3DDECLTYPE_FLOAT3; }},
+        {"element method", [](RecordedDraw& d) { d.elements[1].Method = 1; }},
+        {"element usage", [](RecordedDraw& d) { d.elements[1].Usage = D3DDECLUSAGE_COLOR; }},
+        {"element usage index", [](RecordedDraw& d) { d.elements[1].UsageIndex = 0; }},
+        {"one element fewer", [](RecordedDraw& d) { d.elements.pop_back(); }},
+        {"second stride", [](RecordedDraw& d) { d.strides[1] = 20; }},
+    };
+    EXPECT_TRUE(base == RecordedDraw(base));
+    for (const Alteration<RecordedDraw>& c : cases) {
+        RecordedDraw other = base;
+        c.alter(other);
+        EXPECT_FALSE(base == other) << c.what;
+        EXPECT_FALSE(other == base) << c.what;
+    }
+}
+
+// Programs are kept under their recipe's key, by the device for every effect as well as for the
+// record: recipes that differ in any one field, or split the same text at another place, must
+// never find each other's program.
+TEST(DrawStateRecord, RecipesThatDifferInAnyOneFieldHaveTheirOwnKeys)
+{
+    const ProgramRecipe base{false, "vs", "fs", {{"tex0", 0}, {"lut", 2}}, "Params", 3};
+    const Alteration<ProgramRecipe> cases[] = {
+        {"fixed vertex stage", [](ProgramRecipe& r) { r.fixedVertexStage = true; }},
+        {"vertex source", [](ProgramRecipe& r) { r.vertex = "vt"; }},
+        {"fragment source", [](ProgramRecipe& r) { r.fragment = "ft"; }},
+        {"the sources split elsewhere", [](ProgramRecipe& r) { r.vertex = "vsf", r.fragment = "s"; }},
+        {"a sampler's name", [](ProgramRecipe& r) { r.samplerUnits[1].first = "lux"; }},
+        {"a sampler's unit", [](ProgramRecipe& r) { r.samplerUnits[1].second = 12; }},
+        {"one sampler fewer", [](ProgramRecipe& r) { r.samplerUnits.pop_back(); }},
+        {"the samplers swapped", [](ProgramRecipe& r) { std::swap(r.samplerUnits[0], r.samplerUnits[1]); }},
+        {"uniform block", [](ProgramRecipe& r) { r.uniformBlock = "Other"; }},
+        {"no uniform block", [](ProgramRecipe& r) { r.uniformBlock.clear(); }},
+        {"uniform block binding", [](ProgramRecipe& r) { r.uniformBlockBinding = 4; }},
+    };
+    EXPECT_EQ(base.Key(), ProgramRecipe(base).Key());
+    for (const Alteration<ProgramRecipe>& c : cases) {
+        ProgramRecipe other = base;
+        c.alter(other);
+        EXPECT_NE(other.Key(), base.Key()) << c.what;
+    }
 }
 
 TEST(DrawStateRecord, AnEmptyRecordIsItsHeaderAndTwoZeroCounts)
@@ -198,6 +330,8 @@ TEST(DrawStateRecord, SingleAlterationsAreRefused)
         {"primitive 7", [](Layout& l) { l.primitive = 7; }},
         {"unknown stage flag", [](Layout& l) { l.firstStageFlags |= 8; }},
         {"stream 4", [](Layout& l) { l.secondStream = 4; }},
+        {"render state past the states", [](Layout& l) { l.secondRenderState = kD3dRenderStateCount; }},
+        {"flag 2", [](Layout& l) { l.secondAlphaOne = 2; }},
         {"scope not ascending", [](Layout& l) { l.secondScope = 2; }},
         {"four billion recipes", [](Layout& l) { l.recipeCount = 0xFFFFFFFF; }},
         {"four billion draws", [](Layout& l) { l.secondDrawCount = 0xFFFFFFFF; }},
