@@ -75,11 +75,19 @@ const PathCase kPaths[] = {
 };
 bool FromUserArrays(Path path) { return path == Path::UserArrays || path == Path::IndexedUserArrays; }
 
-// A device's buffers for the paths, and a stream-0 buffer of another stride left bound before a
-// draw from the caller's arrays, which reads its own stride.
+// A device's buffers for the paths; and what a draw from the caller's arrays does not read: a
+// stream-0 buffer of another stride left bound before it, and an element of its layout on
+// stream 1.
 struct Buffers {
     ComPtr<IDirect3DVertexBuffer9> corners, shuffled, stale;
     ComPtr<IDirect3DIndexBuffer9> indices;
+    ComPtr<IDirect3DVertexDeclaration9> withStream1;
+};
+const D3DVERTEXELEMENT9 kWithStream1[] = {
+    {0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITIONT, 0},
+    {0, 16, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+    {1, 0, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+    D3DDECL_END(),
 };
 
 template <class Buffer>
@@ -107,13 +115,18 @@ Buffers MakeBuffers(IDirect3DDevice9* device)
                                         b.indices.ReleaseAndGetAddressOf(), nullptr),
               D3D_OK);
     Fill(b.indices.Get(), kShuffledIndices, sizeof kShuffledIndices);
+    EXPECT_EQ(device->CreateVertexDeclaration(kWithStream1, b.withStream1.ReleaseAndGetAddressOf()), D3D_OK);
     return b;
 }
 
 // What a caller sets before drawing the path.
 void Bind(IDirect3DDevice9* device, Path path, const Buffers& b)
 {
-    device->SetFVF(kScreenFvf);
+    if (FromUserArrays(path)) {
+        device->SetVertexDeclaration(b.withStream1.Get());
+    } else {
+        device->SetFVF(kScreenFvf);
+    }
     device->SetStreamSource(0, FromUserArrays(path) ? b.stale.Get() : path == Path::Buffer ? b.corners.Get()
                                                                                              : b.shuffled.Get(),
                             0, FromUserArrays(path) ? 2 * kStride : kStride);
@@ -197,8 +210,10 @@ TEST_F(DrawRehearsalPrimitiveTest, EveryKindIsRecordedStoredAndRehearsedAsItself
             ASSERT_EQ(record.scopes[0].draws.size(), 1u);
             const d3d9gl::RecordedDraw& draw = record.scopes[0].draws[0];
             EXPECT_EQ(draw.primitive, k.kind);
-            // Each path's own stride; a draw from the caller's arrays reads nothing else.
+            // Each path's own stride; a draw from the caller's arrays reads stream 0 alone.
             EXPECT_EQ(draw.strides[0], kStride);
+            ASSERT_EQ(draw.elements.size(), 2u);
+            EXPECT_EQ(draw.elements[0].Stream | draw.elements[1].Stream, 0u);
             if (FromUserArrays(p.path)) {
                 EXPECT_EQ(draw.strides[1] | draw.strides[2] | draw.strides[3], 0u);
             }

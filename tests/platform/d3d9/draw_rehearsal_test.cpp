@@ -230,6 +230,9 @@ TEST_F(DrawRehearsalTest, ComingDrawsAreThoseOfTheSlidePlayingThenOfTheNext)
     d3d9gl::DrawStateRecord record;
     for (std::uint32_t slide = 0; slide < 4; ++slide) record.scopes.push_back({slide, {draw}});
     const std::vector<std::uint8_t> bytes = d3d9gl::WriteDrawStateRecord(record);
+    // Ample for the draws of two slides; bounded, so that a draw handed out again and again fails
+    // the test instead of hanging it.
+    constexpr double kAmple = 10.0;
 
     struct Case {
         const char* what;
@@ -238,11 +241,11 @@ TEST_F(DrawRehearsalTest, ComingDrawsAreThoseOfTheSlidePlayingThenOfTheNext)
         const char* pending;  // per slide of four: 'p' pending, '-' rehearsed, '.' not asked
     };
     const Case cases[] = {
-        {"before the first slide", -1, kNoLimit, "-.pp"},
-        {"the second slide", 1, kNoLimit, "p--p"},
-        {"the last slide", 3, kNoLimit, "-pp-"},
+        {"before the first slide", -1, kAmple, "-.pp"},
+        {"the second slide", 1, kAmple, "p--p"},
+        {"the last slide", 3, kAmple, "-pp-"},
         {"no time left after the slide playing", 3, 0.0, "ppp-"},
-        {"past the last slide", 4, kNoLimit, "pppp"},
+        {"past the last slide", 4, kAmple, "pppp"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(d3d9gl::LoadDrawStates(device.Get(), bytes));
