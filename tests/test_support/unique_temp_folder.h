@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include <unistd.h>
+
 class UniqueTempFolder {
 public:
     explicit UniqueTempFolder(const std::string& prefix = "morvelin_test")
@@ -18,6 +20,8 @@ public:
     }
     ~UniqueTempFolder()
     {
+        // A forked child that ends through exit() must not take the folder from its parent.
+        if (getpid() != maker_) return;
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
     }
@@ -29,4 +33,5 @@ public:
 
 private:
     std::filesystem::path path_;
+    pid_t maker_ = getpid();
 };
